@@ -1,0 +1,401 @@
+#include "document/ale.h"
+
+#include "document/jsonwrite.h"
+#include "document/savefile.h"
+
+#include <algorithm>
+#include <cctype>
+#include <unordered_map>
+
+namespace rowmend {
+
+void Ale::initcontent(std::vector<std::string> names) {
+    while (!names.empty() && names.back().empty())
+        names.pop_back();
+    keys = std::move(names);
+    body.assign(keys.size(), {});
+}
+
+bool Ale::setcontent(const std::vector<std::string>& row) {
+    if (row.size() < keys.size())
+        return false;
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        body[i].push_back(row[i]);
+    return true;
+}
+
+int Ale::columnIndex(const std::string& name) const {
+    auto it = std::find(keys.begin(), keys.end(), name);
+    return it == keys.end() ? -1 : static_cast<int>(it - keys.begin());
+}
+
+const std::vector<std::string>* Ale::column(const std::string& name) const {
+    const int i = columnIndex(name);
+    return i < 0 ? nullptr : &body[static_cast<std::size_t>(i)];
+}
+
+std::vector<std::string>* Ale::column(const std::string& name) {
+    const int i = columnIndex(name);
+    return i < 0 ? nullptr : &body[static_cast<std::size_t>(i)];
+}
+
+namespace {
+
+void appendStringArray(std::string& out, const std::vector<std::string>& items) {
+    out += '[';
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i)
+            out += ", ";
+        appendJsonString(out, items[i]);
+    }
+    out += ']';
+}
+
+// A reader for snapshot text. It accepts any JSON object but only keeps the
+// "header", "keys" and "body" members; the per-column members mirror "body"
+// and are skipped without building anything, which keeps Undo on big logs fast.
+class SnapshotParser {
+public:
+    explicit SnapshotParser(std::string_view text) : s_(text) {}
+
+    bool parse(Ale& out, std::string& error) {
+        bool haveHeader = false, haveKeys = false, haveBody = false;
+        ws();
+        if (!take('{'))
+            return fail(error, "not a JSON object");
+        ws();
+        if (!take('}')) {
+            for (;;) {
+                ws();
+                std::string name;
+                if (!string(name))
+                    return fail(error, "bad member name");
+                ws();
+                if (!take(':'))
+                    return fail(error, "missing ':'");
+                ws();
+                bool ok;
+                if (name == "header") {
+                    ok = stringArray(out.header);
+                    haveHeader = true;
+                } else if (name == "keys") {
+                    ok = stringArray(out.keys);
+                    haveKeys = true;
+                } else if (name == "body") {
+                    ok = body(out.body);
+                    haveBody = true;
+                } else {
+                    ok = skipValue(0);
+                }
+                if (!ok)
+                    return fail(error, "bad value of member \"" + name + "\"");
+                ws();
+                if (take(','))
+                    continue;
+                if (take('}'))
+                    break;
+                return fail(error, "expected ',' or '}'");
+            }
+        }
+        ws();
+        if (pos_ != s_.size())
+            return fail(error, "text after the object");
+        if (!haveHeader || !haveKeys || !haveBody)
+            return fail(error, "a member header, keys or body is missing");
+        return true;
+    }
+
+private:
+    std::string_view s_;
+    std::size_t pos_ = 0;
+
+    bool fail(std::string& error, const std::string& what) {
+        error = what + " at byte " + std::to_string(pos_);
+        return false;
+    }
+    void ws() {
+        while (pos_ < s_.size() &&
+               (s_[pos_] == ' ' || s_[pos_] == '\t' || s_[pos_] == '\n' || s_[pos_] == '\r'))
+            ++pos_;
+    }
+    bool take(char c) {
+        if (pos_ < s_.size() && s_[pos_] == c) {
+            ++pos_;
+            return true;
+        }
+        return false;
+    }
+    static void appendUtf8(std::string& out, char32_t cp) {
+        if (cp < 0x80) {
+            out += static_cast<char>(cp);
+        } else if (cp < 0x800) {
+            out += static_cast<char>(0xC0 | (cp >> 6));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            out += static_cast<char>(0xE0 | (cp >> 12));
+            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (cp >> 18));
+            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        }
+    }
+    bool hex4(unsigned& v) {
+        if (pos_ + 4 > s_.size())
+            return false;
+        v = 0;
+        for (int k = 0; k < 4; ++k) {
+            const char c = s_[pos_++];
+            v <<= 4;
+            if (c >= '0' && c <= '9')
+                v |= static_cast<unsigned>(c - '0');
+            else if (c >= 'a' && c <= 'f')
+                v |= static_cast<unsigned>(c - 'a' + 10);
+            else if (c >= 'A' && c <= 'F')
+                v |= static_cast<unsigned>(c - 'A' + 10);
+            else
+                return false;
+        }
+        return true;
+    }
+    bool string(std::string& out) {
+        if (!take('"'))
+            return false;
+        out.clear();
+        for (;;) {
+            std::size_t j = pos_;
+            while (j < s_.size() && s_[j] != '"' && s_[j] != '\\' &&
+                   static_cast<unsigned char>(s_[j]) >= 0x20)
+                ++j;
+            out.append(s_.data() + pos_, j - pos_);
+            pos_ = j;
+            if (pos_ >= s_.size())
+                return false;
+            const char c = s_[pos_++];
+            if (c == '"')
+                return true;
+            if (c != '\\')
+                return false; // raw control character
+            if (pos_ >= s_.size())
+                return false;
+            const char e = s_[pos_++];
+            switch (e) {
+            case '"':
+                out += '"';
+                break;
+            case '\\':
+                out += '\\';
+                break;
+            case '/':
+                out += '/';
+                break;
+            case 'b':
+                out += '\b';
+                break;
+            case 'f':
+                out += '\f';
+                break;
+            case 'n':
+                out += '\n';
+                break;
+            case 'r':
+                out += '\r';
+                break;
+            case 't':
+                out += '\t';
+                break;
+            case 'u': {
+                unsigned v;
+                if (!hex4(v))
+                    return false;
+                char32_t cp = v;
+                if (v >= 0xD800 && v <= 0xDBFF) {
+                    unsigned lo;
+                    if (pos_ + 6 <= s_.size() && s_[pos_] == '\\' && s_[pos_ + 1] == 'u') {
+                        const std::size_t save = pos_;
+                        pos_ += 2;
+                        if (hex4(lo) && lo >= 0xDC00 && lo <= 0xDFFF) {
+                            cp = 0x10000 + ((v - 0xD800) << 10) + (lo - 0xDC00);
+                        } else {
+                            pos_ = save;
+                            cp = 0xFFFD;
+                        }
+                    } else {
+                        cp = 0xFFFD;
+                    }
+                } else if (v >= 0xDC00 && v <= 0xDFFF) {
+                    cp = 0xFFFD;
+                }
+                appendUtf8(out, cp);
+                break;
+            }
+            default:
+                return false;
+            }
+        }
+    }
+    bool stringArray(std::vector<std::string>& out) {
+        out.clear();
+        if (!take('['))
+            return false;
+        ws();
+        if (take(']'))
+            return true;
+        for (;;) {
+            ws();
+            out.emplace_back();
+            if (!string(out.back()))
+                return false;
+            ws();
+            if (take(','))
+                continue;
+            return take(']');
+        }
+    }
+    bool body(std::vector<std::vector<std::string>>& out) {
+        out.clear();
+        if (!take('['))
+            return false;
+        ws();
+        if (take(']'))
+            return true;
+        for (;;) {
+            ws();
+            out.emplace_back();
+            if (!stringArray(out.back()))
+                return false;
+            ws();
+            if (take(','))
+                continue;
+            return take(']');
+        }
+    }
+    bool skipValue(int depth) {
+        if (depth > 512 || pos_ >= s_.size())
+            return false;
+        const char c = s_[pos_];
+        if (c == '"') {
+            std::string scratch;
+            return string(scratch);
+        }
+        if (c == '[' || c == '{') {
+            const char close = c == '[' ? ']' : '}';
+            ++pos_;
+            ws();
+            if (take(close))
+                return true;
+            for (;;) {
+                ws();
+                if (c == '{') {
+                    std::string scratch;
+                    if (!string(scratch))
+                        return false;
+                    ws();
+                    if (!take(':'))
+                        return false;
+                    ws();
+                }
+                if (!skipValue(depth + 1))
+                    return false;
+                ws();
+                if (take(','))
+                    continue;
+                return take(close);
+            }
+        }
+        // Numbers and the literals true, false, null.
+        const std::size_t start = pos_;
+        while (pos_ < s_.size() && (std::isalnum(static_cast<unsigned char>(s_[pos_])) ||
+                                    s_[pos_] == '-' || s_[pos_] == '+' || s_[pos_] == '.'))
+            ++pos_;
+        return pos_ > start;
+    }
+};
+
+} // namespace
+
+std::string Ale::snapshotText() const {
+    std::size_t estimate = 64;
+    for (const auto& col : body)
+        for (const auto& cell : col)
+            estimate += cell.size() + 4;
+    std::string out;
+    out.reserve(estimate * 2 + 64);
+    out += "{\"header\": ";
+    appendStringArray(out, header);
+    out += ", \"body\": [";
+    for (std::size_t c = 0; c < body.size(); ++c) {
+        if (c)
+            out += ", ";
+        appendStringArray(out, body[c]);
+    }
+    out += "], \"keys\": ";
+    appendStringArray(out, keys);
+
+    // One member per distinct name, where it first occurs, holding the cells of
+    // the last column of that name. The three fixed members are never shadowed.
+    std::unordered_map<std::string, std::size_t> last;
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        last[keys[i]] = i;
+    std::unordered_map<std::string, bool> written;
+    for (const auto& name : keys) {
+        if (name == "header" || name == "body" || name == "keys")
+            continue;
+        if (!written.emplace(name, true).second)
+            continue;
+        out += ", ";
+        appendJsonString(out, name);
+        out += ": ";
+        const std::size_t idx = last[name];
+        appendStringArray(out, idx < body.size() ? body[idx] : std::vector<std::string>{});
+    }
+    out += '}';
+    return out;
+}
+
+bool Ale::fromSnapshotText(const std::string& text, std::string* error) {
+    Ale parsed;
+    std::string why;
+    if (!SnapshotParser(text).parse(parsed, why)) {
+        if (error)
+            *error = "damaged snapshot: " + why;
+        return false;
+    }
+    if (parsed.body.size() != parsed.keys.size()) {
+        if (error)
+            *error = "damaged snapshot: the columns do not match the names";
+        return false;
+    }
+    for (const auto& col : parsed.body) {
+        if (col.size() != parsed.body.front().size()) {
+            if (error)
+                *error = "damaged snapshot: columns of different lengths";
+            return false;
+        }
+    }
+    header = std::move(parsed.header);
+    keys = std::move(parsed.keys);
+    body = std::move(parsed.body);
+    return true;
+}
+
+bool Ale::backup(const std::filesystem::path& file, std::string* error) const {
+    return saveFileAtomic(file, snapshotText(), error);
+}
+
+bool Ale::restore(const std::filesystem::path& file, std::string* error) {
+    std::string text;
+    if (!readWholeFile(file, text, error))
+        return false;
+    std::string why;
+    if (!fromSnapshotText(text, &why)) {
+        if (error)
+            *error = file.string() + ": " + why;
+        return false;
+    }
+    return true;
+}
+
+} // namespace rowmend

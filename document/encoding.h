@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rowmend {
+
+// Text encodings through ICU converters. Names are those of the encoding list
+// plus "cp1255", "utf-8", "utf-8-sig" and "utf-16".
+
+// Decodes bytes strictly: any byte sequence the encoding does not define fails.
+// "utf-8" keeps a byte-order mark as U+FEFF, "utf-8-sig" and "utf-16" drop it.
+// On success `out` holds UTF-8 text.
+bool decodeBytes(std::string_view bytes, const std::string& encoding, std::string& out,
+                 std::string* error = nullptr);
+
+struct Encoded {
+    bool ok = false;          // false: the name is no usable encoding
+    std::string bytes;        // the encoded text
+    std::size_t replaced = 0; // characters written as "?"
+    std::string error;
+};
+
+// Encodes UTF-8 text; every character the encoding cannot represent becomes "?"
+// (invisible ones such as U+200D included) and is counted.
+Encoded encodeText(std::string_view utf8, const std::string& encoding);
+
+// Whether an ICU converter opens for this name.
+bool isKnownEncoding(const std::string& encoding);
+
+// The platform's encodings: the IANA name of each ICU converter where it has
+// one, else ICU's own name; sorted by code point, each once, without "zlib",
+// "quopri" and "base64".
+std::vector<std::string> encodingList();
+
+struct WriteResult {
+    bool ok = false;          // false: nothing was written, the old file is untouched
+    std::size_t replaced = 0; // characters written as "?"
+    std::string error;        // why, naming the file
+};
+
+// Encodes UTF-8 text as encodeText does and writes the bytes through
+// saveFileAtomic. The text is encoded before the file is touched, so an
+// unusable encoding name leaves any old file as it was.
+WriteResult writeEncoded(const std::filesystem::path& file, std::string_view utf8,
+                         const std::string& encoding);
+
+} // namespace rowmend

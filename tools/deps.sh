@@ -1,0 +1,23 @@
+# Sourced by ./run and ./test: installs the Debian packages the build needs.
+ROWMEND_PACKAGES=(
+    g++ cmake ninja-build pkg-config
+    qtbase5-dev qtbase5-dev-tools
+    libicu-dev nlohmann-json3-dev libzip-dev libpugixml-dev libgtest-dev
+    fonts-dejavu-core
+)
+
+rowmend_install_deps() {
+    local missing=()
+    local p
+    for p in "${ROWMEND_PACKAGES[@]}"; do
+        if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+            missing+=("$p")
+        fi
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "Installing: ${missing[*]}"
+    local sudo=()
+    [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+    "${sudo[@]}" apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq "${missing[@]}" >/dev/null
+}
