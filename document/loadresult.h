@@ -1,6 +1,9 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
+#include <string_view>
+#include <utility>
 
 namespace rowmend {
 
@@ -12,5 +15,15 @@ struct LoadResult {
     bool goesOn = false;
     std::string message;
 };
+
+// A load that ends: "Could not load:", the file on the next line, then why.
+inline LoadResult loadEnds(const std::filesystem::path& file, std::string_view reason) {
+    std::string message = "Could not load:\n" + file.string();
+    if (!reason.empty()) {
+        message += '\n';
+        message += reason;
+    }
+    return {false, std::move(message)};
+}
 
 } // namespace rowmend
