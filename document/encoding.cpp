@@ -1,0 +1,270 @@
+#include "document/encoding.h"
+
+#include "document/savefile.h"
+
+#include <unicode/ucnv.h>
+#include <unicode/ucnv_cb.h>
+#include <unicode/ucnv_err.h>
+#include <unicode/utf8.h>
+
+#include <algorithm>
+#include <memory>
+#include <set>
+
+namespace rowmend {
+namespace {
+
+struct ConverterCloser {
+    void operator()(UConverter* c) const { ucnv_close(c); }
+};
+using Converter = std::unique_ptr<UConverter, ConverterCloser>;
+
+bool equalsAsciiNoCase(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+        return lower(x) == lower(y);
+    });
+}
+
+// A name as the user picks it, turned into what ICU opens. "utf-8-sig" is not
+// an ICU converter: it is UTF-8 with one byte-order mark dropped on reading and
+// written on encoding.
+struct ResolvedName {
+    std::string icuName;
+    bool signature = false;
+};
+
+ResolvedName resolve(const std::string& name) {
+    if (equalsAsciiNoCase(name, "utf-8-sig") || equalsAsciiNoCase(name, "utf_8_sig"))
+        return {"UTF-8", true};
+    // ICU already takes "cp1255" as Windows-1255; naming it keeps that from
+    // hanging on an alias table.
+    if (equalsAsciiNoCase(name, "cp1255"))
+        return {"windows-1255", false};
+    return {name, false};
+}
+
+constexpr std::string_view utf8Bom = "\xEF\xBB\xBF";
+
+Converter openConverter(const ResolvedName& name, std::string* error) {
+    // An empty name would open ICU's default converter, which is not what the
+    // user chose.
+    if (name.icuName.empty()) {
+        if (error)
+            *error = "No encoding named";
+        return nullptr;
+    }
+    UErrorCode err = U_ZERO_ERROR;
+    Converter cnv(ucnv_open(name.icuName.c_str(), &err));
+    if (U_FAILURE(err) || !cnv) {
+        if (error)
+            *error = "Unknown encoding \"" + name.icuName + "\" (" + u_errorName(err) + ")";
+        return nullptr;
+    }
+    return cnv;
+}
+
+// Writes "?" in the target encoding for every character the converter cannot
+// represent and counts it. ICU's own substitute callback quietly drops
+// default-ignorable characters (U+200D, variation selectors), which would lose
+// them without a trace.
+struct Substitution {
+    std::size_t replaced = 0;
+};
+
+void substituteQuestionMark(const void* context, UConverterFromUnicodeArgs* args, const UChar*,
+                            int32_t, UChar32 codePoint, UConverterCallbackReason reason,
+                            UErrorCode* err) {
+    if (reason > UCNV_IRREGULAR)
+        return; // reset, close, clone: nothing to write
+    ++static_cast<Substitution*>(const_cast<void*>(context))->replaced;
+    *err = U_ZERO_ERROR;
+    if (codePoint == u'?') {
+        // An encoding without "?" itself: its own substitute is all that is left.
+        ucnv_cbFromUWriteSub(args, 0, err);
+        return;
+    }
+    static const UChar question = u'?';
+    const UChar* source = &question;
+    ucnv_cbFromUWriteUChars(args, &source, &question + 1, 0, err);
+}
+
+// UTF-8 to UTF-16. Every byte that is not part of a well-formed sequence
+// becomes "?" and is counted.
+std::u16string toUtf16(std::string_view utf8, std::size_t& badBytes) {
+    std::u16string out;
+    out.reserve(utf8.size());
+    const auto* s = reinterpret_cast<const uint8_t*>(utf8.data());
+    const auto length = static_cast<int32_t>(utf8.size());
+    int32_t i = 0;
+    while (i < length) {
+        const int32_t start = i;
+        UChar32 c;
+        U8_NEXT(s, i, length, c);
+        if (c < 0) {
+            out.push_back(u'?');
+            ++badBytes;
+            i = start + 1;
+        } else if (c <= 0xFFFF) {
+            out.push_back(static_cast<char16_t>(c));
+        } else {
+            out.push_back(static_cast<char16_t>(U16_LEAD(c)));
+            out.push_back(static_cast<char16_t>(U16_TRAIL(c)));
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+bool decodeBytes(std::string_view bytes, const std::string& encoding, std::string& out,
+                 std::string* error) {
+    const ResolvedName name = resolve(encoding);
+    Converter source = openConverter(name, error);
+    if (!source)
+        return false;
+    std::string ignored;
+    Converter utf8 = openConverter({"UTF-8", false}, &ignored);
+    if (!utf8) {
+        if (error)
+            *error = "UTF-8 converter unavailable";
+        return false;
+    }
+    UErrorCode err = U_ZERO_ERROR;
+    ucnv_setToUCallBack(source.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &err);
+    // Some converters can hand on a lone surrogate; that is no text either.
+    ucnv_setFromUCallBack(utf8.get(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &err);
+    if (U_FAILURE(err)) {
+        if (error)
+            *error = std::string("Cannot set up decoding: ") + u_errorName(err);
+        return false;
+    }
+
+    std::string text(bytes.size() + bytes.size() / 2 + 16, '\0');
+    char* target = text.data();
+    const char* src = bytes.data();
+    const char* const srcEnd = bytes.data() + bytes.size();
+    UChar pivot[1024];
+    UChar* pivotSource = pivot;
+    UChar* pivotTarget = pivot;
+    bool reset = true;
+    for (;;) {
+        err = U_ZERO_ERROR;
+        ucnv_convertEx(utf8.get(), source.get(), &target, text.data() + text.size(), &src, srcEnd,
+                       pivot, &pivotSource, &pivotTarget, pivot + 1024, reset, true, &err);
+        reset = false;
+        if (err != U_BUFFER_OVERFLOW_ERROR)
+            break;
+        const std::size_t done = static_cast<std::size_t>(target - text.data());
+        text.resize(text.size() * 2);
+        target = text.data() + done;
+    }
+    if (U_FAILURE(err)) {
+        if (error) {
+            char invalid[32];
+            int8_t invalidLength = sizeof invalid;
+            UErrorCode ignore = U_ZERO_ERROR;
+            ucnv_getInvalidChars(source.get(), invalid, &invalidLength, &ignore);
+            if (U_FAILURE(ignore))
+                invalidLength = 0;
+            const auto offset = static_cast<std::size_t>(src - bytes.data()) -
+                                static_cast<std::size_t>(invalidLength);
+            *error = "Bytes at offset " + std::to_string(offset) + " are not defined in " +
+                     encoding + " (" + u_errorName(err) + ")";
+        }
+        return false;
+    }
+    text.resize(static_cast<std::size_t>(target - text.data()));
+    if (name.signature && text.starts_with(utf8Bom))
+        text.erase(0, utf8Bom.size());
+    out = std::move(text);
+    return true;
+}
+
+Encoded encodeText(std::string_view utf8, const std::string& encoding) {
+    Encoded result;
+    const ResolvedName name = resolve(encoding);
+    Converter cnv = openConverter(name, &result.error);
+    if (!cnv)
+        return result;
+
+    Substitution substitution;
+    UErrorCode err = U_ZERO_ERROR;
+    ucnv_setFromUCallBack(cnv.get(), substituteQuestionMark, &substitution, nullptr, nullptr, &err);
+    if (U_FAILURE(err)) {
+        result.error = std::string("Cannot set up encoding: ") + u_errorName(err);
+        return result;
+    }
+
+    std::size_t badBytes = 0;
+    const std::u16string units = toUtf16(utf8, badBytes);
+
+    std::string bytes;
+    if (name.signature)
+        bytes = utf8Bom;
+    std::size_t done = bytes.size();
+    bytes.resize(done + units.size() * 2 + 16);
+    char* target = bytes.data() + done;
+    const UChar* src = units.data();
+    const UChar* const srcEnd = units.data() + units.size();
+    for (;;) {
+        err = U_ZERO_ERROR;
+        ucnv_fromUnicode(cnv.get(), &target, bytes.data() + bytes.size(), &src, srcEnd, nullptr,
+                         true, &err);
+        if (err != U_BUFFER_OVERFLOW_ERROR)
+            break;
+        done = static_cast<std::size_t>(target - bytes.data());
+        bytes.resize(bytes.size() * 2);
+        target = bytes.data() + done;
+    }
+    if (U_FAILURE(err)) {
+        result.error = "Cannot encode text in " + encoding + " (" + u_errorName(err) + ")";
+        return result;
+    }
+    bytes.resize(static_cast<std::size_t>(target - bytes.data()));
+    result.ok = true;
+    result.bytes = std::move(bytes);
+    result.replaced = substitution.replaced + badBytes;
+    return result;
+}
+
+bool isKnownEncoding(const std::string& encoding) {
+    return openConverter(resolve(encoding), nullptr) != nullptr;
+}
+
+std::vector<std::string> encodingList() {
+    std::set<std::string> names;
+    const int32_t count = ucnv_countAvailable();
+    for (int32_t i = 0; i < count; ++i) {
+        const char* icuName = ucnv_getAvailableName(i);
+        if (!icuName)
+            continue;
+        UErrorCode err = U_ZERO_ERROR;
+        const char* iana = ucnv_getStandardName(icuName, "IANA", &err);
+        names.insert(U_SUCCESS(err) && iana && *iana ? iana : icuName);
+    }
+    for (const char* notText : {"zlib", "quopri", "base64"})
+        names.erase(notText);
+    std::vector<std::string> list;
+    list.reserve(names.size());
+    for (const std::string& name : names)
+        if (isKnownEncoding(name))
+            list.push_back(name);
+    return list;
+}
+
+WriteResult writeEncoded(const std::filesystem::path& file, std::string_view utf8,
+                         const std::string& encoding) {
+    WriteResult result;
+    Encoded encoded = encodeText(utf8, encoding);
+    if (!encoded.ok) {
+        // Encoding comes first, so a bad name leaves the old file as it was.
+        result.error = "Could not write " + file.string() + ": " + encoded.error;
+        return result;
+    }
+    result.replaced = encoded.replaced;
+    result.ok = saveFileAtomic(file, encoded.bytes, &result.error);
+    return result;
+}
+
+} // namespace rowmend

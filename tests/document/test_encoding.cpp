@@ -1,0 +1,183 @@
+#include "document/encoding.h"
+
+#include "scratchdir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace rowmend {
+namespace {
+
+using testsupport::readBytes;
+using testsupport::ScratchDir;
+
+// UTF-8 spellings used below.
+const std::string alef = "\xD7\x90";         // U+05D0
+const std::string bet = "\xD7\x91";          // U+05D1
+const std::string shekel = "\xE2\x82\xAA";   // U+20AA
+const std::string bom = "\xEF\xBB\xBF";      // U+FEFF
+const std::string zwj = "\xE2\x80\x8D";      // U+200D, default-ignorable
+const std::string vs16 = "\xEF\xB8\x8F";     // U+FE0F, a variation selector
+const std::string grin = "\xF0\x9F\x98\x80"; // U+1F600
+const std::string lrm = "\xE2\x80\x8E";      // U+200E, which Windows-1255 has
+
+struct DecodeCase {
+    const char* what;
+    std::string bytes;
+    std::string encoding;
+    bool ok;
+    std::string text;
+};
+
+class Decode : public ::testing::TestWithParam<DecodeCase> {};
+
+TEST_P(Decode, StrictAndAsTheNamedEncodingTreatsTheMark) {
+    const auto& c = GetParam();
+    std::string out = "untouched";
+    std::string error;
+    EXPECT_EQ(decodeBytes(c.bytes, c.encoding, out, &error), c.ok) << c.what;
+    if (c.ok) {
+        EXPECT_EQ(out, c.text) << c.what;
+    } else {
+        EXPECT_EQ(out, "untouched") << c.what;
+        EXPECT_FALSE(error.empty()) << c.what;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Decode,
+    ::testing::Values(DecodeCase{"utf-8 keeps the mark", bom + "ab", "utf-8", true, bom + "ab"},
+                      DecodeCase{"utf-8-sig drops one mark", bom + bom + "ab", "utf-8-sig", true,
+                                 bom + "ab"},
+                      DecodeCase{"utf-8-sig without a mark", "ab", "utf-8-sig", true, "ab"},
+                      DecodeCase{"utf-16 little-endian mark",
+                                 std::string("\xFF\xFE"
+                                             "a\0b\0",
+                                             6),
+                                 "utf-16", true, "ab"},
+                      DecodeCase{"utf-16 big-endian mark", std::string("\xFE\xFF\0a\0b", 6),
+                                 "utf-16", true, "ab"},
+                      DecodeCase{"utf-16 cut in a code unit",
+                                 std::string("\xFF\xFE"
+                                             "a\0b",
+                                             5),
+                                 "utf-16", false, ""},
+                      DecodeCase{"cp1255 is Hebrew, not Latin", "\xE0\xE1\xA4", "cp1255", true,
+                                 alef + bet + shekel},
+                      DecodeCase{"windows-1255 too", "\xE0\xE1", "windows-1255", true, alef + bet},
+                      DecodeCase{"cp1255 undefined byte", "ab\xFF", "cp1255", false, ""},
+                      DecodeCase{"utf-8 broken sequence", "a\xC3(", "utf-8", false, ""},
+                      DecodeCase{"utf-8 encoded surrogate", "\xED\xA0\x80", "utf-8", false, ""},
+                      DecodeCase{"names ignore case", "ok", "UTF-8", true, "ok"},
+                      DecodeCase{"empty input", "", "cp1255", true, ""},
+                      DecodeCase{"unknown name", "ab", "no-such-encoding", false, ""},
+                      DecodeCase{"empty name is no encoding", "ab", "", false, ""}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
+
+struct EncodeCase {
+    const char* what;
+    std::string text;
+    std::string encoding;
+    std::string bytes;
+    std::size_t replaced;
+};
+
+class Encode : public ::testing::TestWithParam<EncodeCase> {};
+
+TEST_P(Encode, WritesQuestionMarkForEveryUnmappableCharacter) {
+    const auto& c = GetParam();
+    const Encoded e = encodeText(c.text, c.encoding);
+    ASSERT_TRUE(e.ok) << c.what << ": " << e.error;
+    EXPECT_EQ(e.bytes, c.bytes) << c.what;
+    EXPECT_EQ(e.replaced, c.replaced) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Encode,
+    ::testing::Values(
+        EncodeCase{"Hebrew in cp1255", alef + bet + " " + shekel, "cp1255", "\xE0\xE1 \xA4", 0},
+        EncodeCase{"a mark Windows-1255 has", "a" + lrm, "cp1255", "a\xFD", 0},
+        EncodeCase{"zero-width joiner is not dropped", "a" + zwj + "b", "cp1255", "a?b", 1},
+        EncodeCase{"variation selector", grin + vs16, "cp1255", "??", 2},
+        EncodeCase{"Latin letter missing from cp1255", "caf\xC3\xA9", "cp1255", "caf?", 1},
+        EncodeCase{"ASCII lacks the emoji", "x" + grin + "y", "US-ASCII", "x?y", 1},
+        EncodeCase{"question mark in EBCDIC", "a" + grin, "IBM037", "\x81\x6F", 1},
+        EncodeCase{"each bad input byte",
+                   "a\xFF\xFE"
+                   "b",
+                   "utf-8", "a??b", 2},
+        EncodeCase{"cut sequence, byte by byte", "\xE2\x82", "utf-8", "??", 2},
+        EncodeCase{"utf-8 writes everything", grin + zwj, "utf-8", grin + zwj, 0},
+        EncodeCase{"utf-8-sig writes the mark", "a", "utf-8-sig", bom + "a", 0},
+        EncodeCase{"utf-16 big-endian", "a", "UTF-16BE", std::string("\0a", 2), 0}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
+
+TEST(Encode, UnknownNameIsNoEncoding) {
+    const Encoded e = encodeText("abc", "no-such-encoding");
+    EXPECT_FALSE(e.ok);
+    EXPECT_FALSE(e.error.empty());
+}
+
+TEST(Encode, HebrewRoundTripsThroughCp1255) {
+    const std::string text = "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D \xD7\xA2\xD7\x95\xD7\x9C\xD7\x9D" +
+                             shekel + "\t" + lrm + "\r\n";
+    const Encoded e = encodeText(text, "cp1255");
+    ASSERT_TRUE(e.ok);
+    EXPECT_EQ(e.replaced, 0u);
+    std::string back;
+    ASSERT_TRUE(decodeBytes(e.bytes, "cp1255", back));
+    EXPECT_EQ(back, text);
+}
+
+TEST(EncodingList, SortedUniqueAndEveryNameOpens) {
+    const std::vector<std::string> list = encodingList();
+    ASSERT_FALSE(list.empty());
+    EXPECT_TRUE(std::is_sorted(list.begin(), list.end()));
+    EXPECT_EQ(std::adjacent_find(list.begin(), list.end()), list.end());
+    for (const char* left : {"zlib", "quopri", "base64"})
+        EXPECT_EQ(std::count(list.begin(), list.end(), left), 0) << left;
+    for (const std::string& name : list) {
+        EXPECT_TRUE(isKnownEncoding(name)) << name;
+        EXPECT_TRUE(encodeText("a", name).ok) << name;
+    }
+    // IANA names stand for ICU's own where there is one.
+    for (const char* expected : {"UTF-8", "UTF-16", "windows-1255", "windows-1252"})
+        EXPECT_EQ(std::count(list.begin(), list.end(), expected), 1) << expected;
+    EXPECT_EQ(std::count(list.begin(), list.end(), "ibm-9447_P100-2002"), 0);
+}
+
+TEST(IsKnownEncoding, TakesTheProgramsOwnNames) {
+    for (const char* name : {"cp1255", "utf-8", "utf-8-sig", "utf-16"})
+        EXPECT_TRUE(isKnownEncoding(name)) << name;
+    for (const char* name : {"", "zlib", "no-such-encoding"})
+        EXPECT_FALSE(isKnownEncoding(name)) << name;
+}
+
+TEST(WriteEncoded, WritesBytesAndCountsReplacements) {
+    ScratchDir dir;
+    const auto file = dir.path() / "out.txt";
+    const WriteResult r = writeEncoded(file, alef + grin, "cp1255");
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.replaced, 1u);
+    EXPECT_EQ(readBytes(file), "\xE0?");
+}
+
+TEST(WriteEncoded, UnusableEncodingLeavesTheOldFile) {
+    ScratchDir dir;
+    const auto file = dir.write("out.txt", "old content");
+    const WriteResult r = writeEncoded(file, "new", "no-such-encoding");
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.error.find(file.string()), std::string::npos) << r.error;
+    EXPECT_EQ(readBytes(file), "old content");
+}
+
+TEST(WriteEncoded, UnwritableFolderIsReported) {
+    ScratchDir dir;
+    const WriteResult r = writeEncoded(dir.path() / "missing" / "out.txt", "x", "utf-8");
+    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.error.empty());
+}
+
+} // namespace
+} // namespace rowmend
