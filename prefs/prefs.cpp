@@ -1,0 +1,292 @@
+#include "prefs/prefs.h"
+
+#include <climits>
+#include <cstdint>
+#include <iostream>
+#include <system_error>
+
+#include "document/savefile.h"
+
+namespace rowmend {
+namespace fs = std::filesystem;
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+enum class Kind { Text, Integer, Boolean, Texts, Ints, Bools };
+
+// One row of the defaults table. The length bounds apply to lists: they keep a
+// hand-edited file from handing the window a list it would index past its end.
+struct KeyDefault {
+    const char* key;
+    Kind kind;
+    Json value;
+    std::size_t minLength = 0;
+    std::size_t maxLength = SIZE_MAX;
+    bool emptyAllowed = true;
+};
+
+// The defaults in the order a fresh file lists them. viewpath has no default:
+// it is recomputed at every load.
+std::vector<KeyDefault> defaultsTable(const std::string& version) {
+    const Json none = Json::array();
+    return {
+        {"version", Kind::Text, version},
+        {"colorsystem", Kind::Text, "25"},
+        {"lastloc", Kind::Text, ""},
+        {"lastinputloc", Kind::Text, ""},
+        // Either nothing stored yet or a full [x, y, height, width].
+        {"mainPos", Kind::Ints, none, 4, 4, true},
+        {"columnwidth", Kind::Ints, none},
+        {"sourceSub", Kind::Integer, 1},
+        // The panel reads entries 0 to 9.
+        {"headerlist", Kind::Texts, Json(std::vector<std::string>(13)), 10, SIZE_MAX, false},
+        {"seperatorlist", Kind::Texts, Json(std::vector<std::string>(9)), 9, 9, false},
+        {"searchlist", Kind::Texts, Json{"*", "*", "|"}, 3, 3, false},
+        {"extract", Kind::Text, "Name"},
+        {"replace", Kind::Text, "Name"},
+        {"delete", Kind::Text, "Duration"},
+        {"remove_path", Kind::Text, "Sync Audio"},
+        {"remove_extention", Kind::Boolean, false},
+        {"firstchar", Kind::Text, "1"},
+        {"lastchar", Kind::Text, "20"},
+        {"timecodesource", Kind::Text, "Start"},
+        {"timecodeTarget", Kind::Text, "Start"},
+        {"timecodeoperator", Kind::Text, "To Frames"},
+        {"timecodevalue", Kind::Text, "00:00:01:00"},
+        {"digitamount", Kind::Text, "7"},
+        {"headingFPS", Kind::Text, "FPS 25"},
+        {"headingFormat", Kind::Text, "VIDEO_FORMAT 1080"},
+        {"currentmergecolumn", Kind::Text, "Name"},
+        {"targetmergecolumn", Kind::Text, "file nr"},
+        {"currentstart", Kind::Text, "Start"},
+        {"currentend", Kind::Text, "End"},
+        {"targetstart", Kind::Text, "Start"},
+        {"targetend", Kind::Text, "End"},
+        {"columnstocopy", Kind::Texts, none},
+        {"mergetype", Kind::Integer, 1},
+        {"binview", Kind::Text, "all_headings"},
+        {"aleinputencoding", Kind::Text, "cp1255"},
+        {"aleoutputencoding", Kind::Text, "cp1255"},
+        {"clipboard", Kind::Boolean, true},
+        {"tracklist", Kind::Bools, Json(std::vector<bool>(25, true)), 25, 25, false},
+        {"uppercase", Kind::Boolean, true},
+    };
+}
+
+bool isInt(const Json& v) {
+    if (v.is_number_unsigned())
+        return v.get<std::uint64_t>() <= static_cast<std::uint64_t>(INT_MAX);
+    if (v.is_number_integer()) {
+        const auto i = v.get<std::int64_t>();
+        return i >= INT_MIN && i <= INT_MAX;
+    }
+    return false;
+}
+
+bool isScalar(const Json& v, Kind kind) {
+    switch (kind) {
+    case Kind::Text:
+    case Kind::Texts:
+        return v.is_string();
+    case Kind::Integer:
+    case Kind::Ints:
+        return isInt(v);
+    case Kind::Boolean:
+    case Kind::Bools:
+        return v.is_boolean();
+    }
+    return false;
+}
+
+bool fitsDefault(const Json& v, const KeyDefault& d) {
+    if (d.kind == Kind::Text || d.kind == Kind::Integer || d.kind == Kind::Boolean)
+        return isScalar(v, d.kind);
+    if (!v.is_array())
+        return false;
+    if (v.empty())
+        return d.emptyAllowed;
+    if (v.size() < d.minLength || v.size() > d.maxLength)
+        return false;
+    for (const auto& item : v)
+        if (!isScalar(item, d.kind))
+            return false;
+    return true;
+}
+
+// Nesting beyond this is no record the program wrote; refusing it keeps the
+// recursive writer from running out of stack on a hand-made file.
+constexpr int maxNesting = 64;
+
+Json parseRecordText(const std::string& text) {
+    bool tooDeep = false;
+    Json::parser_callback_t guard = [&tooDeep](int depth, Json::parse_event_t event, Json&) {
+        if ((event == Json::parse_event_t::object_start ||
+             event == Json::parse_event_t::array_start) &&
+            depth >= maxNesting) {
+            tooDeep = true;
+            return false;
+        }
+        return true;
+    };
+    Json parsed = Json::parse(text, guard, false);
+    if (tooDeep || parsed.is_discarded())
+        return Json();
+    return parsed;
+}
+
+// 4-space indentation, ASCII only, no final line break. Invalid UTF-8 put in by
+// a caller becomes U+FFFD rather than an exception in the middle of the close
+// sequence.
+std::string fileText(const Json& record) {
+    return record.dump(4, ' ', true, Json::error_handler_t::replace);
+}
+
+void complain(const std::string& message) {
+    std::cerr << message << std::endl;
+}
+
+template <typename T> std::vector<T> listOf(const Json& record, const std::string& key, Kind kind) {
+    std::vector<T> out;
+    const auto it = record.find(key);
+    if (it == record.end() || !it->is_array())
+        return out;
+    // A stray element reads as the empty value in its place, so the positions of
+    // the others keep their meaning.
+    for (const auto& item : *it)
+        out.push_back(isScalar(item, kind) ? item.get<T>() : T{});
+    return out;
+}
+
+} // namespace
+
+Prefs::Prefs(std::string version, fs::path dataFolder)
+    : m_version(std::move(version)), m_dataFolder(std::move(dataFolder)), m_record(Json::object()) {
+    m_record["version"] = m_version;
+}
+
+void Prefs::loadprefs() {
+    std::error_code ec;
+    if (!fs::is_directory(m_dataFolder, ec)) {
+        ec.clear();
+        fs::create_directories(m_dataFolder, ec);
+        if (!ec && fs::is_directory(m_dataFolder, ec)) {
+            std::cout << "succes" << std::endl;
+        } else {
+            std::cout << "mkdir settingsfolder failed" << std::endl;
+            complain("Could not create the settings folder " + m_dataFolder.string() + ": " +
+                     ec.message());
+        }
+    }
+
+    std::string text;
+    Json loaded;
+    if (readWholeFile(preferencesFile(), text))
+        loaded = parseRecordText(text);
+    if (loaded.is_object()) {
+        m_record = std::move(loaded);
+    } else {
+        std::string error;
+        if (!refreshprefs(&error))
+            complain(error);
+    }
+
+    // Whatever the file said, the presets live beside this record.
+    m_record["viewpath"] = viewsFolder().string();
+    ec.clear();
+    if (!fs::is_directory(viewsFolder(), ec)) {
+        ec.clear();
+        fs::create_directories(viewsFolder(), ec);
+        if (ec)
+            complain("Could not create the views folder " + viewsFolder().string() + ": " +
+                     ec.message());
+    }
+
+    const auto version = m_record.find("version");
+    if (version == m_record.end() || *version != m_version) {
+        std::string error;
+        if (!refreshprefs(&error))
+            complain(error);
+    } else {
+        // A record of this version may still have been edited by hand.
+        defaultsInto(true);
+    }
+}
+
+void Prefs::defaultsInto(bool onlyDamaged) {
+    for (auto& d : defaultsTable(m_version)) {
+        auto it = m_record.find(d.key);
+        if (it == m_record.end())
+            m_record[d.key] = std::move(d.value);
+        else if (!onlyDamaged || !fitsDefault(*it, d))
+            *it = std::move(d.value);
+    }
+}
+
+bool Prefs::refreshprefs(std::string* error) {
+    defaultsInto(false);
+    return saveprefs(error);
+}
+
+bool Prefs::saveprefs(std::string* error) {
+    std::cout << "SAVING" << std::endl;
+    // viewpath is written last, so a record made from the defaults keeps the
+    // table's order in the file.
+    const auto it = m_record.find("viewpath");
+    if (it != m_record.end() && std::next(it) != m_record.end()) {
+        Json viewpath = std::move(*it);
+        m_record.erase("viewpath");
+        m_record["viewpath"] = std::move(viewpath);
+    }
+    std::string reason;
+    if (saveFileAtomic(preferencesFile(), fileText(m_record), &reason))
+        return true;
+    complain(reason);
+    if (error)
+        *error = reason;
+    return false;
+}
+
+bool Prefs::has(const std::string& key) const {
+    return m_record.contains(key);
+}
+
+std::string Prefs::text(const std::string& key) const {
+    const auto it = m_record.find(key);
+    return it != m_record.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+int Prefs::integer(const std::string& key) const {
+    const auto it = m_record.find(key);
+    return it != m_record.end() && isInt(*it) ? it->get<int>() : 0;
+}
+
+bool Prefs::flag(const std::string& key) const {
+    const auto it = m_record.find(key);
+    if (it == m_record.end())
+        return false;
+    if (it->is_boolean())
+        return it->get<bool>();
+    // sourceSub is an integer used as a boolean.
+    if (it->is_number_integer())
+        return it->get<std::int64_t>() != 0;
+    return false;
+}
+
+std::vector<std::string> Prefs::texts(const std::string& key) const {
+    return listOf<std::string>(m_record, key, Kind::Texts);
+}
+
+std::vector<int> Prefs::ints(const std::string& key) const {
+    return listOf<int>(m_record, key, Kind::Ints);
+}
+
+std::vector<bool> Prefs::flags(const std::string& key) const {
+    return listOf<bool>(m_record, key, Kind::Bools);
+}
+
+void Prefs::set(const std::string& key, Json value) {
+    m_record[key] = std::move(value);
+}
+
+} // namespace rowmend

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace rowmend {
+
+// The program's settings: one flat record of named values, read once at
+// start-up from preferences.json in the per-user data folder and written back
+// at a reset and when the window closes. Keys are reached by name because the
+// window derives many of them from control object names.
+class Prefs {
+public:
+    // dataFolder is the per-user data folder; the window computes it so that
+    // tests can point it at a private folder.
+    explicit Prefs(std::string version = "1.1.8", std::filesystem::path dataFolder = {});
+
+    // Creates the data folder if needed, reads the file (or falls back to the
+    // defaults), recomputes viewpath, and resets a record of another version.
+    // Failures are reported on standard error; loading always goes on.
+    void loadprefs();
+    // Every key of the defaults table back to its default, then saved.
+    bool refreshprefs(std::string* error = nullptr);
+    // Writes the whole record, viewpath last, replacing the file.
+    bool saveprefs(std::string* error = nullptr);
+
+    bool has(const std::string& key) const;
+    // Typed reads: a missing key or a value of another type gives the empty
+    // value of the asked type, never an exception.
+    std::string text(const std::string& key) const;
+    int integer(const std::string& key) const;
+    bool flag(const std::string& key) const;
+    std::vector<std::string> texts(const std::string& key) const;
+    std::vector<int> ints(const std::string& key) const;
+    std::vector<bool> flags(const std::string& key) const;
+    // Creates the key when it is new.
+    void set(const std::string& key, nlohmann::ordered_json value);
+
+    nlohmann::ordered_json& record() { return m_record; }
+    const nlohmann::ordered_json& record() const { return m_record; }
+
+    const std::string& version() const { return m_version; }
+    const std::filesystem::path& dataFolder() const { return m_dataFolder; }
+    std::filesystem::path viewsFolder() const { return m_dataFolder / "views"; }
+    std::filesystem::path preferencesFile() const { return m_dataFolder / "preferences.json"; }
+
+private:
+    void defaultsInto(bool onlyDamaged);
+
+    std::string m_version;
+    std::filesystem::path m_dataFolder;
+    nlohmann::ordered_json m_record;
+};
+
+} // namespace rowmend
