@@ -1,5 +1,7 @@
 #pragma once
 
+#include "document/ale.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -8,6 +10,7 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace rowmend::testsupport {
 
@@ -49,6 +52,27 @@ inline std::string readBytes(const std::filesystem::path& file) {
 
 inline std::filesystem::path fixture(const std::string& name) {
     return std::filesystem::path(ROWMEND_FIXTURES) / name;
+}
+
+// A text a reader should turn into these columns and rows (row by row).
+struct TableCase {
+    const char* what;
+    std::string text;
+    std::vector<std::string> keys;
+    std::vector<std::vector<std::string>> rows;
+};
+
+inline void expectTable(const Ale& ale, const TableCase& c) {
+    EXPECT_EQ(ale.keys, c.keys) << c.what;
+    ASSERT_EQ(ale.body.size(), ale.keys.size()) << c.what;
+    ASSERT_EQ(ale.rowCount(), c.rows.size()) << c.what;
+    for (std::size_t row = 0; row < c.rows.size(); ++row) {
+        ASSERT_EQ(c.rows[row].size(), ale.keys.size()) << c.what << " row " << row;
+        for (std::size_t col = 0; col < ale.keys.size(); ++col) {
+            ASSERT_EQ(ale.body[col].size(), c.rows.size()) << c.what << " column " << col;
+            EXPECT_EQ(ale.body[col][row], c.rows[row][col]) << c.what << " row " << row;
+        }
+    }
 }
 
 } // namespace rowmend::testsupport

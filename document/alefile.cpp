@@ -1,0 +1,183 @@
+#include "document/alefile.h"
+
+#include "document/lines.h"
+#include "document/savefile.h"
+
+#include <algorithm>
+#include <span>
+
+namespace rowmend {
+namespace {
+
+constexpr std::size_t maxCellCodePoints = 255;
+
+std::string blanksToTabs(std::string_view entry) {
+    std::string out(entry);
+    std::replace(out.begin(), out.end(), ' ', '\t');
+    return out;
+}
+
+bool contains(const std::string& text, std::string_view part) {
+    return text.find(part) != std::string::npos;
+}
+
+} // namespace
+
+LoadResult decodelog(const std::filesystem::path& path, const std::string& encoding,
+                     std::string& text) {
+    std::string bytes;
+    std::string error;
+    if (!readWholeFile(path, bytes, &error))
+        return {false, error};
+    if (!decodeBytes(bytes, encoding, text))
+        return {false, std::string(decodeFailedMessage)};
+    return {true, {}};
+}
+
+LoadResult readale(Ale& ale, std::string_view text, const std::filesystem::path& path) {
+    const std::vector<std::string_view> lines = splitLines(text);
+    std::size_t i = 0;
+    bool marker = false;
+    while (i < lines.size() && !marker) {
+        ale.header.emplace_back(lines[i]);
+        marker = lines[i] == "Column";
+        ++i;
+    }
+    if (!marker)
+        return loadEnds(path, "There is no line \"Column\", so the file names no columns.");
+    if (i < lines.size())
+        ale.initcontent(splitFields(lines[i++]));
+    if (ale.keys.empty())
+        return loadEnds(path, "The line after \"Column\" names no columns.");
+
+    const std::size_t columns = ale.keys.size();
+    const auto data = std::find(lines.begin() + static_cast<std::ptrdiff_t>(i), lines.end(),
+                                std::string_view("Data"));
+    if (data == lines.end()) {
+        // Without a "Data" line nothing tells rows from the lines around them,
+        // so only lines with a field for every column count.
+        for (; i < lines.size(); ++i) {
+            std::vector<std::string> fields = splitFields(lines[i]);
+            if (fields.size() >= columns)
+                ale.setcontent(fields);
+        }
+        return {true, {}};
+    }
+    // After "Data" every line is a row; one that lost its trailing tabs is
+    // padded rather than dropped. Blank lines there are no rows unless they
+    // hold a field for every column, as the writer's all-empty rows do.
+    for (auto it = data + 1; it != lines.end(); ++it) {
+        std::vector<std::string> fields = splitFields(*it);
+        if (fields.size() < columns) {
+            if (isBlankRecord(*it))
+                continue;
+            fields.resize(columns);
+        }
+        ale.setcontent(fields);
+    }
+    return {true, {}};
+}
+
+HeadingCheck syncheader(const std::vector<std::string>& header) {
+    // The three tests run independently on every line; only the film sentence
+    // ends without a line feed, as the warning has always read.
+    struct Rule {
+        std::string_view keyword;
+        bool skipAudio;
+        std::span<const std::string_view> entries;
+        std::optional<std::string> HeadingCheck::*selected;
+        std::string_view sentence;
+    };
+    static const Rule rules[] = {
+        {"FPS", false, fpsEntries, &HeadingCheck::fps, "FPS not properly defined.\n"},
+        {"VIDEO_FORMAT", true, videoFormatEntries, &HeadingCheck::videoFormat,
+         "VIDEO_FORMAT not properly defined.\n"},
+        {"FILM_FORMAT", true, filmFormatEntries, &HeadingCheck::filmFormat,
+         "FILM_FORMAT not properly defined."},
+    };
+    HeadingCheck check;
+    std::string message = "Warning!\n";
+    bool appended = false;
+    for (const std::string& raw : header) {
+        if (raw.empty())
+            break;
+        std::string line = raw;
+        std::replace(line.begin(), line.end(), '\t', ' ');
+        for (const Rule& rule : rules) {
+            if (!contains(line, rule.keyword) || (rule.skipAudio && contains(line, "AUDIO")))
+                continue;
+            if (std::find(rule.entries.begin(), rule.entries.end(), line) != rule.entries.end()) {
+                check.*rule.selected = line;
+            } else {
+                message += rule.sentence;
+                appended = true;
+            }
+        }
+    }
+    if (appended)
+        check.warning = std::move(message);
+    return check;
+}
+
+std::string prepareAleCell(std::string_view cell) {
+    // Cut before the first byte that starts code point 256; continuation bytes
+    // never start one, so no UTF-8 sequence is split.
+    std::size_t starts = 0;
+    std::size_t end = cell.size();
+    for (std::size_t i = 0; i < cell.size(); ++i) {
+        if ((static_cast<unsigned char>(cell[i]) & 0xC0) != 0x80 && ++starts > maxCellCodePoints) {
+            end = i;
+            break;
+        }
+    }
+    std::string lf(cell.substr(0, end));
+    std::replace(lf.begin(), lf.end(), '\r', '\n');
+    std::string out;
+    out.reserve(lf.size());
+    for (std::size_t i = 0; i < lf.size(); ++i) {
+        out += lf[i];
+        if (lf[i] == '\n' && i + 1 < lf.size() && lf[i + 1] == '\n')
+            ++i;
+    }
+    return out;
+}
+
+std::string aleText(const Ale& ale, std::string_view headingFormat, std::string_view headingFPS) {
+    std::string out;
+    out += "Heading\r";
+    out += "FIELD_DELIM\tTABS\r";
+    out += blanksToTabs(headingFormat) + "\r";
+    out += "AUDIO_FORMAT\t48khz\r\n";
+    out += blanksToTabs(headingFPS) + "\r\r";
+    out += "Column\r";
+    for (std::size_t c = 0; c < ale.keys.size(); ++c) {
+        if (c > 0)
+            out += '\t';
+        out += ale.keys[c];
+    }
+    out += "\r\r";
+    out += "Data\r";
+    // The longest column sets the row count, so a document that lost its
+    // equal lengths still loses no cell here.
+    std::size_t rows = 0;
+    for (const auto& column : ale.body)
+        rows = std::max(rows, column.size());
+    for (std::size_t r = 0; r < rows; ++r) {
+        for (std::size_t c = 0; c < ale.keys.size(); ++c) {
+            if (c > 0)
+                out += '\t';
+            if (c < ale.body.size() && r < ale.body[c].size())
+                out += prepareAleCell(ale.body[c][r]);
+        }
+        out += '\r';
+    }
+    return out;
+}
+
+WriteResult writeAle(const std::filesystem::path& path, const Ale& ale,
+                     std::string_view headingFormat, std::string_view headingFPS,
+                     const std::string& encoding) {
+    return writeEncoded(path, aleText(ale, headingFormat, headingFPS), encoding);
+}
+
+} // namespace rowmend

@@ -1,0 +1,370 @@
+#include "document/alefile.h"
+
+#include "scratchdir.h"
+
+#include <gtest/gtest.h>
+
+namespace rowmend {
+namespace {
+
+using testsupport::expectTable;
+using testsupport::fixture;
+using testsupport::readBytes;
+using testsupport::ScratchDir;
+using testsupport::TableCase;
+using Texts = std::vector<std::string>;
+
+// --- decoding and reading whole files -------------------------------------
+
+class BasicAleLineEnds : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(BasicAleLineEnds, ReadTheSame) {
+    std::string text;
+    const auto file = fixture(GetParam());
+    ASSERT_TRUE(decodelog(file, "cp1255", text).goesOn);
+    Ale ale;
+    const LoadResult r = readale(ale, text, file);
+    ASSERT_TRUE(r.goesOn) << r.message;
+    EXPECT_TRUE(r.message.empty());
+    EXPECT_EQ(ale.header, (Texts{"Heading", "FIELD_DELIM\tTABS", "VIDEO_FORMAT\t1080",
+                                 "AUDIO_FORMAT\t48khz", "FPS\t25", "", "Column"}));
+    EXPECT_EQ(ale.keys, (Texts{"Name", "Start", "End"}));
+    ASSERT_EQ(ale.rowCount(), 1u);
+    EXPECT_EQ(ale.body[0][0], "A001C003");
+    EXPECT_EQ(ale.body[1][0], "10:00:00:00");
+    EXPECT_EQ(ale.body[2][0], "10:00:05:00");
+
+    const HeadingCheck check = syncheader(ale.header);
+    EXPECT_EQ(check.videoFormat, "VIDEO_FORMAT 1080");
+    EXPECT_EQ(check.fps, "FPS 25");
+    EXPECT_FALSE(check.filmFormat);
+    EXPECT_EQ(check.warning, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, BasicAleLineEnds,
+                         ::testing::Values("ale_basic_cr.ale", "ale_basic_lf.ale",
+                                           "ale_basic_crlf.ale"));
+
+TEST(Decodelog, Cp1255HebrewFile) {
+    std::string text;
+    ASSERT_TRUE(decodelog(fixture("ale_hebrew_cp1255.ale"), "cp1255", text).goesOn);
+    Ale ale;
+    ASSERT_TRUE(readale(ale, text).goesOn);
+    EXPECT_EQ(ale.keys, (Texts{"Name", "\xD7\xA9\xD7\x9D", "\xD7\x94\xD7\xA2\xD7\xA8\xD7\x94"}));
+    ASSERT_EQ(ale.rowCount(), 1u);
+    EXPECT_EQ(ale.body[1][0], "\xD7\x90\xD7\x91\xD7\x92");
+    EXPECT_EQ(ale.body[2][0], "\xE2\x82\xAA 5");
+}
+
+struct DecodeFailure {
+    const char* what;
+    std::string file; // empty: a file that does not exist
+    std::string encoding;
+};
+
+class DecodelogFails : public ::testing::TestWithParam<DecodeFailure> {};
+
+TEST_P(DecodelogFails, EndsTheLoadWithTheEncodingMessage) {
+    std::string text;
+    const LoadResult r = decodelog(fixture(GetParam().file), GetParam().encoding, text);
+    EXPECT_FALSE(r.goesOn) << GetParam().what;
+    EXPECT_EQ(r.message, "Failed to read the ALE, try another encoding") << GetParam().what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DecodelogFails,
+    ::testing::Values(DecodeFailure{"undefined byte", "ale_undefined_cp1255.ale", "cp1255"},
+                      DecodeFailure{"cp1255 bytes as utf-8", "ale_hebrew_cp1255.ale", "utf-8"},
+                      DecodeFailure{"no such encoding", "ale_basic_cr.ale", "no-such-one"}));
+
+TEST(Decodelog, MissingFileNamesTheFileAndTheReason) {
+    ScratchDir dir;
+    const auto file = dir.path() / "gone.ale";
+    std::string text;
+    const LoadResult r = decodelog(file, "cp1255", text);
+    EXPECT_FALSE(r.goesOn);
+    EXPECT_EQ(r.message, "Could not open " + file.string() + ": No such file or directory");
+}
+
+// --- readale on text --------------------------------------------------------
+
+const std::string heading = "Heading\nFIELD_DELIM\tTABS\nFPS\t25\n\nColumn\n";
+
+class ReadAle : public ::testing::TestWithParam<TableCase> {};
+
+TEST_P(ReadAle, ColumnsAndRows) {
+    const auto& c = GetParam();
+    Ale ale;
+    const LoadResult r = readale(ale, c.text, "t.ale");
+    ASSERT_TRUE(r.goesOn) << c.what << ": " << r.message;
+    expectTable(ale, c);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReadAle,
+    ::testing::Values(TableCase{"trailing empty names dropped, trailing tab in a row still counts",
+                                heading + "A\tB\t\t\n\nData\na\tb\t\nc\td\n",
+                                {"A", "B"},
+                                {{"a", "b"}, {"c", "d"}}},
+                      TableCase{"extra fields ignored",
+                                heading + "A\tB\n\nData\na\tb\tc\td\n",
+                                {"A", "B"},
+                                {{"a", "b"}}},
+                      TableCase{"short row after Data is padded, later rows read",
+                                heading + "A\tB\tC\n\nData\na\tb\tc\nd\ne\tf\tg\n",
+                                {"A", "B", "C"},
+                                {{"a", "b", "c"}, {"d", "", ""}, {"e", "f", "g"}}},
+                      TableCase{"blank and tabs-only short lines after Data are no rows",
+                                heading + "A\tB\tC\n\nData\na\tb\tc\n\n\t\ne\tf\tg\n",
+                                {"A", "B", "C"},
+                                {{"a", "b", "c"}, {"e", "f", "g"}}},
+                      TableCase{"a row of empty cells the writer wrote is kept",
+                                heading + "A\tB\tC\n\nData\n\t\t\na\tb\tc\n",
+                                {"A", "B", "C"},
+                                {{"", "", ""}, {"a", "b", "c"}}},
+                      TableCase{"one column: the lines before Data are no rows",
+                                heading + "Name\n\nData\nclip1\n\nclip3\n",
+                                {"Name"},
+                                {{"clip1"}, {""}, {"clip3"}}},
+                      TableCase{"a cell reading Data after the marker is a row",
+                                heading + "Name\n\nData\nData\nclip\n",
+                                {"Name"},
+                                {{"Data"}, {"clip"}}},
+                      TableCase{"without Data, short lines are skipped",
+                                heading + "A\tB\n\na\tb\nshort\nc\td\n",
+                                {"A", "B"},
+                                {{"a", "b"}, {"c", "d"}}},
+                      TableCase{"empty name between others stays",
+                                heading + "A\t\tC\nData\nx\ty\tz\n",
+                                {"A", "", "C"},
+                                {{"x", "y", "z"}}},
+                      TableCase{"columns without rows", heading + "A\tB\n\nData\n", {"A", "B"}, {}},
+                      TableCase{"boundaries other than line feeds",
+                                "Heading\x0C"
+                                "Column\xE2\x80\xA8"
+                                "A\tB\xC2\x85"
+                                "Data\x0B"
+                                "a\tb\x1E",
+                                {"A", "B"},
+                                {{"a", "b"}}}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
+
+struct FailCase {
+    const char* what;
+    std::string text;
+    std::size_t headerLines;
+};
+
+class ReadAleEnds : public ::testing::TestWithParam<FailCase> {};
+
+TEST_P(ReadAleEnds, NoColumnsEndsTheLoadNamingTheFile) {
+    Ale ale;
+    const LoadResult r = readale(ale, GetParam().text, "/logs/day1.ale");
+    EXPECT_FALSE(r.goesOn) << GetParam().what;
+    EXPECT_TRUE(r.message.starts_with("Could not load:\n/logs/day1.ale\n")) << r.message;
+    EXPECT_TRUE(ale.keys.empty());
+    EXPECT_TRUE(ale.body.empty());
+    EXPECT_EQ(ale.header.size(), GetParam().headerLines) << GetParam().what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReadAleEnds,
+    ::testing::Values(FailCase{"no Column line", "Heading\nA\tB\nData\na\tb\n", 4},
+                      FailCase{"Column with a blank is no marker", "Heading\nColumn \nA\tB\n", 3},
+                      FailCase{"empty names line", "Heading\nColumn\n\nData\na\tb\n", 2},
+                      FailCase{"names line of tabs only", "Column\n\t\t\nData\n", 1},
+                      FailCase{"Column is the last line", "Heading\nColumn\n", 2},
+                      FailCase{"empty text", "", 0}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
+
+// --- heading check ----------------------------------------------------------
+
+struct SyncCase {
+    const char* what;
+    Texts header;
+    std::optional<std::string> fps, video, film;
+    std::string warning;
+};
+
+class SyncHeader : public ::testing::TestWithParam<SyncCase> {};
+
+TEST_P(SyncHeader, SelectsAndWarns) {
+    const auto& c = GetParam();
+    const HeadingCheck check = syncheader(c.header);
+    EXPECT_EQ(check.fps, c.fps) << c.what;
+    EXPECT_EQ(check.videoFormat, c.video) << c.what;
+    EXPECT_EQ(check.filmFormat, c.film) << c.what;
+    EXPECT_EQ(check.warning, c.warning) << c.what;
+}
+
+const std::nullopt_t none = std::nullopt;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SyncHeader,
+    ::testing::Values(
+        SyncCase{"no heading, nothing", {}, none, none, none, ""},
+        SyncCase{"unlisted rate",
+                 {"Heading", "FPS\t23.98"},
+                 none,
+                 none,
+                 none,
+                 "Warning!\nFPS not properly defined.\n"},
+        SyncCase{"film format with blanks inside its value",
+                 {"FILM_FORMAT\t35mm, 4 perf"},
+                 none,
+                 none,
+                 "FILM_FORMAT 35mm, 4 perf",
+                 ""},
+        SyncCase{"film sentence ends without a line feed",
+                 {"FILM_FORMAT\t16mm"},
+                 none,
+                 none,
+                 none,
+                 "Warning!\nFILM_FORMAT not properly defined."},
+        SyncCase{"two unmatched keywords in one line",
+                 {"VIDEO_FORMAT\tFPS"},
+                 none,
+                 none,
+                 none,
+                 "Warning!\nFPS not properly defined.\nVIDEO_FORMAT not properly defined.\n"},
+        SyncCase{"AUDIO lines are no format lines",
+                 {"AUDIO_FORMAT\tVIDEO_FORMAT"},
+                 none,
+                 none,
+                 none,
+                 ""},
+        SyncCase{"the check stops at the first empty line",
+                 {"FPS\t24", "", "FPS\t99"},
+                 "FPS 24",
+                 none,
+                 none,
+                 ""},
+        SyncCase{"a line of blanks is not empty",
+                 {" ", "FPS\t99"},
+                 none,
+                 none,
+                 none,
+                 "Warning!\nFPS not properly defined.\n"},
+        SyncCase{
+            "keywords count with their case", {"fps\t99", "Video_Format\tx"}, none, none, none, ""},
+        SyncCase{"two tabs are two blanks",
+                 {"FPS\t\t25"},
+                 none,
+                 none,
+                 none,
+                 "Warning!\nFPS not properly defined.\n"},
+        SyncCase{"a later matching line selects again",
+                 {"FPS\t24", "VIDEO_FORMAT\tPAL", "FPS\t50"},
+                 "FPS 50",
+                 "VIDEO_FORMAT PAL",
+                 none,
+                 ""}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
+
+// --- writing ----------------------------------------------------------------
+
+struct CellCase {
+    const char* what;
+    std::string cell;
+    std::string written;
+};
+
+class PrepareCell : public ::testing::TestWithParam<CellCase> {};
+
+TEST_P(PrepareCell, CutThenLineFeeds) {
+    EXPECT_EQ(prepareAleCell(GetParam().cell), GetParam().written) << GetParam().what;
+}
+
+std::string times(std::string_view s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i)
+        out += s;
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PrepareCell,
+    ::testing::Values(CellCase{"CR LF becomes one LF", "a\r\nb", "a\nb"},
+                      CellCase{"three CRs become two LFs", "a\r\r\rb", "a\n\nb"},
+                      CellCase{"four LFs become two", "a\n\n\n\nb", "a\n\nb"},
+                      CellCase{"tabs stay", "a\tb", "a\tb"},
+                      CellCase{"300 characters give 255", times("x", 300), times("x", 255)},
+                      CellCase{"255 stays whole", times("x", 255), times("x", 255)},
+                      CellCase{"cut after the CR of a final CR LF", times("x", 254) + "\r\n",
+                               times("x", 254) + "\n"},
+                      CellCase{"characters, not bytes", times("\xD7\x90", 300),
+                               times("\xD7\x90", 255)},
+                      CellCase{"an emoji is one character", times("\xF0\x9F\x98\x80", 256),
+                               times("\xF0\x9F\x98\x80", 255)}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
+
+Ale sample() {
+    Ale ale;
+    ale.initcontent({"Name", "Start", "Notes"});
+    ale.setcontent({"A001", "10:00:00:00", "line1\r\nline2"});
+    ale.setcontent({"A002", "", "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D"});
+    return ale;
+}
+
+TEST(AleText, ExactBytes) {
+    EXPECT_EQ(aleText(sample(), "VIDEO_FORMAT 1080", "FPS 25"),
+              "Heading\rFIELD_DELIM\tTABS\rVIDEO_FORMAT\t1080\rAUDIO_FORMAT\t48khz\r\n"
+              "FPS\t25\r\rColumn\rName\tStart\tNotes\r\rData\r"
+              "A001\t10:00:00:00\tline1\nline2\r"
+              "A002\t\t\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D\r");
+}
+
+TEST(AleText, EveryBlankOfTheEntriesIsATabAndNoRowsEndWithData) {
+    Ale ale;
+    ale.initcontent({"A"});
+    EXPECT_EQ(aleText(ale, "FILM_FORMAT 35mm, 4 perf", "FPS 23.976"),
+              "Heading\rFIELD_DELIM\tTABS\rFILM_FORMAT\t35mm,\t4\tperf\rAUDIO_FORMAT\t48khz\r\n"
+              "FPS\t23.976\r\rColumn\rA\r\rData\r");
+}
+
+TEST(WriteAle, Cp1255WithQuestionMarks) {
+    ScratchDir dir;
+    Ale ale;
+    ale.initcontent({"Name", "Note"});
+    ale.setcontent({"\xD7\x90", "caf\xC3\xA9 \xF0\x9F\x98\x80"});
+    const auto file = dir.path() / "out.ale";
+    const WriteResult r = writeAle(file, ale, "VIDEO_FORMAT 1080", "FPS 25", "cp1255");
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.replaced, 2u);
+    const std::string bytes = readBytes(file);
+    EXPECT_TRUE(bytes.ends_with("Data\r\xE0\tcaf? ?\r")) << bytes;
+}
+
+TEST(WriteAle, UnusableEncodingKeepsTheOldFile) {
+    ScratchDir dir;
+    const auto file = dir.write("out.ale", "old");
+    const WriteResult r = writeAle(file, sample(), "VIDEO_FORMAT 1080", "FPS 25", "nonsense");
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(readBytes(file), "old");
+}
+
+TEST(WriteAle, ReadsBackTheSameNamesAndRows) {
+    ScratchDir dir;
+    Ale ale;
+    ale.initcontent({"Name", "\xD7\xA9\xD7\x9D", "", "End"});
+    ale.setcontent({"A001", "\xD7\x90", "", "10:00:05:00"});
+    ale.setcontent({"", "", "", ""});
+    ale.setcontent({"A003", "x", "y", ""});
+    for (const char* encoding : {"cp1255", "utf-8", "UTF-16"}) {
+        const auto file = dir.path() / "round.ale";
+        ASSERT_TRUE(writeAle(file, ale, "VIDEO_FORMAT PAL", "FPS 24", encoding).ok);
+        std::string text;
+        ASSERT_TRUE(decodelog(file, encoding, text).goesOn) << encoding;
+        Ale back;
+        ASSERT_TRUE(readale(back, text, file).goesOn) << encoding;
+        EXPECT_EQ(back.keys, ale.keys) << encoding;
+        EXPECT_EQ(back.body, ale.body) << encoding;
+        const HeadingCheck check = syncheader(back.header);
+        EXPECT_EQ(check.videoFormat, "VIDEO_FORMAT PAL");
+        EXPECT_EQ(check.fps, "FPS 24");
+        EXPECT_EQ(check.warning, "");
+    }
+}
+
+} // namespace
+} // namespace rowmend
