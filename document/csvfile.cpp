@@ -1,0 +1,470 @@
+#include "document/csvfile.h"
+
+#include "document/alefile.h"
+#include "document/encoding.h"
+#include "document/savefile.h"
+
+#include <algorithm>
+#include <array>
+#include <iostream>
+#include <map>
+#include <tuple>
+
+namespace rowmend {
+namespace {
+
+// The delimiters the detector considers, in the order it prefers them on a tie.
+// A colon or a blank is never taken: timecodes and names are full of them.
+constexpr std::array<char, 4> delimiterCandidates = {',', ';', '\t', '|'};
+
+bool isDelimiterCandidate(char c) {
+    return std::find(delimiterCandidates.begin(), delimiterCandidates.end(), c) !=
+           delimiterCandidates.end();
+}
+
+// What one pass over the text saw, besides the rows; the detector judges a
+// dialect by it.
+struct ParseStats {
+    std::size_t quoteErrors = 0;  // a closing quote followed by neither delimiter nor line end
+    std::size_t quotedFields = 0; // fields that opened with the quote character
+    std::size_t delimiters = 0;   // delimiters followed by more text on their line
+    std::size_t delimitersBeforeBlank = 0;
+    bool nul = false;
+};
+
+// The reading state machine shared by detection and reading. Returns false at a
+// NUL character. Text after an unclosed quote stays in its field.
+bool parseInto(std::string_view text, const CsvDialect& d, TableRows& rows, ParseStats& st) {
+    enum class State { StartRecord, StartField, InField, InQuoted, EscapeInQuoted, QuoteInQuoted };
+    State state = State::StartRecord;
+    std::vector<std::string> record;
+    std::string field;
+    auto saveField = [&] {
+        record.push_back(std::move(field));
+        field.clear();
+    };
+    auto saveRecord = [&] {
+        rows.push_back(std::move(record));
+        record.clear();
+        state = State::StartRecord;
+    };
+    auto delimiter = [&](std::size_t i) {
+        saveField();
+        state = State::StartField;
+        if (i + 1 < text.size() && text[i + 1] != '\n') {
+            ++st.delimiters;
+            if (text[i + 1] == ' ')
+                ++st.delimitersBeforeBlank;
+        }
+    };
+
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\0') {
+            st.nul = true;
+            return false;
+        }
+        switch (state) {
+        case State::StartRecord:
+            if (c == '\n') {
+                rows.emplace_back();
+                break;
+            }
+            state = State::StartField;
+            [[fallthrough]];
+        case State::StartField:
+            if (c == '\n') {
+                saveField();
+                saveRecord();
+            } else if (c == d.quotechar) {
+                ++st.quotedFields;
+                state = State::InQuoted;
+            } else if (c == ' ' && d.skipinitialspace) {
+            } else if (c == d.delimiter) {
+                delimiter(i);
+            } else {
+                field += c;
+                state = State::InField;
+            }
+            break;
+        case State::InField:
+            if (c == '\n') {
+                saveField();
+                saveRecord();
+            } else if (c == d.delimiter) {
+                delimiter(i);
+            } else {
+                field += c;
+            }
+            break;
+        case State::InQuoted:
+            if (c == d.quotechar)
+                state = State::QuoteInQuoted;
+            else if (d.escapechar != 0 && c == d.escapechar)
+                state = State::EscapeInQuoted;
+            else
+                field += c;
+            break;
+        case State::EscapeInQuoted:
+            field += c;
+            state = State::InQuoted;
+            break;
+        case State::QuoteInQuoted:
+            if (c == d.quotechar && d.doublequote) {
+                field += c;
+                state = State::InQuoted;
+            } else if (c == d.delimiter) {
+                delimiter(i);
+            } else if (c == '\n') {
+                saveField();
+                saveRecord();
+            } else {
+                // Text after the closing quote is kept rather than lost.
+                ++st.quoteErrors;
+                field += c;
+                state = State::InField;
+            }
+            break;
+        }
+    }
+    if (state != State::StartRecord) {
+        saveField();
+        saveRecord();
+    }
+    return true;
+}
+
+// How often a quote character opens a field (at a line start or after a
+// delimiter, blanks allowed) and closes it right before a delimiter or line end.
+std::size_t wellQuotedFields(std::string_view s, char q) {
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] != q)
+            continue;
+        std::size_t j = i;
+        while (j > 0 && s[j - 1] == ' ')
+            --j;
+        if (j > 0 && s[j - 1] != '\n' && !isDelimiterCandidate(s[j - 1]))
+            continue;
+        std::size_t close = i + 1;
+        for (;;) {
+            close = s.find(q, close);
+            if (close == std::string_view::npos)
+                return count; // no quote closes from here on
+            if (close + 1 < s.size() && s[close + 1] == q)
+                close += 2; // a doubled quote
+            else if (s[close - 1] == '\\' && close - 1 > i)
+                close += 1; // an escaped quote
+            else
+                break;
+        }
+        std::size_t after = close + 1;
+        while (after < s.size() && s[after] == ' ')
+            ++after;
+        if (after == s.size() || s[after] == '\n' || isDelimiterCandidate(s[after])) {
+            ++count;
+            i = close;
+        }
+    }
+    return count;
+}
+
+// One dialect tried on the sample, with what makes it better or worse than
+// another.
+struct Trial {
+    CsvDialect dialect;
+    std::size_t order = 0; // preference among otherwise equal trials, lower first
+    bool usable = false;   // the most common field count is above one
+    std::size_t quoteErrors = 0;
+    double consistency = 0; // share of records with the most common field count
+    std::size_t quotedFields = 0;
+    std::size_t fields = 0; // the most common field count
+    std::size_t delimiters = 0;
+
+    // Fewer quoting faults first, then records that agree on their field
+    // count, then quoted fields recognised as such, then more fields.
+    bool betterThan(const Trial& o) const {
+        return std::make_tuple(usable, -static_cast<double>(quoteErrors), consistency, quotedFields,
+                               fields, -static_cast<double>(order)) >
+               std::make_tuple(o.usable, -static_cast<double>(o.quoteErrors), o.consistency,
+                               o.quotedFields, o.fields, -static_cast<double>(o.order));
+    }
+};
+
+Trial tryDialect(std::string_view sample, const CsvDialect& d, std::size_t order) {
+    Trial t{d, order};
+    TableRows rows;
+    ParseStats st;
+    if (!parseInto(sample, d, rows, st))
+        return t;
+    // The sample may end in the middle of a record, which then looks short.
+    if (rows.size() > 1 && !sample.empty() && sample.back() != '\n')
+        rows.pop_back();
+    std::map<std::size_t, std::size_t> counts;
+    std::size_t records = 0;
+    for (const auto& r : rows) {
+        if (r.empty())
+            continue;
+        ++counts[r.size()];
+        ++records;
+    }
+    if (records == 0)
+        return t;
+    std::size_t best = 0;
+    for (const auto& [fields, freq] : counts) {
+        if (freq >= best) { // on a tie the larger count wins
+            best = freq;
+            t.fields = fields;
+        }
+    }
+    t.consistency = static_cast<double>(best) / static_cast<double>(records);
+    t.usable = t.fields > 1;
+    t.quoteErrors = st.quoteErrors;
+    t.quotedFields = st.quotedFields;
+    t.delimiters = st.delimiters;
+    // Skipping blanks is only this file's way when every delimiter has one after it.
+    if (d.skipinitialspace && (st.delimiters == 0 || st.delimitersBeforeBlank != st.delimiters))
+        t.usable = false;
+    return t;
+}
+
+bool startsWith(std::string_view s, std::string_view prefix) {
+    return s.substr(0, prefix.size()) == prefix;
+}
+
+// Line ends as text-mode reading delivers them: CR LF and lone CR become LF.
+std::string normaliseLineEnds(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r') {
+            out += '\n';
+            if (i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+// UTF-16 without a byte-order mark: NUL bytes, nearly all on one side of each
+// byte pair, as the high bytes of Latin text are.
+const char* utf16WithoutMark(std::string_view bytes) {
+    if (bytes.size() < 2 || bytes.size() % 2 != 0)
+        return nullptr;
+    std::size_t evenNul = 0;
+    std::size_t oddNul = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        if (bytes[i] == '\0')
+            ++(i % 2 == 0 ? evenNul : oddNul);
+    const std::size_t pairs = bytes.size() / 2;
+    if (oddNul * 4 >= pairs && evenNul * 8 < oddNul)
+        return "UTF-16LE";
+    if (evenNul * 4 >= pairs && oddNul * 8 < evenNul)
+        return "UTF-16BE";
+    return nullptr;
+}
+
+std::string_view firstCodePoints(std::string_view text, std::size_t count) {
+    std::size_t seen = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && seen++ == count)
+            return text.substr(0, i);
+    }
+    return text;
+}
+
+void writeNoRowsLine(const std::filesystem::path& path) {
+    std::cout << "No rowlist??? on: " << path.string() << std::endl;
+}
+
+bool needsQuotes(const std::string& field) {
+    return field.find_first_of(",\"\r\n") != std::string::npos;
+}
+
+void appendRecord(std::string& out, const std::vector<const std::string*>& fields) {
+    if (fields.size() == 1 && fields.front()->empty()) {
+        out += "\"\"\r\n";
+        return;
+    }
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (i > 0)
+            out += ',';
+        const std::string& f = *fields[i];
+        if (!needsQuotes(f)) {
+            out += f;
+            continue;
+        }
+        out += '"';
+        for (char c : f) {
+            if (c == '"')
+                out += '"';
+            out += c;
+        }
+        out += '"';
+    }
+    out += "\r\n";
+}
+
+} // namespace
+
+std::optional<CsvDialect> detectDialect(std::string_view sample) {
+    const char quote = wellQuotedFields(sample, '\'') > wellQuotedFields(sample, '"') ? '\'' : '"';
+    std::optional<Trial> best;
+    bool delimitersSeen = false;
+    std::size_t order = 0;
+    for (char delimiter : delimiterCandidates) {
+        for (bool skip : {true, false}) {
+            for (bool doubled : {true, false}) {
+                CsvDialect d;
+                d.delimiter = delimiter;
+                d.quotechar = quote;
+                d.skipinitialspace = skip;
+                d.doublequote = doubled;
+                d.escapechar = doubled ? 0 : '\\';
+                const Trial t = tryDialect(sample, d, order++);
+                delimitersSeen = delimitersSeen || t.delimiters > 0;
+                if (!best || t.betterThan(*best))
+                    best = t;
+            }
+        }
+    }
+    if (best && best->usable)
+        return best->dialect;
+    // Nothing splits the records: one column if no delimiter shows outside
+    // quotes at all, otherwise the file is not one we can tell apart.
+    TableRows rows;
+    ParseStats st;
+    CsvDialect single;
+    single.quotechar = quote;
+    if (delimitersSeen || !parseInto(sample, single, rows, st))
+        return std::nullopt;
+    if (std::none_of(rows.begin(), rows.end(), [](const auto& r) { return !r.empty(); }))
+        return std::nullopt;
+    return single;
+}
+
+std::optional<TableRows> parseCsv(std::string_view text, const CsvDialect& dialect) {
+    TableRows rows;
+    ParseStats st;
+    if (!parseInto(text, dialect, rows, st))
+        return std::nullopt;
+    return rows;
+}
+
+bool decodeCsvBytes(std::string_view bytes, const std::string& inputEncoding, std::string& text) {
+    std::string decoded;
+    bool ok = false;
+    if (startsWith(bytes, "\xEF\xBB\xBF")) {
+        ok = decodeBytes(bytes, "utf-8-sig", decoded);
+    } else if (startsWith(bytes, "\xFF\xFE") || startsWith(bytes, "\xFE\xFF")) {
+        ok = decodeBytes(bytes, "utf-16", decoded);
+    } else {
+        const char* utf16 =
+            bytes.find('\0') != std::string_view::npos ? utf16WithoutMark(bytes) : nullptr;
+        ok = (utf16 && decodeBytes(bytes, utf16, decoded)) ||
+             decodeBytes(bytes, "utf-8", decoded) || decodeBytes(bytes, inputEncoding, decoded);
+    }
+    if (!ok)
+        return false;
+    text = normaliseLineEnds(decoded);
+    return true;
+}
+
+TableRows detect_dialect_and_read(const std::filesystem::path& path,
+                                  const std::string& inputEncoding, std::string* error) {
+    std::string bytes;
+    std::string reason;
+    if (!readWholeFile(path, bytes, &reason)) {
+        if (error)
+            *error = reason;
+        return {};
+    }
+    std::string text;
+    if (!decodeCsvBytes(bytes, inputEncoding, text)) {
+        if (error)
+            *error = decodeFailedMessage;
+        return {};
+    }
+    const std::optional<CsvDialect> dialect =
+        detectDialect(firstCodePoints(text, csvSampleCodePoints));
+    if (!dialect)
+        return {};
+    return parseCsv(text, *dialect).value_or(TableRows{});
+}
+
+FillOutcome fillFromRows(Ale& ale, TableRows rows) {
+    auto it = std::find_if(rows.begin(), rows.end(), [](const auto& r) { return !r.empty(); });
+    if (it == rows.end())
+        return FillOutcome::NoRows;
+    ale.initcontent(std::move(*it));
+    if (ale.keys.empty())
+        return FillOutcome::NoNames;
+    bool anyRow = false;
+    for (++it; it != rows.end(); ++it) {
+        std::vector<std::string>& row = *it;
+        if (row.empty())
+            continue;
+        // Empty fields past the named columns (a trailing delimiter) carry
+        // nothing; any other field gets a column so no cell is lost.
+        std::size_t used = row.size();
+        while (used > ale.keys.size() && row[used - 1].empty())
+            --used;
+        while (ale.keys.size() < used) {
+            ale.keys.emplace_back();
+            ale.body.emplace_back(ale.rowCount());
+        }
+        row.resize(ale.keys.size());
+        for (std::size_t c = 0; c < row.size(); ++c)
+            ale.body[c].push_back(std::move(row[c]));
+        anyRow = true;
+    }
+    return anyRow ? FillOutcome::Filled : FillOutcome::NamesOnly;
+}
+
+LoadResult readcsv(Ale& ale, const std::filesystem::path& path, const std::string& inputEncoding) {
+    std::string error;
+    TableRows rows = detect_dialect_and_read(path, inputEncoding, &error);
+    if (rows.empty()) {
+        writeNoRowsLine(path);
+        if (!error.empty())
+            return {false, error};
+        return loadEnds(path, {});
+    }
+    switch (fillFromRows(ale, std::move(rows))) {
+    case FillOutcome::NoRows:
+        writeNoRowsLine(path);
+        return loadEnds(path, {});
+    case FillOutcome::NoNames:
+        writeNoRowsLine(path);
+        return loadEnds(path, "The first row holds no column names.");
+    case FillOutcome::NamesOnly:
+        return loadEnds(path, {});
+    case FillOutcome::Filled:
+        break;
+    }
+    return {true, {}};
+}
+
+std::string csvText(const Ale& ale) {
+    std::string out;
+    std::vector<const std::string*> fields;
+    for (const std::string& key : ale.keys)
+        fields.push_back(&key);
+    appendRecord(out, fields);
+    const std::size_t rows = ale.rowCount();
+    for (std::size_t r = 0; r < rows; ++r) {
+        fields.clear();
+        for (const auto& column : ale.body)
+            fields.push_back(&column[r]);
+        appendRecord(out, fields);
+    }
+    return out;
+}
+
+bool writeCsv(const std::filesystem::path& path, const Ale& ale, std::string* error) {
+    return saveFileAtomic(path, csvText(ale), error);
+}
+
+} // namespace rowmend

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "document/ale.h"
+#include "document/loadresult.h"
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rowmend {
+
+// One row of a CSV file (or of a worksheet): its field texts in order. A blank
+// line of a CSV file gives a row without fields.
+using TableRows = std::vector<std::vector<std::string>>;
+
+// How one CSV file is written. Only ASCII characters serve as delimiter, quote
+// and escape, so parsing UTF-8 byte by byte never cuts a character.
+struct CsvDialect {
+    char delimiter = ',';
+    char quotechar = '"';
+    // A doubled quote inside a quoted field stands for one quote. When false,
+    // `escapechar` (if set) makes the next character literal inside quotes.
+    bool doublequote = true;
+    char escapechar = 0;
+    // Blanks right after a delimiter are not part of the next field.
+    bool skipinitialspace = false;
+
+    bool operator==(const CsvDialect&) const = default;
+};
+
+// How many code points of a file the dialect detector looks at.
+inline constexpr std::size_t csvSampleCodePoints = 10240;
+
+// Detects the dialect from a sample of UTF-8 text with LF line ends. The sample
+// may be cut anywhere; a record cut at its end is not judged. A sample in which
+// no delimiter shows at all is one column. Returns nothing when the sample holds
+// no record, or when delimiters show but no candidate splits the records
+// consistently into more than one field.
+std::optional<CsvDialect> detectDialect(std::string_view sample);
+
+// Reads UTF-8 text with LF line ends into rows. Line breaks inside quoted fields
+// stay in the field. A NUL character fails the read.
+std::optional<TableRows> parseCsv(std::string_view text, const CsvDialect& dialect);
+
+// Decodes the bytes of a CSV file into UTF-8 text with LF line ends. A byte-order
+// mark decides (and is dropped); then valid UTF-8; then UTF-16 without a mark
+// when the bytes look like it; else `inputEncoding`, strictly. False when none
+// of these decodes the bytes.
+bool decodeCsvBytes(std::string_view bytes, const std::string& inputEncoding, std::string& text);
+
+// The rows of a CSV file: decoded, the dialect detected on its first
+// csvSampleCodePoints code points, then read whole. Returns no rows when the file
+// cannot be read or decoded (then *error says why, for the user) or when no
+// dialect is detected or the text holds a NUL (then *error stays empty).
+TableRows detect_dialect_and_read(const std::filesystem::path& path,
+                                  const std::string& inputEncoding, std::string* error = nullptr);
+
+// What became of filling a document from rows.
+enum class FillOutcome {
+    Filled,   // columns and at least one row
+    NoRows,   // no row at all, not even blank ones with names
+    NoNames,  // the first non-blank row names no columns: the document has none
+    NamesOnly // columns, but no row after the names
+};
+
+// Fills a fresh document from rows whose first non-blank one names the columns.
+// Rows without fields (blank lines) are passed over; a short row is padded with
+// empty cells. A row with a non-empty field beyond the named columns gets
+// columns without a name for it (earlier rows padded), so no cell is lost; empty
+// fields there (a trailing delimiter) are ignored.
+FillOutcome fillFromRows(Ale& ale, TableRows rows);
+
+// Fills a fresh document from a CSV file. `inputEncoding` (the "Input:"
+// setting) decodes a file that is neither marked nor valid UTF-8.
+LoadResult readcsv(Ale& ale, const std::filesystem::path& path, const std::string& inputEncoding);
+
+// The document as CSV text: keys, then the rows, all columns in document order;
+// comma-separated, a field quoted only when it holds a comma, a double quote, CR
+// or LF (quotes doubled), CR LF after every record, and a record of one empty
+// field written as "" so it differs from a blank line.
+std::string csvText(const Ale& ale);
+
+// Writes csvText as UTF-8 through a temporary file renamed over `path`. False
+// with a reason naming the file in *error; the old file is then untouched.
+bool writeCsv(const std::filesystem::path& path, const Ale& ale, std::string* error = nullptr);
+
+} // namespace rowmend

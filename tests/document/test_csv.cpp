@@ -1,0 +1,363 @@
+#include "document/alefile.h"
+#include "document/csvfile.h"
+#include "scratchdir.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace rowmend {
+namespace {
+
+using testsupport::fixture;
+using testsupport::readBytes;
+using testsupport::ScratchDir;
+using Names = std::vector<std::string>;
+
+// Case descriptions as gtest accepts them in test names.
+std::string testName(std::string text) {
+    for (char& c : text)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    return text;
+}
+
+CsvDialect dialect(char delimiter, char quote = '"', bool skip = false, bool doubled = true) {
+    CsvDialect d;
+    d.delimiter = delimiter;
+    d.quotechar = quote;
+    d.skipinitialspace = skip;
+    d.doublequote = doubled;
+    d.escapechar = doubled ? 0 : '\\';
+    return d;
+}
+
+// ---- dialect detection ------------------------------------------------------
+
+struct DetectCase {
+    const char* what;
+    std::string sample;
+    std::optional<CsvDialect> expected;
+};
+
+class DetectDialect : public ::testing::TestWithParam<DetectCase> {};
+
+TEST_P(DetectDialect, FindsDelimiterAndQuote) {
+    const auto found = detectDialect(GetParam().sample);
+    ASSERT_EQ(found.has_value(), GetParam().expected.has_value());
+    if (found) {
+        EXPECT_EQ(found->delimiter, GetParam().expected->delimiter);
+        EXPECT_EQ(found->quotechar, GetParam().expected->quotechar);
+        EXPECT_EQ(found->doublequote, GetParam().expected->doublequote);
+        EXPECT_EQ(found->escapechar, GetParam().expected->escapechar);
+        EXPECT_EQ(found->skipinitialspace, GetParam().expected->skipinitialspace);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Samples, DetectDialect,
+    ::testing::Values(
+        DetectCase{"comma", "Name,Tape,Start\nA001,T1,01:00:00:00\nA002,T2,01:00:05:00\n",
+                   dialect(',')},
+        DetectCase{"semicolon beats decimal commas",
+                   "Name;Scene;Rate\nA001;12,5;23,976\nA002;13;25\nA003;14,5;29,97\n",
+                   dialect(';')},
+        DetectCase{"tab", "Name\tTape\tNote\nA001\tT1\tx, y\nA002\tT2\tz\n", dialect('\t')},
+        DetectCase{"pipe", "Name|Tape\nA001|T1\nA002|T2\n", dialect('|')},
+        DetectCase{"quoted delimiters and line breaks",
+                   "Name,Note\nA001,\"wide, slow\"\nA002,\"one\ntwo, three\"\nA003,\"x,y,z\"\n",
+                   dialect(',')},
+        DetectCase{"quoted semicolons in a semicolon file",
+                   "Name;Note\nA001;\"a;b;c\"\nA002;\"d\"\n", dialect(';')},
+        DetectCase{"doubled quotes", "Name,Note\nA001,\"5\"\" monitor, left\"\nA002,x\n",
+                   dialect(',')},
+        DetectCase{"backslash-escaped quotes",
+                   "Name,Note\nA001,\"say \\\"hi\\\", then go\"\nA002,\"x\"\n",
+                   dialect(',', '"', false, false)},
+        DetectCase{"single-quote quoting", "Name,Note\nA001,'x, y'\nA002,'z, w, v'\n",
+                   dialect(',', '\'')},
+        DetectCase{"apostrophes are no quotes", "Name,Note\nA001,Director's cut\nA002,'s nachts\n",
+                   dialect(',')},
+        DetectCase{"blanks after delimiters",
+                   "Name, Tape, Note\nA001, T1, \"a, b\"\nA002, T2, \"c\"\n",
+                   dialect(',', '"', true)},
+        DetectCase{"a blank after every delimiter is skipped", "Name, Tape\nA001, T1\n",
+                   dialect(',', '"', true)},
+        DetectCase{"some blanks after delimiters are kept", "Name,Note\nA001, leading blank\n",
+                   dialect(',')},
+        DetectCase{"one column", "Name\nA001\nA002\n", dialect(',')},
+        DetectCase{"one column with quoted commas", "Name\n\"Smith, John\"\nA002\n", dialect(',')},
+        DetectCase{"names only", "Name;Tape;Start", dialect(';')},
+        DetectCase{"short rows among full ones", "A,B,C\n1,2,3\n4,5\n6,7,8\n", dialect(',')},
+        DetectCase{"empty", "", std::nullopt}, DetectCase{"blank lines", "\n\n\n", std::nullopt},
+        DetectCase{"delimiters without a pattern", "one, two\nthree\nfour\n", std::nullopt}),
+    [](const auto& info) { return testName(info.param.what); });
+
+// ---- parsing with a known dialect ----------------------------------------------
+
+struct ParseCase {
+    const char* what;
+    std::string text;
+    CsvDialect dialect;
+    std::optional<TableRows> rows;
+};
+
+class ParseCsv : public ::testing::TestWithParam<ParseCase> {};
+
+TEST_P(ParseCsv, GivesRows) {
+    EXPECT_EQ(parseCsv(GetParam().text, GetParam().dialect), GetParam().rows);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ParseCsv,
+    ::testing::Values(
+        ParseCase{"plain", "a,b\nc,d\n", dialect(','), TableRows{{"a", "b"}, {"c", "d"}}},
+        ParseCase{"no final line end", "a,b\nc,d", dialect(','), TableRows{{"a", "b"}, {"c", "d"}}},
+        ParseCase{"quoted delimiter, quote and line break",
+                  "\"a,1\",\"say \"\"x\"\"\",\"l1\nl2\"\n", dialect(','),
+                  TableRows{{"a,1", "say \"x\"", "l1\nl2"}}},
+        ParseCase{"blank line gives a row without fields", "a\n\nb\n", dialect(','),
+                  TableRows{{"a"}, {}, {"b"}}},
+        ParseCase{"trailing delimiter gives an empty field", "a,b,\n", dialect(','),
+                  TableRows{{"a", "b", ""}}},
+        ParseCase{"quoted empty field", "\"\"\n", dialect(','), TableRows{{""}}},
+        ParseCase{"blanks kept without skipping", "a, b\n", dialect(','), TableRows{{"a", " b"}}},
+        ParseCase{"blanks skipped before a quote", "a, \"b,c\"\n", dialect(',', '"', true),
+                  TableRows{{"a", "b,c"}}},
+        ParseCase{"quote inside an unquoted field is text", "5\" tape,x\n", dialect(','),
+                  TableRows{{"5\" tape", "x"}}},
+        ParseCase{"text after a closing quote is kept", "\"ab\"cd,e\n", dialect(','),
+                  TableRows{{"abcd", "e"}}},
+        ParseCase{"unclosed quote keeps the rest", "a,\"b\nc,d\n", dialect(','),
+                  TableRows{{"a", "b\nc,d\n"}}},
+        ParseCase{"escape character", "\"a\\\"b\",c\n", dialect(',', '"', false, false),
+                  TableRows{{"a\"b", "c"}}},
+        ParseCase{"multi-byte text", "é,ש\n", dialect(','), TableRows{{"é", "ש"}}},
+        ParseCase{"NUL fails", std::string("a,b\nc\0d\n", 8), dialect(','), std::nullopt}),
+    [](const auto& info) { return testName(info.param.what); });
+
+// ---- reading files into a document ----------------------------------------------
+
+struct ReadCase {
+    const char* file;
+    const char* encoding;
+    Names keys;
+    std::vector<Names> columns;
+};
+
+class ReadCsvFile : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(ReadCsvFile, FillsTheDocument) {
+    const ReadCase& c = GetParam();
+    Ale a;
+    const LoadResult r = readcsv(a, fixture(c.file), c.encoding);
+    EXPECT_TRUE(r.goesOn) << r.message;
+    EXPECT_EQ(r.message, "");
+    EXPECT_EQ(a.keys, c.keys);
+    EXPECT_EQ(a.body, c.columns);
+    EXPECT_TRUE(a.header.empty());
+}
+
+const Names utf16Keys{"Name", "Tape", "Comment"};
+const std::vector<Names> utf16Columns{
+    {"A001", "A002"}, {"T1", "T2"}, {"Crème brûlée", "two\nlines"}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, ReadCsvFile,
+    ::testing::Values(
+        ReadCase{"csv_semicolon.csv",
+                 "utf-8",
+                 {"Name", "Scene", "Note"},
+                 {{"A001", "A002"}, {"12", "12,5"}, {"wide; slow push", "close; \"hero\" take"}}},
+        ReadCase{"csv_utf16le_bom.csv", "cp1255", utf16Keys, utf16Columns},
+        ReadCase{"csv_utf16be_bom.csv", "cp1255", utf16Keys, utf16Columns},
+        ReadCase{"csv_utf16le_nobom.csv", "cp1255", utf16Keys, utf16Columns},
+        // The mark is not part of the first name.
+        ReadCase{"csv_utf8_bom.csv", "cp1255", {"Name", "Tape"}, {{"A001"}, {"T1"}}},
+        ReadCase{"csv_cp1255.csv", "cp1255", {"Name", "Scene"}, {{"שלום", "עולם"}, {"1", "2"}}},
+        ReadCase{"csv_latin1.csv",
+                 "ISO-8859-1",
+                 {"Name", "Note"},
+                 {{"A001", "A002"}, {"café", "naïve"}}},
+        // A blank line is passed over and a short row padded: no row is lost.
+        ReadCase{
+            "csv_blank_and_short.csv",
+            "utf-8",
+            {"Name", "Tape", "Start"},
+            {{"A001", "A002", "A003"}, {"T1", "T2", "T3"}, {"01:00:00:00", "", "01:00:10:00"}}},
+        ReadCase{"csv_trailing_delimiter.csv",
+                 "utf-8",
+                 {"Name", "Tape"},
+                 {{"A001", "A002"}, {"T1", "T2"}}},
+        // A field beyond the names gets a column of its own rather than being lost.
+        ReadCase{"csv_extra_field.csv",
+                 "utf-8",
+                 {"Name", "Tape", ""},
+                 {{"A001", "A002"}, {"T1", "T2"}, {"", "loose note"}}},
+        ReadCase{"csv_tab_cr.csv", "utf-8", {"Name", "Tape"}, {{"A001", "A002"}, {"T1", "T2"}}},
+        ReadCase{"csv_pipe_single_quote.csv",
+                 "utf-8",
+                 {"Name", "Comment"},
+                 {{"A001", "A002"}, {"left|right", "plain"}}},
+        ReadCase{"csv_one_column.csv", "utf-8", {"Name"}, {{"A001", "A002, alt"}}}),
+    [](const auto& info) { return testName(info.param.file); });
+
+struct EndCase {
+    const char* file;
+    const char* encoding;
+    const char*
+        reason; // after "Could not load:" and the path; nullptr: the message is exactly this
+    const char* message; // used when reason is nullptr
+    bool noRowsLine;     // "No rowlist??? on:" written to stdout
+    Names keys;          // what the document keeps
+};
+
+class ReadCsvEnds : public ::testing::TestWithParam<EndCase> {};
+
+TEST_P(ReadCsvEnds, EndsTheLoadWithAMessage) {
+    const EndCase& c = GetParam();
+    const auto path = fixture(c.file);
+    Ale a;
+    ::testing::internal::CaptureStdout();
+    const LoadResult r = readcsv(a, path, c.encoding);
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(r.goesOn);
+    if (c.reason)
+        EXPECT_EQ(r.message, "Could not load:\n" + path.string() + c.reason);
+    else
+        EXPECT_EQ(r.message, c.message);
+    EXPECT_EQ(out, c.noRowsLine ? "No rowlist??? on: " + path.string() + "\n" : "");
+    EXPECT_EQ(a.keys, c.keys);
+    EXPECT_EQ(a.rowCount(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, ReadCsvEnds,
+    ::testing::Values(
+        EndCase{"csv_empty.csv", "utf-8", "", nullptr, true, {}},
+        EndCase{"csv_names_only.csv", "utf-8", "", nullptr, false, {"Name", "Tape", "Start"}},
+        EndCase{"csv_no_names.csv",
+                "utf-8",
+                "\nThe first row holds no column names.",
+                nullptr,
+                true,
+                {}},
+        EndCase{"csv_undecodable.csv", "cp1255", nullptr, decodeFailedMessage.data(), true, {}},
+        // Not UTF-8 and the input encoding is UTF-8 too: nothing decodes it.
+        EndCase{"csv_latin1.csv", "utf-8", nullptr, decodeFailedMessage.data(), true, {}}),
+    [](const auto& info) {
+        return testName(std::string(info.param.file) + "_" + info.param.encoding);
+    });
+
+TEST(ReadCsv, MissingFileNamesTheFileAndTheReason) {
+    ScratchDir dir;
+    const auto path = dir.path() / "gone.csv";
+    Ale a;
+    ::testing::internal::CaptureStdout();
+    const LoadResult r = readcsv(a, path, "utf-8");
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(r.goesOn);
+    EXPECT_NE(r.message.find(path.string()), std::string::npos) << r.message;
+    EXPECT_NE(r.message.find("No such file"), std::string::npos) << r.message;
+}
+
+TEST(ReadCsv, BinaryGarbageEndsTheLoad) {
+    ScratchDir dir;
+    const auto path = dir.write("binary.csv", std::string("PK\x03\x04\0\0\x14\0,;|\t\0\x01", 16));
+    Ale a;
+    ::testing::internal::CaptureStdout();
+    const LoadResult r = readcsv(a, path, "cp1255");
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(r.goesOn);
+    EXPECT_EQ(r.message, "Could not load:\n" + path.string());
+}
+
+TEST(ReadCsv, DialectComesFromTheFirstCodePointsOnly) {
+    // Past the sample the file turns odd: its rows are still read with the
+    // dialect of the start, so a later comma does not split a semicolon row.
+    std::string text = "Name;Note\n";
+    while (text.size() < 3 * csvSampleCodePoints)
+        text += "A001;plain\n";
+    text += "A002;x, y, z\n";
+    ScratchDir dir;
+    Ale a;
+    ASSERT_TRUE(readcsv(a, dir.write("long.csv", text), "utf-8").goesOn);
+    ASSERT_EQ(a.keys, (Names{"Name", "Note"}));
+    EXPECT_EQ(a.body[1].back(), "x, y, z");
+}
+
+TEST(DecodeCsvBytes, LineEndsArriveAsLf) {
+    std::string text;
+    ASSERT_TRUE(decodeCsvBytes("a\r\nb\rc\nd", "utf-8", text));
+    EXPECT_EQ(text, "a\nb\nc\nd");
+}
+
+// ---- writing ----------------------------------------------------------------
+
+Ale doc(Names keys, std::vector<Names> columns) {
+    Ale a;
+    a.keys = std::move(keys);
+    a.body = std::move(columns);
+    return a;
+}
+
+struct WriteCase {
+    const char* what;
+    Ale ale;
+    std::string bytes;
+};
+
+class CsvText : public ::testing::TestWithParam<WriteCase> {};
+
+TEST_P(CsvText, WritesTheseBytes) {
+    EXPECT_EQ(csvText(GetParam().ale), GetParam().bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Documents, CsvText,
+    ::testing::Values(
+        WriteCase{"bare fields and CR LF after every record",
+                  doc({"Name", "Tape"}, {{"A001", " B "}, {"T1", ""}}),
+                  "Name,Tape\r\nA001,T1\r\n B ,\r\n"},
+        WriteCase{"quoting", doc({"Note"}, {{"a,b", "say \"hi\"", "l1\nl2", "c\rd", "x'y;z"}}),
+                  "Note\r\n\"a,b\"\r\n\"say \"\"hi\"\"\"\r\n\"l1\nl2\"\r\n\"c\rd\"\r\nx'y;z\r\n"},
+        WriteCase{"a lone empty field is two quotes", doc({"Name"}, {{"", "A"}}),
+                  "Name\r\n\"\"\r\nA\r\n"},
+        WriteCase{"an empty name", doc({""}, {{"x"}}), "\"\"\r\nx\r\n"},
+        WriteCase{"repeated names keep their own cells",
+                  doc({"Name", "Name"}, {{"a", "b"}, {"c", "d"}}), "Name,Name\r\na,c\r\nb,d\r\n"},
+        WriteCase{"empty cells among others stay bare", doc({"A", "B", "C"}, {{""}, {""}, {""}}),
+                  "A,B,C\r\n,,\r\n"},
+        WriteCase{"UTF-8 unchanged", doc({"שם"}, {{"é"}}), "שם\r\né\r\n"}),
+    [](const auto& info) { return testName(info.param.what); });
+
+TEST(WriteCsv, ReadsBackTheSameDocument) {
+    const Ale original =
+        doc({"Name", "Note", "Name", "Empty"}, {{"A001", "A002", ""},
+                                                {"wide, slow", "say \"hi\"", "two\nlines"},
+                                                {"x;y", "|", "tab\there"},
+                                                {"", "", ""}});
+    ScratchDir dir;
+    const auto path = dir.path() / "out.csv";
+    std::string error;
+    ASSERT_TRUE(writeCsv(path, original, &error)) << error;
+    EXPECT_EQ(readBytes(path), csvText(original));
+    Ale back;
+    ASSERT_TRUE(readcsv(back, path, "cp1255").goesOn);
+    EXPECT_EQ(back.keys, original.keys);
+    EXPECT_EQ(back.body, original.body);
+}
+
+TEST(WriteCsv, UnwritableFolderLeavesNothingAndSaysWhy) {
+    ScratchDir dir;
+    const auto path = dir.path() / "missing" / "out.csv";
+    std::string error;
+    EXPECT_FALSE(writeCsv(path, doc({"A"}, {{"1"}}), &error));
+    EXPECT_NE(error.find(path.string()), std::string::npos) << error;
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+} // namespace
+} // namespace rowmend
