@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace rowmend {
+
+// Everything of the window that waits for the user or hands work to the
+// desktop goes through here: file dialogs, message boxes, opening a file with
+// its default application. The default shows the real Qt dialogs; tests put a
+// scripted one in its place, since a modal dialog would block them forever.
+class DialogProvider {
+public:
+    virtual ~DialogProvider();
+
+    // The chosen path, or the empty text when the user cancels.
+    virtual QString openFileName(QWidget* parent, const QString& caption, const QString& dir,
+                                 const QString& filter);
+    virtual QString saveFileName(QWidget* parent, const QString& caption, const QString& dir,
+                                 const QString& filter);
+    // A modal box with one OK button; returns when the user dismisses it.
+    virtual void message(QWidget* parent, const QString& title, const QString& text);
+    // Asks the desktop to open the file with its default application; false
+    // when the file is missing or the desktop refuses.
+    virtual bool openExternally(const QString& path);
+};
+
+} // namespace rowmend

@@ -1,0 +1,235 @@
+#include "app/mywindow.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QRadioButton>
+#include <QResizeEvent>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QTableView>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "document/encoding.h"
+#include "ui_rowmend.h"
+
+namespace rowmend {
+
+namespace {
+
+constexpr const char* programVersion = "1.1.8";
+
+// The table keeps 20 px to the left and right of the window and starts below
+// the tool panel; these are the window's size minus the table's.
+constexpr int tableWidthMargin = 40;
+constexpr int tableHeightMargin = 432;
+
+QString qs(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+// Selects the first item whose text is exactly `text`; false when none is.
+bool selectItem(QComboBox* box, const QString& text) {
+    const int index = box->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (index < 0)
+        return false;
+    box->setCurrentIndex(index);
+    return true;
+}
+
+// The encoding names are the same for every window; ICU is asked once.
+const QStringList& encodingNames() {
+    static const QStringList names = [] {
+        QStringList list;
+        for (const std::string& name : encodingList())
+            list.append(qs(name));
+        return list;
+    }();
+    return names;
+}
+
+} // namespace
+
+Mywindow::Mywindow(AppContext context, QWidget* parent)
+    : QMainWindow(parent), m_context(std::move(context)), prefs(programVersion, dataFolder()),
+      ui(std::make_unique<Ui_MainWindow>()), m_dialogs(std::make_unique<DialogProvider>()) {
+    setAcceptDrops(true);
+    // The preferences exist before the form so that the form can be filled.
+    prefs.loadprefs();
+    ui->setupUi(this);
+    setWindowTitle(QStringLiteral("Rowmend"));
+    restorePos();
+    connectMenus();
+    fillEncodingBox(ui->comboBox_aleinputencoding, QStringLiteral("aleinputencoding"));
+    fillEncodingBox(ui->comboBox_aleoutputencoding, QStringLiteral("aleoutputencoding"));
+    setStartupState();
+    setupTable();
+    lock = true;
+}
+
+Mywindow::~Mywindow() = default;
+
+std::filesystem::path Mywindow::dataFolder() {
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                           QStringLiteral("/KLP/Rowmend");
+    return std::filesystem::path(QFile::encodeName(folder).toStdString());
+}
+
+void Mywindow::setDialogs(std::unique_ptr<DialogProvider> dialogs) {
+    if (dialogs)
+        m_dialogs = std::move(dialogs);
+}
+
+void Mywindow::restorePos() {
+    // Anything but a full [x, y, height, width] leaves the form's size and the
+    // platform's placement.
+    const std::vector<int> pos = prefs.ints("mainPos");
+    if (pos.size() != 4)
+        return;
+    move(pos[0], pos[1]);
+    resize(pos[3], pos[2]);
+}
+
+void Mywindow::connectMenus() {
+    connect(ui->action_quit, &QAction::triggered, this, &QWidget::close);
+    connect(ui->actionOpen_the_manual, &QAction::triggered, this, &Mywindow::open_the_manual);
+    connect(ui->actionAbout, &QAction::triggered, this, &Mywindow::show_about);
+}
+
+void Mywindow::fillEncodingBox(QComboBox* box, const QString& key) {
+    // The form's "cp1255" and "utf-8" stay first; the platform's names for
+    // the same encodings stand again further down.
+    box->addItems(encodingNames());
+    if (!selectItem(box, qs(prefs.text(key.toStdString()))))
+        box->setCurrentIndex(0);
+}
+
+void Mywindow::setStartupState() {
+    // Everything here only sets what the controls show; nothing is connected
+    // yet, so no handler runs and no preference changes.
+    selectItem(ui->comboBox_timecodeoperator, qs(prefs.text("timecodeoperator")));
+    ui->lineEdit_TC->setText(qs(prefs.text("timecodevalue")));
+    selectItem(ui->comboBox_digitamount, qs(prefs.text("digitamount")));
+
+    const std::vector<bool> tracks = prefs.flags("tracklist");
+    for (std::size_t n = 0; n < tracks.size(); ++n)
+        if (auto* box = findChild<QCheckBox*>(QStringLiteral("checkBox_ch_%1").arg(n)))
+            box->setChecked(tracks[n]);
+
+    ui->checkBox_clipboard->setChecked(prefs.flag("clipboard"));
+    ui->checkBox_remove_extention->setChecked(prefs.flag("remove_extention"));
+    if (prefs.flag("uppercase"))
+        ui->radioButton_upper->setChecked(true);
+    else
+        ui->radioButton_lower->setChecked(true);
+
+    struct ListField {
+        QLineEdit* edit;
+        const char* key;
+        std::size_t index;
+    };
+    const ListField listFields[] = {
+        {ui->lineEdit_plus_1, "seperatorlist", 0}, {ui->lineEdit_plus_2, "seperatorlist", 1},
+        {ui->lineEdit_plus_3, "seperatorlist", 2}, {ui->lineEdit_plus_4, "seperatorlist", 3},
+        {ui->lineEdit_plus_5, "seperatorlist", 4}, {ui->lineEdit_plus_6, "seperatorlist", 5},
+        {ui->lineEdit_plus_7, "seperatorlist", 6}, {ui->lineEdit_plus_8, "seperatorlist", 7},
+        {ui->lineEdit_plus_9, "seperatorlist", 8}, {ui->lineEdit_plus_10, "searchlist", 0},
+        {ui->lineEdit_plus_11, "searchlist", 1},   {ui->lineEdit_searchdelim, "searchlist", 2},
+    };
+    for (const ListField& field : listFields) {
+        const std::vector<std::string> values = prefs.texts(field.key);
+        if (field.index < values.size())
+            field.edit->setText(qs(values[field.index]));
+    }
+
+    // A line edit named lineEdit_KEY shows the preference KEY when there is one
+    // (firstchar and lastchar in this form).
+    const QString prefix = QStringLiteral("lineEdit_");
+    for (QLineEdit* edit : findChildren<QLineEdit*>()) {
+        if (!edit->objectName().startsWith(prefix))
+            continue;
+        const std::string key = edit->objectName().mid(prefix.size()).toStdString();
+        if (prefs.has(key))
+            edit->setText(qs(prefs.text(key)));
+    }
+}
+
+void Mywindow::setupTable() {
+    // The table's height (see resizeEvent) counts on a 22 px menu bar, the
+    // form's, and on nothing below the table: a taller menu bar or a shown
+    // status bar, which nothing writes to, would cover its last row and its
+    // horizontal scroll bar.
+    menuBar()->setFixedHeight(22);
+    statusBar()->hide();
+    QHeaderView* header = ui->tableWidget->horizontalHeader();
+    header->setFixedHeight(28);
+    header->setSectionsMovable(true);
+}
+
+void Mywindow::warnuser(const QString& thetext, const QString& thekind) {
+    m_dialogs->message(this, thekind, thetext);
+}
+
+void Mywindow::info_status(const QString& theText) {
+    ui->info->setText(theText);
+}
+
+void Mywindow::show_about() {
+    warnuser(QStringLiteral("this is version ") + qs(prefs.text("version")) +
+                 QStringLiteral("\r\n"
+                                "Rowmend mends clip logs for film and video post-production.\n"
+                                "Written and kept by Kelpforge."),
+             QStringLiteral("About"));
+}
+
+void Mywindow::open_the_manual() {
+    open_file(m_context.resource(QStringLiteral("manual.pdf")));
+}
+
+void Mywindow::open_file(const QString& thefile) {
+    if (!m_dialogs->openExternally(thefile))
+        warnuser(QStringLiteral("could not open ") + thefile);
+}
+
+void Mywindow::savePos() {
+    prefs.set("mainPos", nlohmann::ordered_json::array({x(), y(), height(), width()}));
+
+    std::vector<int> widths = prefs.ints("columnwidth");
+    const QHeaderView* header = ui->tableWidget->horizontalHeader();
+    const int count = header->count();
+    if (widths.size() < static_cast<std::size_t>(count))
+        widths.resize(count);
+    for (int i = 0; i < count; ++i)
+        widths[i] = header->sectionSize(i);
+    prefs.set("columnwidth", widths);
+}
+
+void Mywindow::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    // A window smaller than the panel leaves no room for the table; Qt refuses
+    // negative sizes.
+    ui->tableWidget->setFixedSize(std::max(0, width() - tableWidthMargin),
+                                  std::max(0, height() - tableHeightMargin));
+}
+
+void Mywindow::resetUndo() {}
+
+void Mywindow::closeEvent(QCloseEvent* event) {
+    savePos();
+    resetUndo();
+    std::string error;
+    if (!prefs.saveprefs(&error))
+        warnuser(QStringLiteral("could not save the preferences:\n") + qs(error));
+    event->accept();
+}
+
+} // namespace rowmend
