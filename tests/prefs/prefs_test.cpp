@@ -13,6 +13,15 @@ using rowmend::testsupport::readBytes;
 
 namespace {
 
+// Failures name the case rather than dumping its bytes.
+template <typename Case>
+requires requires(const Case& c) {
+    c.name;
+}
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
+
 // The file a first start writes, spelled out by hand.
 const std::string kDefaultFile = R"({
     "version": "1.1.8",

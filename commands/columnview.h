@@ -1,0 +1,53 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace rowmend {
+
+// How the table shows the document's columns: which are visible (by name, so
+// the choice survives a reordering of the columns), the document index shown
+// at each on-screen position, and the pixel width by document index.
+struct ColumnView {
+    // Column name to shown (true) or hidden, in the order the entries were made.
+    std::vector<std::pair<std::string, bool>> labels;
+    std::vector<int> order;
+    std::vector<int> width;
+
+    // The entry for a name, or nullptr.
+    const bool* label(const std::string& name) const;
+    bool* label(const std::string& name);
+    // Sets an existing entry or appends a new one.
+    void setLabel(const std::string& name, bool shown);
+
+    bool operator==(const ColumnView&) const = default;
+};
+
+// The widths of the first nine columns of a default view (734 pixels together).
+inline const std::vector<int> kFixedWidths{92, 92, 92, 92, 130, 70, 60, 56, 50};
+
+// Every column shown, in document order; the nine fixed widths, and for a
+// tenth column on an equal share of what is left of tableWidth each.
+ColumnView defaultView(const std::vector<std::string>& headings, int tableWidth);
+
+// True when the view can lay out these columns: a label for every name,
+// "order" a rearrangement of 0 .. n-1, and a width for every column.
+bool fits(const ColumnView& view, const std::vector<std::string>& headings);
+
+// The preset file's text: pretty JSON with 4-space indentation, ASCII only,
+// no final line break.
+std::string presetText(const ColumnView& view);
+
+// Reads a preset; anything but an object with "labels" (an object of
+// booleans), "order" and "width" (arrays of integers) gives nullopt.
+std::optional<ColumnView> parsePreset(const std::string& text);
+
+// The preset names in the views folder, in listing order: files ending in
+// ".json" (case-sensitive) that do not start with "_", without the ending.
+// {"None"} when there is none.
+std::vector<std::string> presetNames(const std::filesystem::path& viewsFolder);
+
+} // namespace rowmend

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "document/ale.h"
+
+namespace rowmend {
+
+// What an undo operation did: ok is false with a reason when a snapshot could
+// not be written or read back; changed says the document was replaced, so the
+// window must redisplay it.
+struct UndoResult {
+    bool ok = true;
+    bool changed = false;
+    std::string error;
+};
+
+// The undo stack of the current document: whole-document snapshots in temporary
+// ".und" files. undoPos p runs from 0 to n (the number of snapshots); at p == n
+// the shown document is newer than every snapshot, below n it is the one
+// restored from snapshot p.
+class UndoHistory {
+public:
+    UndoHistory() = default;
+    UndoHistory(const UndoHistory&) = delete;
+    UndoHistory& operator=(const UndoHistory&) = delete;
+    // The snapshot files belong to this history alone; none outlives it.
+    ~UndoHistory();
+
+    // Snapshot of the document before a command changes it. After one or more
+    // Undos the snapshots from the current position on are discarded first, so
+    // the stack is at its end again. On failure nothing changes and the command
+    // must not run.
+    UndoResult setUndo(const Ale& ale);
+    // Undo. At the end of the stack the shown document is saved first, so Redo
+    // can bring it back.
+    UndoResult stepBack(Ale& ale);
+    // Redo.
+    UndoResult stepForward(Ale& ale);
+    // Deletes every snapshot file it can and empties the stack. ok is false
+    // when some file stayed on disk.
+    UndoResult resetUndo();
+
+    const std::vector<std::filesystem::path>& undolist() const { return m_undolist; }
+    std::size_t undoPos() const { return m_undoPos; }
+
+private:
+    // Writes a new snapshot file and appends it; on failure no file is left.
+    UndoResult appendSnapshot(const Ale& ale);
+    UndoResult restoreAt(Ale& ale, std::size_t index);
+    // Deletes the files from index on and drops them from the list.
+    void discardFrom(std::size_t index);
+
+    std::vector<std::filesystem::path> m_undolist;
+    std::size_t m_undoPos = 0;
+};
+
+} // namespace rowmend

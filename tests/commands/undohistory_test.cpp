@@ -1,0 +1,333 @@
+#include "commands/undohistory.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "tests/commands/casename.h"
+#include "tests/document/scratchdir.h"
+
+namespace fs = std::filesystem;
+using rowmend::Ale;
+using rowmend::UndoHistory;
+using rowmend::UndoResult;
+
+namespace {
+
+using rowmend::testsupport::PrintTo;
+
+// Every test sends its snapshots to a private TMPDIR, so the files on disk can
+// be counted.
+class UndoTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (const char* old = std::getenv("TMPDIR"))
+            savedTmp = old;
+        tmp = scratch.path() / "tmp";
+        fs::create_directories(tmp);
+        useTmp(tmp);
+        ale.keys = {"Name", "Start"};
+        ale.body = {{"opened"}, {"10:00:00:00"}};
+    }
+    void TearDown() override {
+        if (savedTmp)
+            ::setenv("TMPDIR", savedTmp->c_str(), 1);
+        else
+            ::unsetenv("TMPDIR");
+    }
+
+    static void useTmp(const fs::path& dir) { ::setenv("TMPDIR", dir.c_str(), 1); }
+
+    // A command in the window's shape: snapshot first, then the change.
+    void command(const std::string& name) {
+        ASSERT_TRUE(history.setUndo(ale).ok);
+        ale.body[0][0] = name;
+    }
+
+    std::string shown() const { return ale.body[0][0]; }
+
+    std::size_t snapshotFilesOnDisk() const {
+        std::size_t count = 0;
+        for (const auto& entry : fs::directory_iterator(tmp))
+            if (entry.path().extension() == ".und")
+                ++count;
+        return count;
+    }
+
+    // The stack's files are exactly the snapshot files on disk.
+    void expectFilesMatchList() const {
+        EXPECT_EQ(snapshotFilesOnDisk(), history.undolist().size());
+        for (const auto& file : history.undolist())
+            EXPECT_TRUE(fs::is_regular_file(file)) << file;
+    }
+
+    rowmend::testsupport::ScratchDir scratch;
+    std::optional<std::string> savedTmp;
+    fs::path tmp;
+    Ale ale;
+    UndoHistory history;
+};
+
+TEST_F(UndoTest, UndoAndRedoWalkThroughTwoCommands) {
+    command("A");
+    command("B");
+
+    struct Step {
+        bool undo;
+        bool changed;
+        const char* shown;
+        std::size_t pos;
+    };
+    const Step steps[] = {
+        {true, true, "A", 1},  {true, true, "opened", 0}, {true, false, "opened", 0},
+        {false, true, "A", 1}, {false, true, "B", 2},     {false, false, "B", 2},
+        {true, true, "A", 1},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(std::string(step.undo ? "undo to " : "redo to ") + step.shown);
+        const UndoResult r = step.undo ? history.stepBack(ale) : history.stepForward(ale);
+        EXPECT_TRUE(r.ok) << r.error;
+        EXPECT_EQ(r.changed, step.changed);
+        EXPECT_EQ(shown(), step.shown);
+        EXPECT_EQ(history.undoPos(), step.pos);
+    }
+    // The first Undo saved B, so there are three snapshots.
+    EXPECT_EQ(history.undolist().size(), 3u);
+    expectFilesMatchList();
+}
+
+TEST_F(UndoTest, UndoingAnAddedColumnBringsBackTheOldNames) {
+    ASSERT_TRUE(history.setUndo(ale).ok);
+    ale.keys.push_back("Tape");
+    ale.body.push_back({"T1"});
+
+    const UndoResult r = history.stepBack(ale);
+    EXPECT_TRUE(r.changed);
+    EXPECT_EQ(ale.keys, (std::vector<std::string>{"Name", "Start"}));
+    EXPECT_EQ(ale.body.size(), 2u);
+
+    EXPECT_TRUE(history.stepForward(ale).changed);
+    EXPECT_EQ(ale.keys.back(), "Tape");
+    EXPECT_EQ(ale.body.back(), std::vector<std::string>{"T1"});
+}
+
+TEST_F(UndoTest, RedoStraightAfterACommandDoesNothing) {
+    command("A");
+    const UndoResult redo = history.stepForward(ale);
+    EXPECT_TRUE(redo.ok);
+    EXPECT_FALSE(redo.changed);
+    EXPECT_EQ(shown(), "A");
+    EXPECT_EQ(history.undoPos(), 1u);
+
+    EXPECT_TRUE(history.stepBack(ale).changed);
+    EXPECT_EQ(shown(), "opened");
+}
+
+TEST_F(UndoTest, UndoAndRedoOnAFreshDocumentDoNothing) {
+    for (bool undo : {true, false}) {
+        const UndoResult r = undo ? history.stepBack(ale) : history.stepForward(ale);
+        EXPECT_TRUE(r.ok);
+        EXPECT_FALSE(r.changed);
+    }
+    EXPECT_EQ(shown(), "opened");
+    EXPECT_TRUE(history.undolist().empty());
+    EXPECT_EQ(snapshotFilesOnDisk(), 0u);
+}
+
+TEST_F(UndoTest, SnapshotsAreNewPrivateUndFilesInTheTemporaryFolder) {
+    command("A");
+    command("B");
+    ASSERT_EQ(history.undolist().size(), 2u);
+    const auto& first = history.undolist()[0];
+    EXPECT_NE(first, history.undolist()[1]);
+    for (const auto& file : history.undolist()) {
+        EXPECT_EQ(file.parent_path(), tmp);
+        EXPECT_EQ(file.extension(), ".und");
+        EXPECT_EQ(fs::status(file).permissions() & (fs::perms::group_all | fs::perms::others_all),
+                  fs::perms::none);
+    }
+    // The file holds the document as it was before the command.
+    Ale back;
+    ASSERT_TRUE(back.restore(first));
+    EXPECT_EQ(back.body[0][0], "opened");
+}
+
+// A command after Undos leaves the stack at its end: the snapshots from the
+// current position on are gone, files included, and Redo has nothing left.
+struct BranchCase {
+    const char* name;
+    int undos;                          // before the new command
+    std::vector<const char*> undoShows; // what each following Undo shows
+};
+
+class UndoBranchTest : public UndoTest, public ::testing::WithParamInterface<BranchCase> {};
+
+TEST_P(UndoBranchTest, ACommandAfterUndoDiscardsTheLaterSnapshots) {
+    command("A");
+    command("B");
+    for (int i = 0; i < GetParam().undos; ++i)
+        ASSERT_TRUE(history.stepBack(ale).changed);
+    const std::vector<fs::path> before = history.undolist();
+
+    command("C");
+    EXPECT_EQ(history.undoPos(), history.undolist().size());
+    expectFilesMatchList();
+    for (const auto& file : before) {
+        const auto& now = history.undolist();
+        if (std::find(now.begin(), now.end(), file) == now.end()) {
+            EXPECT_FALSE(fs::exists(file)) << file;
+        }
+    }
+
+    EXPECT_FALSE(history.stepForward(ale).changed);
+    EXPECT_EQ(shown(), "C");
+    for (const char* expected : GetParam().undoShows) {
+        EXPECT_TRUE(history.stepBack(ale).changed);
+        EXPECT_EQ(shown(), expected);
+    }
+    // And no further: every Undo step changes something.
+    EXPECT_FALSE(history.stepBack(ale).changed);
+    // Redo walks all the way back to C.
+    while (history.stepForward(ale).changed) {
+    }
+    EXPECT_EQ(shown(), "C");
+    expectFilesMatchList();
+}
+
+INSTANTIATE_TEST_SUITE_P(Branches, UndoBranchTest,
+                         ::testing::Values(BranchCase{"afterOneUndo", 1, {"A", "opened"}},
+                                           BranchCase{"afterTwoUndos", 2, {"opened"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(UndoTest, ASnapshotThatCannotBeWrittenChangesNothing) {
+    command("A");
+    command("B");
+    history.stepBack(ale);
+    history.stepBack(ale);
+    const std::vector<fs::path> before = history.undolist();
+    ASSERT_EQ(history.undoPos(), 0u);
+
+    useTmp(scratch.path() / "missing");
+    const UndoResult r = history.setUndo(ale);
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.error, "");
+    // The later snapshots are only dropped once the new one is safely written.
+    EXPECT_EQ(history.undolist(), before);
+    EXPECT_EQ(history.undoPos(), 0u);
+    expectFilesMatchList();
+    EXPECT_FALSE(fs::exists(scratch.path() / "missing"));
+
+    EXPECT_TRUE(history.stepForward(ale).changed);
+    EXPECT_EQ(shown(), "A");
+}
+
+TEST_F(UndoTest, UndoAtTheEndThatCannotSaveTheShownDocumentChangesNothing) {
+    command("A");
+    useTmp(scratch.path() / "missing");
+    const UndoResult r = history.stepBack(ale);
+    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.changed);
+    EXPECT_NE(r.error, "");
+    EXPECT_EQ(shown(), "A");
+    EXPECT_EQ(history.undoPos(), 1u);
+    EXPECT_EQ(history.undolist().size(), 1u);
+}
+
+struct DamageCase {
+    const char* name;
+    bool remove; // delete the file instead of spoiling its content
+};
+
+class UndoDamageTest : public UndoTest, public ::testing::WithParamInterface<DamageCase> {
+protected:
+    void damage(const fs::path& file) {
+        if (GetParam().remove)
+            fs::remove(file);
+        else
+            scratch.write(fs::relative(file, scratch.path()).string(), "{\"header\": [");
+    }
+};
+
+TEST_P(UndoDamageTest, AnUnreadableSnapshotLeavesDocumentAndPositionAsTheyWere) {
+    command("A");
+    command("B");
+    ASSERT_TRUE(history.stepBack(ale).changed); // shows A, p = 1 of 3
+    const auto list = history.undolist();
+
+    damage(list[0]);
+    UndoResult r = history.stepBack(ale);
+    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.changed);
+    EXPECT_NE(r.error, "");
+    EXPECT_EQ(shown(), "A");
+    EXPECT_EQ(history.undoPos(), 1u);
+
+    damage(list[2]);
+    r = history.stepForward(ale);
+    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.changed);
+    EXPECT_EQ(shown(), "A");
+    EXPECT_EQ(history.undoPos(), 1u);
+    EXPECT_EQ(history.undolist(), list);
+}
+
+TEST_P(UndoDamageTest, AnUnreadableSnapshotAtTheEndLeavesTheStackAsItWas) {
+    command("A");
+    damage(history.undolist()[0]);
+    const auto list = history.undolist();
+    const UndoResult r = history.stepBack(ale);
+    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.changed);
+    EXPECT_EQ(shown(), "A");
+    EXPECT_EQ(history.undoPos(), 1u);
+    // The snapshot of the shown document taken on the way is gone again.
+    EXPECT_EQ(history.undolist(), list);
+    EXPECT_EQ(snapshotFilesOnDisk(), GetParam().remove ? 0u : 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Damage, UndoDamageTest,
+                         ::testing::Values(DamageCase{"spoiled", false},
+                                           DamageCase{"deleted", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(UndoTest, ResetDeletesEveryFileItCan) {
+    command("A");
+    command("B");
+    command("C");
+    ASSERT_EQ(history.undolist().size(), 3u);
+    const auto list = history.undolist();
+    // One snapshot already gone, one that cannot be deleted (a folder with
+    // content in its place): the rest must still go.
+    fs::remove(list[0]);
+    fs::remove(list[1]);
+    fs::create_directories(list[1] / "inside");
+
+    const UndoResult r = history.resetUndo();
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.error.find(list[1].string()), std::string::npos);
+    EXPECT_FALSE(fs::exists(list[2]));
+    EXPECT_TRUE(history.undolist().empty());
+    EXPECT_EQ(history.undoPos(), 0u);
+    fs::remove_all(list[1]);
+
+    // A fresh stack works as at the start.
+    EXPECT_FALSE(history.stepBack(ale).changed);
+    command("D");
+    EXPECT_TRUE(history.resetUndo().ok);
+    EXPECT_EQ(snapshotFilesOnDisk(), 0u);
+}
+
+TEST_F(UndoTest, ClosingTheHistoryDeletesItsFiles) {
+    {
+        UndoHistory local;
+        ASSERT_TRUE(local.setUndo(ale).ok);
+        ASSERT_TRUE(local.setUndo(ale).ok);
+        EXPECT_EQ(snapshotFilesOnDisk(), 2u);
+    }
+    EXPECT_EQ(snapshotFilesOnDisk(), 0u);
+}
+
+} // namespace
