@@ -1,3 +1,4 @@
+#include "casename.h"
 #include "document/alefile.h"
 #include "document/csvfile.h"
 #include "scratchdir.h"
@@ -11,18 +12,11 @@
 namespace rowmend {
 namespace {
 
+using testsupport::caseName;
 using testsupport::fixture;
 using testsupport::readBytes;
 using testsupport::ScratchDir;
 using Names = std::vector<std::string>;
-
-// Case descriptions as gtest accepts them in test names.
-std::string testName(std::string text) {
-    for (char& c : text)
-        if (!std::isalnum(static_cast<unsigned char>(c)))
-            c = '_';
-    return text;
-}
 
 CsvDialect dialect(char delimiter, char quote = '"', bool skip = false, bool doubled = true) {
     CsvDialect d;
@@ -93,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
         DetectCase{"short rows among full ones", "A,B,C\n1,2,3\n4,5\n6,7,8\n", dialect(',')},
         DetectCase{"empty", "", std::nullopt}, DetectCase{"blank lines", "\n\n\n", std::nullopt},
         DetectCase{"delimiters without a pattern", "one, two\nthree\nfour\n", std::nullopt}),
-    [](const auto& info) { return testName(info.param.what); });
+    [](const auto& info) { return caseName(info.param.what); });
 
 // ---- parsing with a known dialect ----------------------------------------------
 
@@ -136,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
                   TableRows{{"a\"b", "c"}}},
         ParseCase{"multi-byte text", "é,ש\n", dialect(','), TableRows{{"é", "ש"}}},
         ParseCase{"NUL fails", std::string("a,b\nc\0d\n", 8), dialect(','), std::nullopt}),
-    [](const auto& info) { return testName(info.param.what); });
+    [](const auto& info) { return caseName(info.param.what); });
 
 // ---- reading files into a document ----------------------------------------------
 
@@ -202,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {"Name", "Comment"},
                  {{"A001", "A002"}, {"left|right", "plain"}}},
         ReadCase{"csv_one_column.csv", "utf-8", {"Name"}, {{"A001", "A002, alt"}}}),
-    [](const auto& info) { return testName(info.param.file); });
+    [](const auto& info) { return caseName(info.param.file); });
 
 struct EndCase {
     const char* file;
@@ -248,7 +242,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Not UTF-8 and the input encoding is UTF-8 too: nothing decodes it.
         EndCase{"csv_latin1.csv", "utf-8", nullptr, decodeFailedMessage.data(), true, {}}),
     [](const auto& info) {
-        return testName(std::string(info.param.file) + "_" + info.param.encoding);
+        return caseName(std::string(info.param.file) + "_" + info.param.encoding);
     });
 
 TEST(ReadCsv, MissingFileNamesTheFileAndTheReason) {
@@ -331,7 +325,7 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"empty cells among others stay bare", doc({"A", "B", "C"}, {{""}, {""}, {""}}),
                   "A,B,C\r\n,,\r\n"},
         WriteCase{"UTF-8 unchanged", doc({"שם"}, {{"é"}}), "שם\r\né\r\n"}),
-    [](const auto& info) { return testName(info.param.what); });
+    [](const auto& info) { return caseName(info.param.what); });
 
 TEST(WriteCsv, ReadsBackTheSameDocument) {
     const Ale original =

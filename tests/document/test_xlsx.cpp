@@ -1,0 +1,381 @@
+#include "casename.h"
+#include "document/xlsxfile.h"
+#include "scratchdir.h"
+#include "tests/fuzz/xlsxmaker.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace rowmend {
+namespace {
+
+using testsupport::caseName;
+using testsupport::NumFmt;
+using testsupport::ScratchDir;
+using testsupport::sharedStringsXml;
+using testsupport::sheetXml;
+using testsupport::stylesXml;
+using testsupport::WorkbookSpec;
+using testsupport::writeWorkbook;
+using testsupport::writeZip;
+using Names = std::vector<std::string>;
+
+// An inline-string cell, so a case needs no shared-string part.
+std::string text(const std::string& ref, const std::string& value) {
+    return "<c r=\"" + ref + "\" t=\"inlineStr\"><is><t>" + value + "</t></is></c>";
+}
+
+// A number cell with a cell style.
+std::string num(const std::string& ref, const std::string& value, int style = 0) {
+    return "<c r=\"" + ref + "\" s=\"" + std::to_string(style) + "\"><v>" + value + "</v></c>";
+}
+
+std::string row(int r, const std::string& cells) {
+    return "<row r=\"" + std::to_string(r) + "\">" + cells + "</row>";
+}
+
+// One column "When" whose cells are numbers with the given styles.
+std::string styledColumn(const std::vector<std::pair<std::string, int>>& values) {
+    std::string rows = row(1, text("A1", "When"));
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const int r = static_cast<int>(i) + 2;
+        rows += row(r, num("A" + std::to_string(r), values[i].first, values[i].second));
+    }
+    return sheetXml(rows);
+}
+
+// Cell styles used by the date cases, by index: 0 General, 1 built-in date
+// (14), 2 built-in date-time (22), 3 built-in time (20), then custom codes.
+const std::string dateStyles = stylesXml({{164, "yyyy\\-mm\\-dd"},
+                                          {165, "\"Day \"0"},
+                                          {166, "[h]:mm:ss"},
+                                          {167, "mmm"},
+                                          {168, "[Red]0.00"},
+                                          {169, "dd/mm/yyyy hh:mm"}},
+                                         {0, 14, 22, 20, 164, 165, 166, 167, 168, 169});
+
+struct ReadCase {
+    const char* what;
+    WorkbookSpec spec;
+    Names keys;
+    std::vector<Names> columns;
+};
+
+class ReadXlsx : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(ReadXlsx, FillsTheDocument) {
+    ScratchDir dir;
+    const auto path = dir.path() / "book.xlsx";
+    ASSERT_TRUE(writeWorkbook(path, GetParam().spec));
+    Ale a;
+    const LoadResult r = readxlsx(a, path);
+    EXPECT_TRUE(r.goesOn) << r.message;
+    EXPECT_EQ(r.message, "");
+    EXPECT_EQ(a.keys, GetParam().keys);
+    EXPECT_EQ(a.body, GetParam().columns);
+    EXPECT_TRUE(a.header.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Workbooks, ReadXlsx,
+    ::testing::Values(
+        ReadCase{
+            "shared strings",
+            {{sheetXml(row(1, "<c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c>") +
+                       row(2, "<c r=\"A2\" t=\"s\"><v>2</v></c><c r=\"B2\" t=\"s\"><v>3</v></c>") +
+                       row(3, "<c r=\"A3\" t=\"s\"><v>4</v></c><c r=\"B3\" t=\"s\"><v>5</v></c>"))},
+             sharedStringsXml({"<t>Name</t>", "<t>Note</t>",
+                               "<r><rPr><b/></rPr><t>bold</t></r><r><t xml:space=\"preserve\"> "
+                               "and plain</t></r>",
+                               "<t>漢字</t><rPh sb=\"0\" eb=\"2\"><t>かんじ</t></rPh>",
+                               "<t>line_x000D_\nbreak</t>",
+                               "<t>_x005F_x0041_ &amp; &lt;b&gt;</t>"})},
+            {"Name", "Note"},
+            {{"bold and plain", "line\r\nbreak"}, {"漢字", "_x0041_ & <b>"}}},
+        ReadCase{"numbers",
+                 {{sheetXml(row(1, text("A1", "N")) + row(2, num("A2", "12")) +
+                            row(3, num("A3", "0.1")) + row(4, num("A4", "1.0")) +
+                            row(5, num("A5", "-2.5")) + row(6, num("A6", "1E+20")) +
+                            row(7, num("A7", "1.0000000000000001E-5")) +
+                            row(8, num("A8", "123456789012345680")))}},
+                 {"N"},
+                 {{"12", "0.1", "1", "-2.5", "1e+20", "1e-05", "1.2345678901234568e+17"}}},
+        ReadCase{"dates, times and date-times in the 1900 system",
+                 {{styledColumn({{"45292", 1},
+                                 {"45292.5", 2},
+                                 {"0.75", 3},
+                                 {"45292", 4},
+                                 {"45292", 5},
+                                 {"1.5", 6},
+                                 {"45292", 7},
+                                 {"45292", 8},
+                                 {"45292.25", 9},
+                                 {"45292.5", 1},
+                                 {"45292", 2},
+                                 {"59", 1},
+                                 {"60", 1},
+                                 {"61", 1},
+                                 {"-1", 1},
+                                 {"45292", 0},
+                                 {"45292", 42}})},
+                  {},
+                  dateStyles},
+                 {"When"},
+                 {{"2024-01-01", "2024-01-01 12:00:00", "18:00:00", "2024-01-01", "45292",
+                   "1900-01-01 12:00:00", "2024-01-01", "45292", "2024-01-01 06:00:00",
+                   "2024-01-01 12:00:00", "2024-01-01", "1900-02-28", "1900-02-29", "1900-03-01",
+                   "-1", "45292", "45292"}}},
+        ReadCase{"dates in the 1904 system",
+                 {{styledColumn({{"0", 1}, {"43830", 1}, {"43830.5", 2}})}, {}, dateStyles, true},
+                 {"When"},
+                 {{"1904-01-01", "2024-01-01", "2024-01-01 12:00:00"}}},
+        ReadCase{
+            "truth values, errors, formulas and inline strings",
+            {{sheetXml(
+                row(1, text("A1", "Bool") + text("B1", "Err") + text("C1", "Formula") +
+                           text("D1", "Text")) +
+                row(2, "<c r=\"A2\" t=\"b\"><v>1</v></c><c r=\"B2\" t=\"e\"><f>1/0</f>"
+                       "<v>#DIV/0!</v></c><c r=\"C2\"><f>1+1</f><v>2</v></c>" +
+                           text("D2", "inline")) +
+                row(3, "<c r=\"A3\" t=\"b\"><v>0</v></c><c r=\"B3\" t=\"e\"><v>#N/A</v></c>"
+                       "<c r=\"C3\" t=\"str\"><f>A1&amp;\"x\"</f><v>Boolx</v></c>"
+                       "<c r=\"D3\" t=\"inlineStr\"><is><r><t>a</t></r><r><t>b</t></r></is></c>") +
+                row(4, "<c r=\"A4\" t=\"b\"><v>1</v></c><c r=\"C4\"><f>NOW()</f></c>" +
+                           text("D4", " ")))}},
+            {"Bool", "Err", "Formula", "Text"},
+            {{"TRUE", "FALSE", "TRUE"},
+             {"#DIV/0!", "#N/A", ""},
+             {"2", "Boolx", ""},
+             {"inline", "ab", " "}}},
+        ReadCase{"positions: gaps, a row without a number, empty rows inside and after",
+                 {{sheetXml(row(2, text("B2", "Name") + text("D2", "Tape")) +
+                            "<row><c r=\"B3\"><v>1</v></c><c r=\"D3\"><v>2</v></c></row>" +
+                            row(5, num("C5", "3")) + row(6, "<c r=\"B6\" s=\"0\"/>") +
+                            "<row r=\"7\"/>")}},
+                 {"Name", "", "Tape"},
+                 {{"1", "", ""}, {"", "", "3"}, {"2", "", ""}}},
+        ReadCase{"cells without a position follow the one before",
+                 {{sheetXml(row(1, "<c t=\"inlineStr\"><is><t>A</t></is></c>"
+                                   "<c t=\"inlineStr\"><is><t>B</t></is></c>") +
+                            row(2, "<c><v>1</v></c><c r=\"D2\"><v>4</v></c><c><v>5</v></c>"))}},
+                 {"A", "B", "", "", ""},
+                 {{"1"}, {""}, {""}, {"4"}, {"5"}}},
+        ReadCase{"headings that are no text",
+                 {{sheetXml(row(1, num("A1", "2024") + "<c r=\"B1\" t=\"b\"><v>1</v></c>") +
+                            row(2, num("A2", "1") + num("B2", "2")))}},
+                 {"2024", "TRUE"},
+                 {{"1"}, {"2"}}},
+        ReadCase{"only the first sheet in workbook order",
+                 {{sheetXml(row(1, text("A1", "First")) + row(2, text("A2", "x"))),
+                   sheetXml(row(1, text("A1", "Second")) + row(2, text("A2", "y")))}},
+                 {"First"},
+                 {{"x"}}},
+        ReadCase{
+            "absolute part names",
+            {{sheetXml(row(1, "<c r=\"A1\" t=\"s\"><v>0</v></c>") + row(2, num("A2", "45292", 1)))},
+             sharedStringsXml({"<t>Day</t>"}),
+             dateStyles,
+             false,
+             true},
+            {"Day"},
+            {{"2024-01-01"}}},
+        ReadCase{
+            "namespace prefixes",
+            {{"<x:worksheet xmlns:x=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+              "<x:sheetData><x:row r=\"1\"><x:c r=\"A1\" t=\"inlineStr\"><x:is><x:t>P</x:t></x:is>"
+              "</x:c></x:row><x:row r=\"2\"><x:c r=\"A2\"><x:v>7</x:v></x:c></x:row>"
+              "</x:sheetData></x:worksheet>"}},
+            {"P"},
+            {{"7"}}}),
+    [](const auto& info) { return caseName(info.param.what); });
+
+TEST(ReadXlsx, HeadingsWithoutRowsGiveColumnsAndTheLoadGoesOn) {
+    ScratchDir dir;
+    const auto path = dir.path() / "names.xlsx";
+    ASSERT_TRUE(writeWorkbook(path, {{sheetXml(row(1, text("A1", "Name") + text("B1", "Tape")))}}));
+    Ale a;
+    const LoadResult r = readxlsx(a, path);
+    EXPECT_TRUE(r.goesOn) << r.message;
+    EXPECT_EQ(a.keys, (Names{"Name", "Tape"}));
+    EXPECT_EQ(a.body, (std::vector<Names>{{}, {}}));
+}
+
+// ---- files that end the load ---------------------------------------------------
+
+// Sets the size a zip claims for one part's unpacked bytes, in its local header
+// and in the central directory, leaving the bytes themselves as they are.
+void claimSize(std::string& zip, const std::string& part, std::uint32_t size) {
+    auto u16 = [&](std::size_t at) {
+        return static_cast<std::size_t>(static_cast<unsigned char>(zip[at])) |
+               static_cast<std::size_t>(static_cast<unsigned char>(zip[at + 1])) << 8;
+    };
+    auto put32 = [&](std::size_t at) {
+        for (int k = 0; k < 4; ++k)
+            zip[at + k] = static_cast<char>((size >> (8 * k)) & 0xFF);
+    };
+    for (std::size_t at = 0; at + 46 < zip.size(); ++at) {
+        if (zip.compare(at, 4, "PK\x03\x04") == 0 && zip.compare(at + 30, part.size(), part) == 0 &&
+            u16(at + 26) == part.size())
+            put32(at + 22);
+        if (zip.compare(at, 4, "PK\x01\x02") == 0 && zip.compare(at + 46, part.size(), part) == 0 &&
+            u16(at + 28) == part.size())
+            put32(at + 24);
+    }
+}
+
+const std::string bigSheet = [] {
+    std::string rows = row(1, text("A1", "Name"));
+    for (int r = 2; r < 200; ++r)
+        rows += row(r, num("A" + std::to_string(r), std::to_string(r)));
+    return sheetXml(rows);
+}();
+
+struct FailCase {
+    FailCase(const char* what_, std::function<void(const std::filesystem::path&)> make_,
+             const char* reason_, XlsxLimits limits_ = {})
+        : what(what_), make(std::move(make_)), reason(reason_), limits(limits_) {}
+
+    const char* what;
+    std::function<void(const std::filesystem::path&)> make;
+    const char* reason; // a part of the message after the path
+    XlsxLimits limits;
+};
+
+class ReadXlsxEnds : public ::testing::TestWithParam<FailCase> {};
+
+TEST_P(ReadXlsxEnds, NamesTheFileAndLeavesTheDocumentEmpty) {
+    ScratchDir dir;
+    const auto path = dir.path() / "book.xlsx";
+    GetParam().make(path);
+    Ale a;
+    const LoadResult r = readxlsx(a, path, GetParam().limits);
+    EXPECT_FALSE(r.goesOn);
+    const std::string head = "Could not load:\n" + path.string() + "\n";
+    EXPECT_EQ(r.message.substr(0, head.size()), head) << r.message;
+    EXPECT_NE(r.message.find(GetParam().reason), std::string::npos) << r.message;
+    EXPECT_TRUE(a.keys.empty());
+    EXPECT_TRUE(a.body.empty());
+}
+
+void writeBytes(const std::filesystem::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+void workbookOf(const std::filesystem::path& path, const std::string& sheet,
+                const std::string& strings = {}) {
+    ASSERT_TRUE(writeWorkbook(path, {{sheet}, strings}));
+}
+
+// Writes a workbook whose parts are stored unpacked and returns its bytes, so a
+// case can find and change a part's bytes in place.
+std::string storedWorkbook(const std::filesystem::path& path, const std::string& sheet) {
+    auto parts = testsupport::workbookParts({{sheet}});
+    for (auto& part : parts)
+        part.stored = true;
+    EXPECT_TRUE(writeZip(path, parts));
+    return testsupport::readBytes(path);
+}
+
+XlsxLimits limits(std::uint64_t partBytes, std::uint64_t cells) {
+    XlsxLimits l;
+    l.maxPartBytes = partBytes;
+    l.maxCells = cells;
+    return l;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ReadXlsxEnds,
+    ::testing::Values(
+        FailCase{"missing file", [](const auto&) {}, "could not be read"},
+        FailCase{"folder", [](const auto& p) { std::filesystem::create_directory(p); }, "folder"},
+        FailCase{"not a zip", [](const auto& p) { writeBytes(p, "Name,Tape\nA001,T1\n"); },
+                 "not an XLSX workbook"},
+        FailCase{"empty file", [](const auto& p) { writeBytes(p, ""); }, "not an XLSX workbook"},
+        FailCase{"zip without a workbook",
+                 [](const auto& p) {
+                     ASSERT_TRUE(writeZip(p, {{"readme.txt", "hello"}}));
+                 },
+                 "no workbook part"},
+        FailCase{"truncated zip",
+                 [](const auto& p) {
+                     workbookOf(p, bigSheet);
+                     const std::string bytes = testsupport::readBytes(p);
+                     writeBytes(p, bytes.substr(0, bytes.size() / 2));
+                 },
+                 "not an XLSX workbook"},
+        FailCase{"damaged packed bytes",
+                 [](const auto& p) {
+                     std::string bytes = storedWorkbook(p, bigSheet);
+                     const auto at = bytes.find("<row r=\"150\">");
+                     ASSERT_NE(at, std::string::npos);
+                     bytes[at + 8] = '6'; // still well-formed, but the checksum no longer fits
+                     writeBytes(p, bytes);
+                 },
+                 "damaged"},
+        FailCase{"malformed XML",
+                 [](const auto& p) { workbookOf(p, "<worksheet><sheetData><row r=\"1\">"); },
+                 "not well-formed XML"},
+        FailCase{"shared string that does not exist",
+                 [](const auto& p) {
+                     workbookOf(p, sheetXml(row(1, "<c r=\"A1\" t=\"s\"><v>5</v></c>")),
+                                sharedStringsXml({"<t>only</t>"}));
+                 },
+                 "shared string 5"},
+        FailCase{"column beyond XFD",
+                 [](const auto& p) { workbookOf(p, sheetXml(row(1, num("XFE1", "1")))); },
+                 "beyond column XFD"},
+        FailCase{"row beyond the last",
+                 [](const auto& p) { workbookOf(p, sheetXml(row(1048577, num("A1048577", "1")))); },
+                 "beyond row 1048576"},
+        FailCase{"no worksheet", [](const auto& p) { ASSERT_TRUE(writeWorkbook(p, {})); },
+                 "no worksheet"},
+        FailCase{"empty worksheet", [](const auto& p) { workbookOf(p, sheetXml("")); },
+                 "holds no column names"},
+        FailCase{"part larger than allowed", [](const auto& p) { workbookOf(p, bigSheet); },
+                 "too large", limits(4096, 1000)},
+        FailCase{"part larger than its zip entry claims",
+                 [](const auto& p) {
+                     std::string bytes = storedWorkbook(p, bigSheet);
+                     claimSize(bytes, "xl/worksheets/sheet1.xml", 100);
+                     writeBytes(p, bytes);
+                 },
+                 "too large", limits(4096, 1000)},
+        FailCase{"more cells than allowed", [](const auto& p) { workbookOf(p, bigSheet); },
+                 "more than 100 cells", limits(1 << 20, 100)},
+        FailCase{"sheet spans more cells than allowed",
+                 [](const auto& p) {
+                     workbookOf(p,
+                                sheetXml(row(1, text("A1", "Name")) + row(500, num("Z500", "1"))));
+                 },
+                 "spans 500 rows and 26 columns", limits(1 << 20, 1000)}),
+    [](const auto& info) { return caseName(info.param.what); });
+
+// ---- number text ---------------------------------------------------------------
+
+struct NumberCase {
+    double value;
+    const char* text;
+};
+
+class XlsxNumberText : public ::testing::TestWithParam<NumberCase> {};
+
+TEST_P(XlsxNumberText, ShortestFormThatReadsBack) {
+    EXPECT_EQ(xlsxNumberText(GetParam().value), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, XlsxNumberText,
+    ::testing::Values(NumberCase{12, "12"}, NumberCase{0.1, "0.1"}, NumberCase{100000, "100000"},
+                      NumberCase{-2.5, "-2.5"}, NumberCase{1e20, "1e+20"},
+                      NumberCase{1e-5, "1e-05"}, NumberCase{0, "0"}, NumberCase{-0.0, "0"},
+                      NumberCase{1e-4, "0.0001"}, NumberCase{1.5e-7, "1.5e-07"},
+                      NumberCase{1e16, "1e+16"}, NumberCase{9999999999999998.0, "9999999999999998"},
+                      NumberCase{0.1 + 0.2, "0.30000000000000004"}, NumberCase{1e300, "1e+300"},
+                      NumberCase{23.976, "23.976"}));
+
+} // namespace
+} // namespace rowmend
