@@ -17,11 +17,23 @@ std::string blanksToTabs(std::string_view entry) {
     return out;
 }
 
+bool listed(std::span<const std::string_view> entries, std::string_view text) {
+    return std::find(entries.begin(), entries.end(), text) != entries.end();
+}
+
 bool contains(const std::string& text, std::string_view part) {
     return text.find(part) != std::string::npos;
 }
 
 } // namespace
+
+bool isFpsEntry(std::string_view text) {
+    return listed(fpsEntries, text);
+}
+
+bool isFormatEntry(std::string_view text) {
+    return listed(videoFormatEntries, text) || listed(filmFormatEntries, text);
+}
 
 LoadResult decodelog(const std::filesystem::path& path, const std::string& encoding,
                      std::string& text) {
@@ -106,7 +118,7 @@ HeadingCheck syncheader(const std::vector<std::string>& header) {
         for (const Rule& rule : rules) {
             if (!contains(line, rule.keyword) || (rule.skipAudio && contains(line, "AUDIO")))
                 continue;
-            if (std::find(rule.entries.begin(), rule.entries.end(), line) != rule.entries.end()) {
+            if (listed(rule.entries, line)) {
                 check.*rule.selected = line;
             } else {
                 message += rule.sentence;

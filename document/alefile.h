@@ -25,6 +25,11 @@ inline constexpr std::array<std::string_view, 10> fpsEntries = {
     "FPS 23.976", "FPS 24", "FPS 25", "FPS 29.97", "FPS 30",
     "FPS 47.952", "FPS 48", "FPS 50", "FPS 59.94", "FPS 60"};
 
+// Whether a text is one of the frame-rate entries, or one of the video or film
+// format entries: the only headings the writer is meant to be given.
+bool isFpsEntry(std::string_view text);
+bool isFormatEntry(std::string_view text);
+
 inline constexpr std::string_view decodeFailedMessage =
     "Failed to read the ALE, try another encoding";
 

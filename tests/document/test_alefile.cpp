@@ -261,6 +261,16 @@ INSTANTIATE_TEST_SUITE_P(
                  ""}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
+TEST(HeadingEntries, OnlyListedTextsCount) {
+    EXPECT_TRUE(isFpsEntry("FPS 23.976"));
+    EXPECT_FALSE(isFpsEntry("FPS\t25"));
+    EXPECT_FALSE(isFpsEntry("25"));
+    EXPECT_TRUE(isFormatEntry("VIDEO_FORMAT CUSTOM"));
+    EXPECT_TRUE(isFormatEntry("FILM_FORMAT 35mm, 2 perf"));
+    EXPECT_FALSE(isFormatEntry("FPS 25"));
+    EXPECT_FALSE(isFormatEntry("video_format 1080"));
+}
+
 // --- writing ----------------------------------------------------------------
 
 struct CellCase {

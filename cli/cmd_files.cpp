@@ -1,0 +1,216 @@
+// The subcommands "dump", "convert" and "search-text": the program's readers
+// and writers for scripts and for checking files without the window.
+
+#include "cli/subcommand.h"
+#include "document/alefile.h"
+#include "document/csvfile.h"
+#include "document/filenames.h"
+#include "document/openlog.h"
+#include "document/searchtext.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <initializer_list>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rowmend::cli {
+namespace {
+
+constexpr int kFailed = 1;
+constexpr int kBadArguments = 2;
+
+void error(std::string_view message) {
+    std::string text = "error: ";
+    text.append(message);
+    text += '\n';
+    std::fwrite(text.data(), 1, text.size(), stderr);
+}
+
+bool writeStdout(std::string_view bytes) {
+    if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() &&
+        std::fflush(stdout) == 0)
+        return true;
+    error("cannot write standard output");
+    return false;
+}
+
+// FILE arguments and "--name VALUE" options, each option at most once.
+struct Arguments {
+    std::vector<std::string> files;
+    std::map<std::string, std::string> options;
+
+    std::string option(const std::string& name, std::string fallback) const {
+        auto it = options.find(name);
+        return it == options.end() ? fallback : it->second;
+    }
+};
+
+std::optional<Arguments> parse(const char* usage, const std::vector<std::string>& args,
+                               std::size_t fileCount,
+                               std::initializer_list<std::string_view> known) {
+    Arguments parsed;
+    bool ok = true;
+    for (std::size_t i = 0; ok && i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg.size() <= 2 || !arg.starts_with("--")) {
+            parsed.files.push_back(arg);
+            continue;
+        }
+        const std::string name = arg.substr(2);
+        if (std::find(known.begin(), known.end(), name) == known.end()) {
+            error("unknown option " + arg);
+            ok = false;
+        } else if (i + 1 == args.size()) {
+            error("option " + arg + " needs a value");
+            ok = false;
+        } else if (!parsed.options.emplace(name, args[++i]).second) {
+            error("option " + arg + " given twice");
+            ok = false;
+        }
+    }
+    if (ok && parsed.files.size() == fileCount)
+        return parsed;
+    std::fprintf(stderr, "usage: rowmend-cli %s\n", usage);
+    return std::nullopt;
+}
+
+// Reads a log as the window's open button does; a load that ends is reported.
+std::optional<Ale> load(const std::string& file, const Arguments& parsed) {
+    Ale ale;
+    const LoadResult r = readLogFile(ale, file, parsed.option("encoding", "cp1255"));
+    if (!r.goesOn) {
+        error(r.message.empty() ? "could not load " + file : r.message);
+        return std::nullopt;
+    }
+    if (!r.message.empty())
+        std::fprintf(stderr, "%s\n", r.message.c_str());
+    return ale;
+}
+
+void reportReplaced(std::size_t replaced) {
+    if (replaced > 0)
+        std::fprintf(stderr, "%zu characters written as ?\n", replaced);
+}
+
+constexpr const char* kDumpUsage =
+    "dump FILE [--encoding NAME]\n"
+    "      reads an ALE, CSV, XLSX or tab-separated text file as the window opens it\n"
+    "      (ALE and text decoded with NAME, default cp1255) and prints the document\n"
+    "      as one line of undo-snapshot JSON";
+
+int dumpCommand(const std::vector<std::string>& args) {
+    const auto parsed = parse(kDumpUsage, args, 1, {"encoding"});
+    if (!parsed)
+        return kBadArguments;
+    const auto ale = load(parsed->files[0], *parsed);
+    if (!ale)
+        return kFailed;
+    return writeStdout(ale->snapshotText() + "\n") ? 0 : kFailed;
+}
+
+constexpr const char* kConvertUsage =
+    "convert IN OUT [--encoding NAME] [--output-encoding NAME] [--fps ENTRY]\n"
+    "        [--format ENTRY]\n"
+    "      reads IN as dump does and writes OUT by its extension: \".ale\" with the\n"
+    "      heading entries (default \"FPS 25\", \"VIDEO_FORMAT 1080\") encoded in\n"
+    "      --output-encoding (default cp1255), or \".csv\"";
+
+int convertCommand(const std::vector<std::string>& args) {
+    const auto parsed =
+        parse(kConvertUsage, args, 2, {"encoding", "output-encoding", "fps", "format"});
+    if (!parsed)
+        return kBadArguments;
+    const std::string& out = parsed->files[1];
+    const std::string extension = asciiLower(extensionOf(out));
+    const std::string fps = parsed->option("fps", "FPS 25");
+    const std::string format = parsed->option("format", "VIDEO_FORMAT 1080");
+    const std::string outputEncoding = parsed->option("output-encoding", "cp1255");
+    // Everything that can be refused is refused before the input is read.
+    if (extension != ".ale" && extension != ".csv") {
+        error("cannot tell the format of " + out + ": its extension is neither .ale nor .csv");
+        return kBadArguments;
+    }
+    if (extension == ".ale") {
+        if (!isFpsEntry(fps)) {
+            error("--fps \"" + fps + "\" is no frame-rate entry (such as \"FPS 25\")");
+            return kBadArguments;
+        }
+        if (!isFormatEntry(format)) {
+            error("--format \"" + format +
+                  "\" is no video or film format entry (such as \"VIDEO_FORMAT 1080\")");
+            return kBadArguments;
+        }
+        if (!isKnownEncoding(outputEncoding)) {
+            error("unknown output encoding \"" + outputEncoding + "\"");
+            return kBadArguments;
+        }
+    }
+    const auto ale = load(parsed->files[0], *parsed);
+    if (!ale)
+        return kFailed;
+    if (extension == ".csv") {
+        std::string why;
+        if (!writeCsv(out, *ale, &why)) {
+            error(why);
+            return kFailed;
+        }
+        return 0;
+    }
+    const WriteResult r = writeAle(out, *ale, format, fps, outputEncoding);
+    if (!r.ok) {
+        error(r.error);
+        return kFailed;
+    }
+    reportReplaced(r.replaced);
+    return 0;
+}
+
+constexpr const char* kSearchTextUsage =
+    "search-text FILE --column NAME [--prefix P] [--suffix S] [--delimiter D]\n"
+    "        [--encoding NAME]\n"
+    "      writes the search text of column NAME (its non-empty cells, each between\n"
+    "      P and S, default \"*\", joined by D, default \"|\") in cp1255 to standard\n"
+    "      output";
+
+int searchTextCommand(const std::vector<std::string>& args) {
+    const auto parsed =
+        parse(kSearchTextUsage, args, 1, {"column", "prefix", "suffix", "delimiter", "encoding"});
+    if (!parsed)
+        return kBadArguments;
+    if (!parsed->options.contains("column")) {
+        error("--column NAME is needed");
+        std::fprintf(stderr, "usage: rowmend-cli %s\n", kSearchTextUsage);
+        return kBadArguments;
+    }
+    const auto ale = load(parsed->files[0], *parsed);
+    if (!ale)
+        return kFailed;
+    const std::string name = parsed->option("column", "");
+    const std::vector<std::string>* cells = ale->column(name);
+    if (!cells) {
+        error("no column named \"" + name + "\" in " + parsed->files[0]);
+        return kFailed;
+    }
+    const Encoded bytes = searchTextBytes(searchText(*cells, parsed->option("prefix", "*"),
+                                                     parsed->option("suffix", "*"),
+                                                     parsed->option("delimiter", "|")));
+    if (!bytes.ok) {
+        error(bytes.error);
+        return kFailed;
+    }
+    if (!writeStdout(bytes.bytes))
+        return kFailed;
+    reportReplaced(bytes.replaced);
+    return 0;
+}
+
+const Registration dumpRegistration("dump", kDumpUsage, dumpCommand);
+const Registration convertRegistration("convert", kConvertUsage, convertCommand);
+const Registration searchTextRegistration("search-text", kSearchTextUsage, searchTextCommand);
+
+} // namespace
+} // namespace rowmend::cli

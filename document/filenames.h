@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace rowmend {
+
+// The program's one rule for extensions: the extension of a file name starts
+// at its last dot, and a name whose dots all stand at its start (".cshrc",
+// "..hidden") has none. Both functions look only at the part after the last
+// "/", so a dot in a folder name never counts.
+
+// The extension with its dot (".ale"), as it stands; empty when there is none.
+std::string extensionOf(std::string_view name);
+
+// The file name without its extension ("Clip.01.ale" gives "Clip.01").
+std::string stemOf(std::string_view name);
+
+// ASCII letters lowered; enough to compare extensions such as ".ALE".
+std::string asciiLower(std::string_view text);
+
+} // namespace rowmend

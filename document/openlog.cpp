@@ -1,0 +1,27 @@
+#include "document/openlog.h"
+
+#include "document/alefile.h"
+#include "document/csvfile.h"
+#include "document/filenames.h"
+#include "document/txtfile.h"
+#include "document/xlsxfile.h"
+
+namespace rowmend {
+
+LoadResult readLogFile(Ale& ale, const std::filesystem::path& path,
+                       const std::string& inputEncoding) {
+    const std::string extension = asciiLower(extensionOf(path.filename().string()));
+    if (extension == ".xlsx")
+        return readxlsx(ale, path);
+    if (extension == ".csv")
+        return readcsv(ale, path, inputEncoding);
+    std::string text;
+    LoadResult decoded = decodelog(path, inputEncoding, text);
+    if (!decoded.goesOn)
+        return decoded;
+    if (extension == ".ale")
+        return readale(ale, text, path);
+    return readtxt(ale, text, path);
+}
+
+} // namespace rowmend

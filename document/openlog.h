@@ -1,0 +1,18 @@
+#pragma once
+
+#include "document/ale.h"
+#include "document/loadresult.h"
+
+#include <filesystem>
+#include <string>
+
+namespace rowmend {
+
+// Reads a log file into a fresh document with the reader its extension picks,
+// compared in lower case: ".xlsx" the workbook reader, ".csv" the CSV reader,
+// ".ale" the ALE reader, anything else (".txt" above all) the tab-separated
+// text reader. ALE and text files are decoded with `inputEncoding` first.
+LoadResult readLogFile(Ale& ale, const std::filesystem::path& path,
+                       const std::string& inputEncoding);
+
+} // namespace rowmend

@@ -1,0 +1,127 @@
+#include "document/openlog.h"
+
+#include "document/filenames.h"
+#include "scratchdir.h"
+
+#include <gtest/gtest.h>
+
+namespace rowmend {
+namespace {
+
+using testsupport::fixture;
+using testsupport::readBytes;
+using testsupport::ScratchDir;
+using Texts = std::vector<std::string>;
+
+struct NameCase {
+    std::string name;
+    std::string extension;
+    std::string stem;
+};
+
+class FileNames : public ::testing::TestWithParam<NameCase> {};
+
+TEST_P(FileNames, ExtensionStartsAtTheLastDotNotAtLeadingDots) {
+    EXPECT_EQ(extensionOf(GetParam().name), GetParam().extension) << GetParam().name;
+    EXPECT_EQ(stemOf(GetParam().name), GetParam().stem) << GetParam().name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FileNames,
+    ::testing::Values(NameCase{"Clip.ale", ".ale", "Clip"},
+                      NameCase{"Clip.01.ALE", ".ALE", "Clip.01"}, NameCase{"README", "", "README"},
+                      NameCase{".ale", "", ".ale"}, NameCase{"..hidden", "", "..hidden"},
+                      NameCase{"...", "", "..."}, NameCase{"..a.b", ".b", "..a"},
+                      NameCase{"name.", ".", "name"}, NameCase{"", "", ""},
+                      NameCase{"/logs/day.1/notes", "", "notes"},
+                      NameCase{"/logs/day1/.cshrc", "", ".cshrc"},
+                      NameCase{"/logs/A.ale", ".ale", "A"}));
+
+// Copies a fixture under another name, to see which reader its name picks.
+std::filesystem::path copyAs(const ScratchDir& dir, const std::string& fixtureName,
+                             const std::string& name) {
+    return dir.write(name, readBytes(fixture(fixtureName)));
+}
+
+struct PickCase {
+    const char* what;
+    std::string fixtureName;
+    std::string name;
+    bool goesOn;
+    Texts keys;
+    std::size_t headerLines;
+};
+
+class ReadLogFile : public ::testing::TestWithParam<PickCase> {};
+
+TEST_P(ReadLogFile, PicksTheReaderByLowerCasedExtension) {
+    const auto& c = GetParam();
+    ScratchDir dir;
+    const auto file = copyAs(dir, c.fixtureName, c.name);
+    Ale ale;
+    const LoadResult r = readLogFile(ale, file, "cp1255");
+    EXPECT_EQ(r.goesOn, c.goesOn) << c.what << ": " << r.message;
+    EXPECT_EQ(r.message.empty(), c.goesOn) << c.what << ": " << r.message;
+    EXPECT_EQ(ale.keys, c.keys) << c.what;
+    EXPECT_EQ(ale.header.size(), c.headerLines) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReadLogFile,
+    ::testing::Values(PickCase{"ALE by its extension", "ale_basic_cr.ale", "Clip.ALE", true,
+                               Texts{"Name", "Start", "End"}, 7},
+                      // The text reader takes the names line (three fields) and leaves the
+                      // heading alone: ALE content under another name is no ALE.
+                      PickCase{"any other extension is text", "ale_basic_lf.ale", "Clip.log", true,
+                               Texts{"Name", "Start", "End"}, 0},
+                      PickCase{"a leading-dot name has no extension", "ale_basic_lf.ale", ".ale",
+                               true, Texts{"Name", "Start", "End"}, 0},
+                      PickCase{"text file upper case", "txt_shotlist.txt", "Notes.TXT", true,
+                               Texts{"Name", "Scene", "Take", "Note"}, 0},
+                      PickCase{"text through the ALE reader has no Column line", "txt_shotlist.txt",
+                               "Notes.ale", false, Texts{}, 7}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
+
+TEST(ReadLogFile, CsvGoesToTheCsvReader) {
+    ScratchDir dir;
+    const auto file = dir.write("Log.CSV", "Name,Start\r\nA001,10:00:00:00\r\n");
+    Ale ale;
+    const LoadResult r = readLogFile(ale, file, "cp1255");
+    ASSERT_TRUE(r.goesOn) << r.message;
+    EXPECT_EQ(ale.keys, (Texts{"Name", "Start"}));
+    EXPECT_EQ(ale.body[1], Texts{"10:00:00:00"});
+}
+
+TEST(ReadLogFile, XlsxGoesToTheWorkbookReader) {
+    // Not a zip: only the workbook reader fails on this; the text reader
+    // would have found three columns.
+    ScratchDir dir;
+    const auto file = dir.write("Log.xlsx", "A\tB\tC\n1\t2\t3\n");
+    Ale ale;
+    const LoadResult r = readLogFile(ale, file, "cp1255");
+    EXPECT_FALSE(r.goesOn);
+    EXPECT_NE(r.message.find(file.string()), std::string::npos) << r.message;
+    EXPECT_TRUE(ale.keys.empty());
+}
+
+TEST(ReadLogFile, UndecodableTextEndsWithTheEncodingMessage) {
+    ScratchDir dir;
+    const auto file = dir.write("notes.txt", "A\tB\tC\n\xFF\t2\t3\n");
+    Ale ale;
+    const LoadResult r = readLogFile(ale, file, "cp1255");
+    EXPECT_FALSE(r.goesOn);
+    EXPECT_EQ(r.message, "Failed to read the ALE, try another encoding");
+    EXPECT_TRUE(ale.keys.empty());
+}
+
+TEST(ReadLogFile, MissingFileNamesIt) {
+    ScratchDir dir;
+    const auto file = dir.path() / "gone.ale";
+    Ale ale;
+    const LoadResult r = readLogFile(ale, file, "cp1255");
+    EXPECT_FALSE(r.goesOn);
+    EXPECT_NE(r.message.find(file.string()), std::string::npos) << r.message;
+}
+
+} // namespace
+} // namespace rowmend
