@@ -22,6 +22,15 @@ const std::string vs16 = "\xEF\xB8\x8F";     // U+FE0F, a variation selector
 const std::string grin = "\xF0\x9F\x98\x80"; // U+1F600
 const std::string lrm = "\xE2\x80\x8E";      // U+200E, which Windows-1255 has
 
+std::string times(std::string_view s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i)
+        out += s;
+    return out;
+}
+
+const std::string euro = "\xE2\x82\xAC"; // U+20AC
+
 struct DecodeCase {
     const char* what;
     std::string bytes;
@@ -72,7 +81,9 @@ INSTANTIATE_TEST_SUITE_P(
                       DecodeCase{"names ignore case", "ok", "UTF-8", true, "ok"},
                       DecodeCase{"empty input", "", "cp1255", true, ""},
                       DecodeCase{"unknown name", "ab", "no-such-encoding", false, ""},
-                      DecodeCase{"empty name is no encoding", "ab", "", false, ""}),
+                      DecodeCase{"empty name is no encoding", "ab", "", false, ""},
+                      DecodeCase{"text three times the bytes", times("\x80", 5000), "cp1255", true,
+                                 times(euro, 5000)}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
 struct EncodeCase {
@@ -110,7 +121,9 @@ INSTANTIATE_TEST_SUITE_P(
         EncodeCase{"cut sequence, byte by byte", "\xE2\x82", "utf-8", "??", 2},
         EncodeCase{"utf-8 writes everything", grin + zwj, "utf-8", grin + zwj, 0},
         EncodeCase{"utf-8-sig writes the mark", "a", "utf-8-sig", bom + "a", 0},
-        EncodeCase{"utf-16 big-endian", "a", "UTF-16BE", std::string("\0a", 2), 0}),
+        EncodeCase{"utf-16 big-endian", "a", "UTF-16BE", std::string("\0a", 2), 0},
+        EncodeCase{"bytes beyond twice the code units", times(euro, 5000), "utf-8",
+                   times(euro, 5000), 0}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST(Encode, UnknownNameIsNoEncoding) {
