@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QResizeEvent>
 #include <QStandardPaths>
@@ -19,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "app/alemodel.h"
 #include "document/encoding.h"
 #include "ui_rowmend.h"
 
@@ -69,11 +71,20 @@ Mywindow::Mywindow(AppContext context, QWidget* parent)
     setWindowTitle(QStringLiteral("Rowmend"));
     restorePos();
     connectMenus();
+    setIface();
     fillEncodingBox(ui->comboBox_aleinputencoding, QStringLiteral("aleinputencoding"));
     fillEncodingBox(ui->comboBox_aleoutputencoding, QStringLiteral("aleoutputencoding"));
     setStartupState();
+    connectControls();
     setupTable();
     lock = true;
+    // The last preset used comes back; without a document it only becomes
+    // the view, to be laid out at the first display.
+    const QString preset = qs(prefs.text("binview"));
+    if (std::filesystem::is_regular_file(presetFile(preset)))
+        loadbinview(QString::fromStdString(presetFile(preset).string()));
+    else
+        newview();
 }
 
 Mywindow::~Mywindow() = default;
@@ -100,9 +111,57 @@ void Mywindow::restorePos() {
 }
 
 void Mywindow::connectMenus() {
+    // Push buttons first; a click's checked flag never reaches a handler.
+    connect(ui->picksource, &QPushButton::clicked, this, [this] { picksource(); });
+    connect(ui->picksource_merge, &QPushButton::clicked, this,
+            [this] { picksource(QString(), OpenMode::Merge); });
+    connect(ui->picksource_append, &QPushButton::clicked, this,
+            [this] { picksource(QString(), OpenMode::Append); });
+    connect(ui->pushButton_saveale, &QPushButton::clicked, this, [this] { saveale(); });
+    connect(ui->pushButton_savecsv, &QPushButton::clicked, this, [this] { savecsv(); });
+    connect(ui->pushButton_savesearchtxt, &QPushButton::clicked, this,
+            [this] { saveSearchtext(); });
+    connect(ui->pushButton_savebinview, &QPushButton::clicked, this, [this] { savebinview(); });
+
     connect(ui->action_quit, &QAction::triggered, this, &QWidget::close);
+    connect(ui->actionUndo, &QAction::triggered, this, &Mywindow::step_back);
+    connect(ui->actionRedo, &QAction::triggered, this, &Mywindow::step_forward);
     connect(ui->actionOpen_the_manual, &QAction::triggered, this, &Mywindow::open_the_manual);
     connect(ui->actionAbout, &QAction::triggered, this, &Mywindow::show_about);
+}
+
+void Mywindow::connectControls() {
+    // Lists react only to the user's choice (activated), never to the program
+    // filling or selecting them.
+    for (QComboBox* box : findChildren<QComboBox*>()) {
+        const QString name = box->objectName();
+        auto onChoice = [box, this](auto handler) {
+            connect(box, qOverload<int>(&QComboBox::activated), this,
+                    [box, handler](int) { handler(box->currentText()); });
+        };
+        if (name.contains(QLatin1String("column_"))) {
+            onChoice([this](const QString&) { makepreviewcolumn(); });
+        } else if (name.contains(QLatin1String("format"))) {
+            onChoice([this](const QString& text) { setheaderformat(text); });
+        } else if (name.contains(QLatin1String("FPS"))) {
+            onChoice([this](const QString& text) { setheaderfps(text); });
+        } else if (name.contains(QLatin1String("encoding"))) {
+            const QString key = name.section(QLatin1Char('_'), 1);
+            onChoice([this, key](const QString& text) { setpref(key, text); });
+        } else if (name.contains(QLatin1String("timecodeoperator")) ||
+                   name.contains(QLatin1String("digitamount"))) {
+            // Wired with the timecode commands.
+        } else if (name.split(QLatin1Char('_')).size() == 2) {
+            const QString key = name.section(QLatin1Char('_'), 1);
+            onChoice([this, key](const QString& text) { setpref(key, text); });
+        }
+    }
+    connect(ui->checkBox_clipboard, &QCheckBox::clicked, this, [this] { clipboard(); });
+    for (int k = 1; k <= 9; ++k)
+        connect(findChild<QLineEdit*>(QStringLiteral("lineEdit_plus_%1").arg(k)),
+                &QLineEdit::textChanged, this, [this] { makepreviewcolumn(); });
+    for (QLineEdit* edit : {ui->lineEdit_plus_10, ui->lineEdit_plus_11, ui->lineEdit_searchdelim})
+        connect(edit, &QLineEdit::textChanged, this, [this] { setSearchOptions(); });
 }
 
 void Mywindow::fillEncodingBox(QComboBox* box, const QString& key) {
@@ -170,9 +229,15 @@ void Mywindow::setupTable() {
     // horizontal scroll bar.
     menuBar()->setFixedHeight(22);
     statusBar()->hide();
+    model = new AleModel(this);
+    ui->tableWidget->setModel(model);
     QHeaderView* header = ui->tableWidget->horizontalHeader();
     header->setFixedHeight(28);
     header->setSectionsMovable(true);
+    // Rows keep one height, so the view never measures a hundred thousand of them.
+    ui->tableWidget->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    connect(header, &QHeaderView::sectionMoved, this, [this] { setnewheaderpos(); });
+    connect(header, &QHeaderView::sectionResized, this, [this] { setnewheadersize(); });
 }
 
 void Mywindow::warnuser(const QString& thetext, const QString& thekind) {
@@ -220,8 +285,6 @@ void Mywindow::resizeEvent(QResizeEvent* event) {
     ui->tableWidget->setFixedSize(std::max(0, width() - tableWidthMargin),
                                   std::max(0, height() - tableHeightMargin));
 }
-
-void Mywindow::resetUndo() {}
 
 void Mywindow::closeEvent(QCloseEvent* event) {
     savePos();

@@ -8,14 +8,28 @@
 
 #include "app/appcontext.h"
 #include "app/dialogprovider.h"
+#include "commands/columnview.h"
+#include "commands/openfiles.h"
+#include "commands/undohistory.h"
+#include "document/ale.h"
 #include "prefs/prefs.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
 
 class QCloseEvent;
 class QComboBox;
+class QDragEnterEvent;
+class QDropEvent;
 class QResizeEvent;
+class QTableView;
 class Ui_MainWindow;
 
 namespace rowmend {
+
+class AleModel;
 
 // The one main window: the tool panel above the table. It owns the
 // preferences for its whole life, fills the form from them at start-up,
@@ -49,9 +63,53 @@ public:
     // current column widths and never loses entries.
     void savePos();
 
+    // The current document (none before the first open) and the second
+    // document of the last merge or append.
+    Ale* currentDocument() { return curAle.get(); }
+    const Ale& secondDocument() const { return newAle; }
+    const std::string& documentBasename() const { return basename; }
+    QTableView* table() const;
+    AleModel* tableModel() const { return model; }
+    const std::optional<ColumnView>& columnView() const { return viewdict; }
+    const UndoHistory& undoHistory() const { return undo; }
+
+    // Opening (file dialog when path is empty).
+    void picksource(const QString& path = QString(), OpenMode mode = OpenMode::Open);
+    void getfiles(const QStringList& paths, const QStringList& extensions);
+
+    // Display and column views.
+    void displayAle();
+    void setIface();
+    void newview();
+    bool loadbinview(const QString& nameOrPath);
+    void savebinview(const QString& name = QString());
+    void setnewheaderpos();
+    void setnewheadersize();
+    std::vector<int> getorder() const;
+    void setpref(const QString& name, const QString& text);
+    void makepreviewcolumn();
+
+    // Undo and redo. setUndo is false when the command must not run.
+    bool setUndo();
+    void step_back();
+    void step_forward();
+    // Deletes every undo snapshot file and empties the stack.
+    void resetUndo();
+
+    // Saving and the output settings.
+    void saveale();
+    void setheaderformat(const QString& text);
+    void setheaderfps(const QString& text);
+    void savecsv();
+    void saveSearchtext();
+    void setSearchOptions();
+    void clipboard();
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void restorePos();
@@ -59,9 +117,24 @@ private:
     void fillEncodingBox(QComboBox* box, const QString& key);
     void setStartupState();
     void setupTable();
-    // Deletes the undo snapshot files; the close sequence calls it. The undo
-    // stack itself does not exist yet, so there is nothing to delete.
-    void resetUndo();
+    void connectControls();
+    void connectLineEdits();
+    // Runs work away from the event loop while the window shows a busy cursor,
+    // and a progress dialog when it takes longer than half a second.
+    void runBusy(const QString& label, const std::function<void()>& work);
+    // The preset list, the column-visibility list and the lists bound by name
+    // to preferences.
+    void refreshViewLists();
+    // Lays the table's columns out by the view: order, widths, hidden ones.
+    void layoutColumns();
+    void refillColumnLists();
+    void applyHeadingCheck();
+    void writePreset(const std::filesystem::path& file);
+    // Makes a preset file the column view and its name binview; false when it
+    // is missing or is no preset, and then nothing changes.
+    bool readPreset(const QString& nameOrPath);
+    std::filesystem::path presetFile(const QString& name) const;
+    QString startPath(const char* folderKey) const;
 
     AppContext m_context;
     Prefs prefs;
@@ -70,6 +143,14 @@ private:
     // True while the program itself fills the table, so its changes are not
     // taken for edits.
     bool lock = true;
+
+    std::unique_ptr<Ale> curAle;
+    Ale newAle;
+    std::string basename;
+    std::optional<ColumnView> viewdict;
+    std::vector<std::string> headings;
+    UndoHistory undo;
+    AleModel* model = nullptr;
 };
 
 } // namespace rowmend

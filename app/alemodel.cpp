@@ -1,0 +1,68 @@
+#include "app/alemodel.h"
+
+namespace rowmend {
+
+AleModel::AleModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+void AleModel::setDocument(const Ale* doc) {
+    doc_ = doc;
+    refresh();
+}
+
+void AleModel::refresh() {
+    beginResetModel();
+    // The row count is that of the first column; cells of longer columns
+    // beyond it are not shown.
+    rows_ = doc_ ? static_cast<int>(doc_->rowCount()) : 0;
+    columns_ = doc_ ? static_cast<int>(doc_->keys.size()) : 0;
+    endResetModel();
+}
+
+int AleModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : rows_;
+}
+
+int AleModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : columns_;
+}
+
+QVariant AleModel::data(const QModelIndex& index, int role) const {
+    if (!doc_ || !index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+        return {};
+    const auto c = static_cast<std::size_t>(index.column());
+    const auto r = static_cast<std::size_t>(index.row());
+    if (c >= doc_->body.size())
+        return {};
+    const auto& column = doc_->body[c];
+    // A column shorter than the first one shows its missing cells as ERROR.
+    if (r >= column.size())
+        return QStringLiteral("ERROR");
+    return QString::fromStdString(column[r]);
+}
+
+QVariant AleModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role != Qt::DisplayRole)
+        return {};
+    if (orientation == Qt::Vertical)
+        return section + 1;
+    if (!doc_ || section < 0 || static_cast<std::size_t>(section) >= doc_->keys.size())
+        return {};
+    return QString::fromStdString(doc_->keys[static_cast<std::size_t>(section)]);
+}
+
+Qt::ItemFlags AleModel::flags(const QModelIndex& index) const {
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable;
+}
+
+bool AleModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (!index.isValid() || role != Qt::EditRole || !onEdit_)
+        return false;
+    if (!onEdit_(index.row(), index.column(), value.toString()))
+        return false;
+    emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
+    return true;
+}
+
+} // namespace rowmend

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "document/ale.h"
+
+#include <QAbstractTableModel>
+#include <functional>
+
+namespace rowmend {
+
+// The table's model: reads the current document directly, so a log of a
+// hundred thousand clips costs no copy and no object per cell. Logical column
+// c is always document column c.
+class AleModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    // Called for an edit by hand; returns whether the document took it.
+    using EditHandler = std::function<bool(int row, int column, const QString& text)>;
+
+    explicit AleModel(QObject* parent = nullptr);
+
+    // Shows another document (or none). The model never owns it.
+    void setDocument(const Ale* doc);
+    const Ale* document() const { return doc_; }
+    // Everything is read again from the document: the whole-table refresh.
+    void refresh();
+    void setEditHandler(EditHandler handler) { onEdit_ = std::move(handler); }
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+
+private:
+    const Ale* doc_ = nullptr;
+    int rows_ = 0;
+    int columns_ = 0;
+    EditHandler onEdit_;
+};
+
+} // namespace rowmend
