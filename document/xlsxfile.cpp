@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <new>
@@ -67,8 +68,16 @@ Zip openZip(const std::filesystem::path& path) {
     if (z)
         return Zip(z);
     switch (code) {
-    case ZIP_ER_NOZIP:
+    case ZIP_ER_NOZIP: {
+        // Password-protected workbooks and old .xls files are compound
+        // documents, not zips; the user can do something about those.
+        char head[8] = {};
+        std::ifstream(path, std::ios::binary).read(head, sizeof head);
+        if (std::string_view(head, sizeof head) == "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")
+            fail("The file is a password-protected workbook or an old .xls file; save it as an "
+                 "unprotected .xlsx workbook and open that.");
         fail("The file is not an XLSX workbook.");
+    }
     case ZIP_ER_OPEN:
     case ZIP_ER_NOENT:
     case ZIP_ER_READ:

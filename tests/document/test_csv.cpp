@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -342,6 +343,43 @@ TEST(WriteCsv, ReadsBackTheSameDocument) {
     ASSERT_TRUE(readcsv(back, path, "cp1255").goesOn);
     EXPECT_EQ(back.keys, original.keys);
     EXPECT_EQ(back.body, original.body);
+}
+
+// Whatever the cells hold (CR aside, which reading turns into LF), reading the
+// written text with the comma dialect gives back the names and the rows.
+TEST(WriteCsv, ParserReadsBackWhatTheWriterWrites) {
+    const std::vector<std::string> pieces = {"",  "a",  " ", ",", "\"", "\"\"",        "\n", ";",
+                                             "|", "\t", "'", "é", "ש",  "01:00:00:00", "x y"};
+    std::mt19937 rng(7);
+    auto pick = [&](std::size_t n) {
+        return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng);
+    };
+    for (int round = 0; round < 300; ++round) {
+        const std::size_t columns = 1 + pick(4);
+        const std::size_t rows = pick(5);
+        Ale a;
+        for (std::size_t c = 0; c < columns; ++c) {
+            auto cell = [&] {
+                std::string text;
+                for (std::size_t k = pick(4); k > 0; --k)
+                    text += pieces[pick(pieces.size())];
+                return text;
+            };
+            a.keys.push_back(cell());
+            a.body.emplace_back();
+            for (std::size_t r = 0; r < rows; ++r)
+                a.body.back().push_back(cell());
+        }
+        std::string text;
+        ASSERT_TRUE(decodeCsvBytes(csvText(a), "utf-8", text));
+        TableRows expected{a.keys};
+        for (std::size_t r = 0; r < rows; ++r) {
+            expected.emplace_back();
+            for (const auto& column : a.body)
+                expected.back().push_back(column[r]);
+        }
+        ASSERT_EQ(parseCsv(text, dialect(',')), expected) << "round " << round;
+    }
 }
 
 TEST(WriteCsv, UnwritableFolderLeavesNothingAndSaysWhy) {

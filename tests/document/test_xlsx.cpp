@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cmath>
+#include <cstring>
 #include <fstream>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -294,6 +298,12 @@ INSTANTIATE_TEST_SUITE_P(
         FailCase{"folder", [](const auto& p) { std::filesystem::create_directory(p); }, "folder"},
         FailCase{"not a zip", [](const auto& p) { writeBytes(p, "Name,Tape\nA001,T1\n"); },
                  "not an XLSX workbook"},
+        FailCase{"compound document",
+                 [](const auto& p) {
+                     writeBytes(p, std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) +
+                                       std::string(504, '\0'));
+                 },
+                 "password-protected workbook or an old .xls file"},
         FailCase{"empty file", [](const auto& p) { writeBytes(p, ""); }, "not an XLSX workbook"},
         FailCase{"zip without a workbook",
                  [](const auto& p) {
@@ -376,6 +386,24 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{1e16, "1e+16"}, NumberCase{9999999999999998.0, "9999999999999998"},
                       NumberCase{0.1 + 0.2, "0.30000000000000004"}, NumberCase{1e300, "1e+300"},
                       NumberCase{23.976, "23.976"}));
+
+// Any finite number comes back exactly from its text form.
+TEST(XlsxNumberText, ReadsBackAsTheSameNumber) {
+    std::mt19937_64 rng(11);
+    for (int i = 0; i < 20000; ++i) {
+        const std::uint64_t bits = rng();
+        double value = 0;
+        std::memcpy(&value, &bits, sizeof value);
+        if (!std::isfinite(value))
+            continue;
+        const std::string text = xlsxNumberText(value);
+        double back = 0;
+        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), back);
+        ASSERT_TRUE(ec == std::errc() && end == text.data() + text.size()) << text;
+        ASSERT_EQ(back, value == 0 ? 0.0 : value) << text;
+        ASSERT_FALSE(text.size() > 2 && text.substr(text.size() - 2) == ".0") << text;
+    }
+}
 
 } // namespace
 } // namespace rowmend
