@@ -473,6 +473,8 @@ std::string cellText(pugi::xml_node c, const CellContext& ctx) {
     if (!v)
         return {};
     const std::string_view value = v.child_value();
+    if (value.empty())
+        return {}; // an empty <v/> is no value, whatever the type says
     if (type == "s") {
         std::uint64_t index = 0;
         if (!parseUnsigned(value, index) || index >= ctx.sharedStrings.size())

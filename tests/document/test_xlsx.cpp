@@ -148,7 +148,8 @@ INSTANTIATE_TEST_SUITE_P(
                 row(3, "<c r=\"A3\" t=\"b\"><v>0</v></c><c r=\"B3\" t=\"e\"><v>#N/A</v></c>"
                        "<c r=\"C3\" t=\"str\"><f>A1&amp;\"x\"</f><v>Boolx</v></c>"
                        "<c r=\"D3\" t=\"inlineStr\"><is><r><t>a</t></r><r><t>b</t></r></is></c>") +
-                row(4, "<c r=\"A4\" t=\"b\"><v>1</v></c><c r=\"C4\"><f>NOW()</f></c>" +
+                row(4, "<c r=\"A4\" t=\"b\"><v>1</v></c><c r=\"B4\" t=\"s\"><v></v></c><c "
+                       "r=\"C4\"><f>NOW()</f></c>" +
                            text("D4", " ")))}},
             {"Bool", "Err", "Formula", "Text"},
             {{"TRUE", "FALSE", "TRUE"},

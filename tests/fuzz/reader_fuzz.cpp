@@ -7,6 +7,9 @@
 // undefined behaviour stops the run as well.
 //
 // Usage: reader_fuzz [fixtures-folder [rounds-per-input]]
+// Without a round count, the fixtures share about 3000 mutated inputs (120 at
+// most each) and every workbook part gets 120, so the run stays bounded as
+// fixtures are added.
 // Seeds are fixed, so a failure repeats; the run prints how to repeat one input.
 
 #include "document/alefile.h"
@@ -250,7 +253,8 @@ struct Run {
 
 int main(int argc, char** argv) {
     const fs::path fixtures = argc > 1 ? fs::path(argv[1]) : fs::path(ROWMEND_FIXTURES);
-    const std::size_t rounds = argc > 2 ? std::strtoul(argv[2], nullptr, 10) : 120;
+    const bool roundsGiven = argc > 2;
+    std::size_t rounds = roundsGiven ? std::strtoul(argv[2], nullptr, 10) : 120;
 
     std::string tmpl = (fs::temp_directory_path() / "rowmend_fuzz_XXXXXX").string();
     if (!::mkdtemp(tmpl.data())) {
@@ -277,6 +281,10 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    const std::size_t workbookRounds = rounds;
+    if (!roundsGiven)
+        rounds = std::clamp<std::size_t>(3000 / seeds.size(), 10, 120);
+
     std::uint32_t seed = 1;
     auto mutateAndFeed = [&](const std::string& original, const std::string& name, bool workbook,
                              auto&& pack) {
@@ -294,6 +302,7 @@ int main(int argc, char** argv) {
 
     for (const fs::path& file : seeds)
         mutateAndFeed(readBytes(file), file.filename().string(), false, asIs);
+    rounds = workbookRounds;
 
     const fs::path zipFile = run.dir / "made.xlsx";
     const std::vector<WorkbookSpec> books = workbooks();
