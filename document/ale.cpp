@@ -24,6 +24,14 @@ bool Ale::setcontent(const std::vector<std::string>& row) {
     return true;
 }
 
+bool Ale::setcontent(std::vector<std::string>&& row) {
+    if (row.size() < keys.size())
+        return false;
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        body[i].push_back(std::move(row[i]));
+    return true;
+}
+
 int Ale::columnIndex(const std::string& name) const {
     auto it = std::find(keys.begin(), keys.end(), name);
     return it == keys.end() ? -1 : static_cast<int>(it - keys.begin());

@@ -23,6 +23,8 @@ public:
     // Appends one row. Values beyond the column count are ignored. A row with
     // fewer values than columns changes nothing and returns false.
     bool setcontent(const std::vector<std::string>& row);
+    // The same, moving the values in.
+    bool setcontent(std::vector<std::string>&& row);
 
     // Index of the first column of that exact name, or -1.
     int columnIndex(const std::string& name) const;

@@ -71,7 +71,7 @@ LoadResult readale(Ale& ale, std::string_view text, const std::filesystem::path&
         for (; i < lines.size(); ++i) {
             std::vector<std::string> fields = splitFields(lines[i]);
             if (fields.size() >= columns)
-                ale.setcontent(fields);
+                ale.setcontent(std::move(fields));
         }
         return {true, {}};
     }
@@ -85,7 +85,7 @@ LoadResult readale(Ale& ale, std::string_view text, const std::filesystem::path&
                 continue;
             fields.resize(columns);
         }
-        ale.setcontent(fields);
+        ale.setcontent(std::move(fields));
     }
     return {true, {}};
 }
@@ -131,6 +131,16 @@ HeadingCheck syncheader(const std::vector<std::string>& header) {
     return check;
 }
 
+static void appendAleCell(std::string& out, std::string_view cell) {
+    // Most cells are short and on one line: they go out as they are.
+    if (cell.size() <= maxCellCodePoints &&
+        std::none_of(cell.begin(), cell.end(), [](char c) { return c == '\r' || c == '\n'; })) {
+        out.append(cell);
+        return;
+    }
+    out += prepareAleCell(cell);
+}
+
 std::string prepareAleCell(std::string_view cell) {
     // Cut before the first byte that starts code point 256; continuation bytes
     // never start one, so no UTF-8 sequence is split.
@@ -156,6 +166,11 @@ std::string prepareAleCell(std::string_view cell) {
 
 std::string aleText(const Ale& ale, std::string_view headingFormat, std::string_view headingFPS) {
     std::string out;
+    std::size_t estimate = 256;
+    for (const auto& column : ale.body)
+        for (const auto& cell : column)
+            estimate += cell.size() + 1;
+    out.reserve(estimate);
     out += "Heading\r";
     out += "FIELD_DELIM\tTABS\r";
     out += blanksToTabs(headingFormat) + "\r";
@@ -179,7 +194,7 @@ std::string aleText(const Ale& ale, std::string_view headingFormat, std::string_
             if (c > 0)
                 out += '\t';
             if (c < ale.body.size() && r < ale.body[c].size())
-                out += prepareAleCell(ale.body[c][r]);
+                appendAleCell(out, ale.body[c][r]);
         }
         out += '\r';
     }

@@ -115,6 +115,37 @@ std::u16string toUtf16(std::string_view utf8, std::size_t& badBytes) {
     return out;
 }
 
+// Whether the converter writes every ASCII character as that same byte and
+// keeps no state between characters, so ASCII text can be copied unconverted.
+bool keepsAscii(UConverter* cnv) {
+    switch (ucnv_getType(cnv)) {
+    case UCNV_SBCS:
+    case UCNV_MBCS:
+    case UCNV_UTF8:
+    case UCNV_LATIN_1:
+    case UCNV_US_ASCII:
+        break;
+    default:
+        return false;
+    }
+    UErrorCode err = U_ZERO_ERROR;
+    Converter probe(ucnv_clone(cnv, &err));
+    if (U_FAILURE(err) || !probe)
+        return false;
+    std::u16string ascii;
+    for (char16_t c = 1; c < 0x80; ++c)
+        ascii.push_back(c);
+    char out[512];
+    const int32_t n = ucnv_fromUChars(probe.get(), out, sizeof out, ascii.data(),
+                                      static_cast<int32_t>(ascii.size()), &err);
+    if (U_FAILURE(err) || n != 0x7F)
+        return false;
+    for (int i = 0; i < n; ++i)
+        if (static_cast<unsigned char>(out[i]) != i + 1)
+            return false;
+    return true;
+}
+
 } // namespace
 
 bool decodeBytes(std::string_view bytes, const std::string& encoding, std::string& out,
@@ -197,31 +228,57 @@ Encoded encodeText(std::string_view utf8, const std::string& encoding) {
     }
 
     std::size_t badBytes = 0;
-    const std::u16string units = toUtf16(utf8, badBytes);
-
     std::string bytes;
     if (name.signature)
         bytes = utf8Bom;
-    std::size_t done = bytes.size();
-    bytes.resize(done + units.size() * 2 + 16);
-    char* target = bytes.data() + done;
-    const UChar* src = units.data();
-    const UChar* const srcEnd = units.data() + units.size();
-    for (;;) {
-        err = U_ZERO_ERROR;
-        ucnv_fromUnicode(cnv.get(), &target, bytes.data() + bytes.size(), &src, srcEnd, nullptr,
-                         true, &err);
-        if (err != U_BUFFER_OVERFLOW_ERROR)
-            break;
-        done = static_cast<std::size_t>(target - bytes.data());
-        bytes.resize(bytes.size() * 2);
-        target = bytes.data() + done;
+    bytes.reserve(bytes.size() + utf8.size() + 16);
+
+    // Converts one piece of text and appends its bytes.
+    auto convert = [&](std::string_view piece) {
+        const std::u16string units = toUtf16(piece, badBytes);
+        std::size_t done = bytes.size();
+        bytes.resize(done + units.size() * 4 + 16);
+        char* target = bytes.data() + done;
+        const UChar* src = units.data();
+        const UChar* const srcEnd = units.data() + units.size();
+        for (;;) {
+            err = U_ZERO_ERROR;
+            ucnv_fromUnicode(cnv.get(), &target, bytes.data() + bytes.size(), &src, srcEnd, nullptr,
+                             true, &err);
+            if (err != U_BUFFER_OVERFLOW_ERROR)
+                break;
+            done = static_cast<std::size_t>(target - bytes.data());
+            bytes.resize(bytes.size() * 2);
+            target = bytes.data() + done;
+        }
+        bytes.resize(static_cast<std::size_t>(target - bytes.data()));
+        return U_SUCCESS(err);
+    };
+
+    bool ok = true;
+    if (keepsAscii(cnv.get())) {
+        // Logs are mostly ASCII: runs of it are copied as they are, and only
+        // the other characters go through the converter.
+        std::size_t i = 0;
+        while (ok && i < utf8.size()) {
+            std::size_t j = i;
+            while (j < utf8.size() && static_cast<unsigned char>(utf8[j]) < 0x80)
+                ++j;
+            bytes.append(utf8.data() + i, j - i);
+            i = j;
+            while (j < utf8.size() && static_cast<unsigned char>(utf8[j]) >= 0x80)
+                ++j;
+            if (j > i)
+                ok = convert(utf8.substr(i, j - i));
+            i = j;
+        }
+    } else {
+        ok = convert(utf8);
     }
-    if (U_FAILURE(err)) {
+    if (!ok) {
         result.error = "Cannot encode text in " + encoding + " (" + u_errorName(err) + ")";
         return result;
     }
-    bytes.resize(static_cast<std::size_t>(target - bytes.data()));
     result.ok = true;
     result.bytes = std::move(bytes);
     result.replaced = substitution.replaced + badBytes;

@@ -22,7 +22,7 @@ LoadResult readtxt(Ale& ale, std::string_view text, const std::filesystem::path&
         }
         if (fields.size() < ale.keys.size())
             fields.resize(ale.keys.size());
-        ale.setcontent(fields);
+        ale.setcontent(std::move(fields));
     }
     if (!named)
         return loadEnds(path, "No line holds more than two tab-separated fields, so the file "

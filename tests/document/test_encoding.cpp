@@ -123,7 +123,23 @@ INSTANTIATE_TEST_SUITE_P(
         EncodeCase{"utf-8-sig writes the mark", "a", "utf-8-sig", bom + "a", 0},
         EncodeCase{"utf-16 big-endian", "a", "UTF-16BE", std::string("\0a", 2), 0},
         EncodeCase{"bytes beyond twice the code units", times(euro, 5000), "utf-8",
-                   times(euro, 5000), 0}),
+                   times(euro, 5000), 0},
+        // ASCII between other characters: copied straight where the encoding
+        // allows it, through the converter where it keeps a state.
+        EncodeCase{"stateful Japanese around ASCII",
+                   "a\xE6\x97\xA5"
+                   "b\xE6\x97\xA5"
+                   "c",
+                   "ISO-2022-JP", "a\x1b$BF|\x1b(Bb\x1b$BF|\x1b(Bc", 0},
+        EncodeCase{"double-byte Japanese between ASCII",
+                   "a\xE6\x97\xA5"
+                   "b",
+                   "Shift_JIS",
+                   "a\x93\xFA"
+                   "b",
+                   0},
+        EncodeCase{"ASCII, Hebrew and a lost letter in one text",
+                   "A " + alef + bet + " caf\xC3\xA9 " + zwj, "cp1255", "A \xE0\xE1 caf? ?", 2}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST(Encode, UnknownNameIsNoEncoding) {

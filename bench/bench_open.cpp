@@ -1,0 +1,122 @@
+// Opens a big log through the window's own code and reports how long each
+// step takes and the peak memory of the process.
+//
+//   bench_open [ROWS] [COLUMNS]      (default 100000 x 60)
+#include "app/alemodel.h"
+#include "app/dialogprovider.h"
+#include "app/mywindow.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTableView>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <fstream>
+#include <sys/resource.h>
+
+namespace {
+
+// Answers nothing and shows nothing: a benchmark must never wait for a person.
+class QuietDialogs : public rowmend::DialogProvider {
+public:
+    QString openFileName(QWidget*, const QString&, const QString&, const QString&) override {
+        return {};
+    }
+    QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override {
+        return next;
+    }
+    void message(QWidget*, const QString& title, const QString& text) override {
+        std::printf("message: %s: %s\n", qPrintable(title), qPrintable(text));
+    }
+    bool openExternally(const QString&) override { return false; }
+    QString next;
+};
+
+void writeLog(const QString& path, int rows, int columns) {
+    std::ofstream out(QFile::encodeName(path).toStdString(), std::ios::binary);
+    out << "Heading\rFIELD_DELIM\tTABS\rVIDEO_FORMAT\t1080\rAUDIO_FORMAT\t48khz\r\n"
+           "FPS\t25\r\rColumn\r";
+    for (int c = 0; c < columns; ++c)
+        out << (c ? "\t" : "") << (c == 0 ? std::string("Name") : "Column " + std::to_string(c));
+    out << "\r\rData\r";
+    char cell[64];
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c) {
+            if (c == 0)
+                std::snprintf(cell, sizeof cell, "A%03d_C%03d_%06d", r % 999, c, r);
+            else if (c % 5 == 1)
+                std::snprintf(cell, sizeof cell, "%02d:%02d:%02d:%02d", r / 90000 % 24,
+                              r / 1500 % 60, r / 25 % 60, r % 25);
+            else if (c % 7 == 3)
+                cell[0] = 0;
+            else
+                std::snprintf(cell, sizeof cell, "value %d-%d", r, c);
+            out << (c ? "\t" : "") << cell;
+        }
+        out << '\r';
+    }
+}
+
+long peakKiB() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const int rows = argc > 1 ? std::atoi(argv[1]) : 100000;
+    const int columns = argc > 2 ? std::atoi(argv[2]) : 60;
+    QTemporaryDir root;
+    qputenv("XDG_DATA_HOME", QFile::encodeName(root.filePath("data")));
+    qputenv("TMPDIR", QFile::encodeName(root.path()));
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+
+    const QString log = root.filePath("big.ale");
+    QElapsedTimer timer;
+    timer.start();
+    writeLog(log, rows, columns);
+    std::printf("log: %d rows x %d columns, %.1f MB, written in %lld ms\n", rows, columns,
+                QFileInfo(log).size() / 1e6, static_cast<long long>(timer.elapsed()));
+    const long baseline = peakKiB();
+
+    rowmend::Mywindow window{rowmend::AppContext(QString())};
+    auto dialogs = std::make_unique<QuietDialogs>();
+    QuietDialogs* quiet = dialogs.get();
+    window.setDialogs(std::move(dialogs));
+    window.show();
+    QApplication::processEvents();
+
+    auto step = [&](const char* what, auto&& run) {
+        timer.restart();
+        run();
+        QApplication::processEvents(); // the table paints what is visible
+        std::printf("%-34s %7lld ms   peak %6ld MB\n", what,
+                    static_cast<long long>(timer.elapsed()), peakKiB() / 1024);
+    };
+
+    step("open (read + display + layout)", [&] { window.picksource(log); });
+    if (window.tableModel()->rowCount() != rows) {
+        std::printf("error: the table shows %d rows\n", window.tableModel()->rowCount());
+        return 1;
+    }
+    step("redisplay", [&] { window.displayAle(); });
+    step("undo snapshot", [&] { window.setUndo(); });
+    step("undo (save shown + restore)", [&] { window.step_back(); });
+    step("redo", [&] { window.step_forward(); });
+    quiet->next = root.filePath("out.ale");
+    step("save ALE", [&] { window.saveale(); });
+    quiet->next = root.filePath("out.csv");
+    step("save CSV", [&] { window.savecsv(); });
+    std::printf("memory before the window: %ld MB, peak: %ld MB\n", baseline / 1024,
+                peakKiB() / 1024);
+    window.close();
+    return 0;
+}
