@@ -50,6 +50,7 @@ TestWindow makeWindow() {
 int runFormTests(int argc, char** argv);
 int runWindowTests(int argc, char** argv);
 int runThemeTests(int argc, char** argv);
+int runOpeningTests(int argc, char** argv);
 
 } // namespace rowmend::test
 
@@ -80,5 +81,6 @@ int main(int argc, char** argv) {
     failed += rowmend::test::runFormTests(argc, argv);
     failed += rowmend::test::runWindowTests(argc, argv);
     failed += rowmend::test::runThemeTests(argc, argv);
+    failed += rowmend::test::runOpeningTests(argc, argv);
     return failed == 0 ? 0 : 1;
 }

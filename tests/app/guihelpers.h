@@ -1,0 +1,126 @@
+#pragma once
+
+// Small helpers the window tests share: finding controls, making the user's
+// picks, writing log files and reading back what the table shows.
+
+#include <QAbstractItemModel>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QStringList>
+#include <QTest>
+#include <QWidget>
+
+#include <string>
+#include <vector>
+
+#include "testenv.h"
+
+namespace rowmend::test {
+
+// A control of the window by its object name; a missing one ends the run,
+// since every later step would only report noise.
+template <typename T> T* control(QWidget* window, const char* name) {
+    T* found = window->findChild<T*>(QLatin1String(name));
+    if (!found)
+        qFatal("no control %s", name);
+    return found;
+}
+
+inline QStringList texts(const std::vector<std::string>& items) {
+    QStringList list;
+    for (const auto& item : items)
+        list.append(QString::fromStdString(item));
+    return list;
+}
+
+inline QStringList comboItems(const QComboBox* box) {
+    QStringList list;
+    for (int i = 0; i < box->count(); ++i)
+        list.append(box->itemText(i));
+    return list;
+}
+
+// The user's choice in a list: the item becomes current and the list reports
+// it as activated, as a pick in its popup does.
+inline void pickIndex(QComboBox* box, int index) {
+    box->setCurrentIndex(index);
+    emit box->activated(index);
+}
+
+// False when the list has no item of exactly that text.
+inline bool pickText(QComboBox* box, const QString& text) {
+    const int index = box->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (index < 0)
+        return false;
+    pickIndex(box, index);
+    return true;
+}
+
+inline bool writeFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(bytes) == bytes.size();
+}
+
+inline QByteArray readFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+// The usual ALE heading lines between "FIELD_DELIM" and the empty line.
+inline QStringList usualHeading() {
+    return {QStringLiteral("VIDEO_FORMAT\t1080"), QStringLiteral("AUDIO_FORMAT\t48khz"),
+            QStringLiteral("FPS\t25")};
+}
+
+// An ALE file with LF line ends: the heading, the names line (tab-separated)
+// and the rows.
+inline QByteArray aleBytes(const QString& names, const QStringList& rows,
+                           const QStringList& heading = usualHeading()) {
+    QString text = QStringLiteral("Heading\nFIELD_DELIM\tTABS\n");
+    for (const QString& line : heading)
+        text += line + QLatin1Char('\n');
+    text += QStringLiteral("\nColumn\n") + names + QStringLiteral("\n\nData\n");
+    for (const QString& row : rows)
+        text += row + QLatin1Char('\n');
+    return text.toUtf8();
+}
+
+// The user clicks an open button and picks `path` in the open dialog.
+inline void openByDialog(TestWindow& made, const QString& path, const char* button = "picksource") {
+    made.dialogs->openAnswers.append(path);
+    QTest::mouseClick(control<QPushButton>(made.window.get(), button), Qt::LeftButton);
+}
+
+// What the table shows: its column headings, and the texts of one column.
+inline QStringList shownHeadings(const QAbstractItemModel* model) {
+    QStringList list;
+    for (int c = 0; c < model->columnCount(); ++c)
+        list.append(model->headerData(c, Qt::Horizontal).toString());
+    return list;
+}
+
+inline QStringList shownColumn(const QAbstractItemModel* model, int column) {
+    QStringList list;
+    for (int r = 0; r < model->rowCount(); ++r)
+        list.append(model->index(r, column).data().toString());
+    return list;
+}
+
+// The undo snapshot files now in the temporary folder.
+inline QStringList snapshotFiles() {
+    return QDir(QDir::tempPath()).entryList({QStringLiteral("*.und")}, QDir::Files);
+}
+
+inline QStringList messageTexts(const ScriptedDialogs* dialogs) {
+    QStringList list;
+    for (const auto& message : dialogs->messages)
+        list.append(message.text);
+    return list;
+}
+
+} // namespace rowmend::test

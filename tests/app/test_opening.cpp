@@ -1,0 +1,479 @@
+// Opening files: the open dialog, drops of files and folders, the reader
+// chosen by the extension, the titles of merges and appends, failed reads,
+// the column choices a new document lacks, and the heading check that the
+// display runs over an opened ALE.
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <memory>
+
+#include "app/alemodel.h"
+#include "guihelpers.h"
+
+namespace rowmend::test {
+
+namespace {
+
+const QString oneClipAle = QString::fromUtf8(aleBytes(
+    QStringLiteral("Name\tStart\tEnd"), {QStringLiteral("A001\t01:00:00:00\t01:00:01:00")}));
+const QByteArray oneClipCsv = "Name,Start,End\r\nA001,01:00:00:00,01:00:01:00\r\n";
+const QByteArray oneClipTxt = "Name\tStart\tEnd\nA001\t01:00:00:00\t01:00:01:00\n";
+
+// The content of a log file by its extension, each naming one clip A001.
+QByteArray oneClipFile(const QString& path) {
+    const QString lower = path.toLower();
+    if (lower.endsWith(QLatin1String(".csv")))
+        return oneClipCsv;
+    if (lower.endsWith(QLatin1String(".ale")))
+        return oneClipAle.toUtf8();
+    return oneClipTxt;
+}
+
+// A drag that enters the window and is dropped there: the application hands a
+// drop only to the widget that accepted the drag's entry.
+void sendDrop(Mywindow* window, const QMimeData& data) {
+    QDragEnterEvent enter(QPoint(400, 500), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &enter);
+    QDropEvent drop(QPointF(400, 500), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &drop);
+}
+
+void sendDrop(Mywindow* window, const QList<QUrl>& urls) {
+    QMimeData data;
+    data.setUrls(urls);
+    sendDrop(window, data);
+}
+
+} // namespace
+
+class OpeningTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> dir;
+
+    QString at(const QString& relative) const { return dir->filePath(relative); }
+
+private slots:
+    void init() {
+        forgetPreferences();
+        dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(dir->isValid());
+    }
+    void cleanup() { dir.reset(); }
+
+    void openByDialog() {
+        TestWindow made = makeWindow();
+        Mywindow* w = made.window.get();
+        QVERIFY(writeFile(at("day1/Clip.ale"), oneClipFile("x.ale")));
+
+        test::openByDialog(made, at("day1/Clip.ale"));
+
+        QCOMPARE(made.dialogs->openRequests.size(), 1);
+        QCOMPARE(made.dialogs->openRequests[0].caption, QStringLiteral("Pick input:"));
+        QCOMPARE(made.dialogs->openRequests[0].dir, QString());
+        QCOMPARE(made.dialogs->openRequests[0].filter,
+                 QStringLiteral("files (*.xlsx *.ale *.txt *.csv)"));
+        QVERIFY(w->currentDocument());
+        QCOMPARE(texts(w->currentDocument()->keys), (QStringList{"Name", "Start", "End"}));
+        QCOMPARE(shownHeadings(w->tableModel()), (QStringList{"Name", "Start", "End"}));
+        QCOMPARE(shownColumn(w->tableModel(), 1), QStringList{"01:00:00:00"});
+        QCOMPARE(w->windowTitle(), QStringLiteral("Clip"));
+        QCOMPARE(QString::fromStdString(w->documentBasename()), QStringLiteral("Clip"));
+        QCOMPARE(QString::fromStdString(w->preferences().text("lastinputloc")), at("day1"));
+        QCOMPARE(messageTexts(made.dialogs), QStringList());
+
+        // The next dialog starts in that folder; cancelling it changes nothing.
+        const Ale* before = w->currentDocument();
+        QTest::mouseClick(control<QPushButton>(w, "picksource"), Qt::LeftButton);
+        QCOMPARE(made.dialogs->openRequests.size(), 2);
+        QCOMPARE(made.dialogs->openRequests[1].dir, at("day1"));
+        QCOMPARE(w->currentDocument(), before);
+        QCOMPARE(w->windowTitle(), QStringLiteral("Clip"));
+        QCOMPARE(w->tableModel()->rowCount(), 1);
+    }
+
+    void cancelledFirstDialogLeavesNoDocument() {
+        TestWindow made = makeWindow();
+        QTest::mouseClick(control<QPushButton>(made.window.get(), "picksource"), Qt::LeftButton);
+        QCOMPARE(made.dialogs->openRequests.size(), 1);
+        QVERIFY(!made.window->currentDocument());
+        QCOMPARE(made.window->windowTitle(), QStringLiteral("Rowmend"));
+        QCOMPARE(made.window->preferences().text("lastinputloc"), std::string());
+    }
+
+    void drop_data() {
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QStringList>("dropped");
+        QTest::addColumn<int>("sourceSub");
+        QTest::addColumn<QString>("opened");       // the title, empty when nothing opens
+        QTest::addColumn<QString>("lastinputloc"); // relative; "-" when it keeps its value
+
+        QTest::newRow("folder: csv not behind ale, ._ skipped")
+            << QStringList{"logs/b.ale", "logs/a.csv", "logs/._c.ale"} << QStringList{"logs"} << 1
+            << "a"
+            << "logs";
+        QTest::newRow("files: capital letters sort first")
+            << QStringList{"logs/Z.ale", "logs/a.ale"} << QStringList{"logs/a.ale", "logs/Z.ale"}
+            << 1 << "Z"
+            << "logs";
+        QTest::newRow("upper-case extension")
+            << QStringList{"logs/CLIP.ALE"} << QStringList{"logs/CLIP.ALE"} << 1 << "CLIP"
+            << "logs";
+        QTest::newRow("subfolder searched") << QStringList{"day/sub/deep.ale", "day/readme.txt"}
+                                            << QStringList{"day"} << 1 << "deep"
+                                            << "day/sub";
+        QTest::newRow("subfolder not searched")
+            << QStringList{"day/sub/deep.ale", "day/readme.txt"} << QStringList{"day"} << 0 << ""
+            << "day";
+        QTest::newRow("txt is no drop extension")
+            << QStringList{"notes/list.txt"} << QStringList{"notes/list.txt"} << 1 << ""
+            << "notes";
+        QTest::newRow("._ file dropped directly")
+            << QStringList{"x/._clip.ale"} << QStringList{"x/._clip.ale"} << 1 << ""
+            << "x";
+        QTest::newRow("first link not local")
+            << QStringList{"y/clip.ale"}
+            << QStringList{"https://example.com/logs/a.ale", "y/clip.ale"} << 1 << ""
+            << "-";
+        QTest::newRow("first path missing")
+            << QStringList{"y/clip.ale"} << QStringList{"gone/clip.ale", "y/clip.ale"} << 1 << ""
+            << "-";
+    }
+    void drop() {
+        QFETCH(QStringList, files);
+        QFETCH(QStringList, dropped);
+        QFETCH(int, sourceSub);
+        QFETCH(QString, opened);
+        QFETCH(QString, lastinputloc);
+        for (const QString& file : files)
+            QVERIFY(writeFile(at(file), oneClipFile(file)));
+        TestWindow made = makeWindow();
+        Mywindow* w = made.window.get();
+        w->preferences().set("sourceSub", sourceSub);
+        w->preferences().set("lastinputloc", "/before");
+
+        QList<QUrl> urls;
+        for (const QString& path : dropped)
+            urls.append(path.contains(QLatin1String("://")) ? QUrl(path)
+                                                            : QUrl::fromLocalFile(at(path)));
+        sendDrop(w, urls);
+
+        const QString expectedLoc =
+            lastinputloc == QLatin1String("-") ? QStringLiteral("/before") : at(lastinputloc);
+        QCOMPARE(QString::fromStdString(w->preferences().text("lastinputloc")), expectedLoc);
+        QCOMPARE(messageTexts(made.dialogs), QStringList());
+        QVERIFY(made.dialogs->openRequests.isEmpty());
+        if (opened.isEmpty()) {
+            QVERIFY(!w->currentDocument());
+            QCOMPARE(w->windowTitle(), QStringLiteral("Rowmend"));
+        } else {
+            QVERIFY(w->currentDocument());
+            QCOMPARE(w->windowTitle(), opened);
+            QCOMPARE(shownColumn(w->tableModel(), 0), QStringList{"A001"});
+        }
+    }
+
+    void dragEnterAcceptsOnlyLinks() {
+        TestWindow made = makeWindow();
+        QMimeData links;
+        links.setUrls({QUrl::fromLocalFile(at("a.ale"))});
+        QDragEnterEvent withLinks(QPoint(10, 10), Qt::CopyAction, &links, Qt::LeftButton,
+                                  Qt::NoModifier);
+        QApplication::sendEvent(made.window.get(), &withLinks);
+        QVERIFY(withLinks.isAccepted());
+        QDragLeaveEvent leave;
+        QApplication::sendEvent(made.window.get(), &leave);
+
+        QMimeData plain;
+        plain.setText(at("a.ale"));
+        QDragEnterEvent withText(QPoint(10, 10), Qt::CopyAction, &plain, Qt::LeftButton,
+                                 Qt::NoModifier);
+        QApplication::sendEvent(made.window.get(), &withText);
+        QVERIFY(!withText.isAccepted());
+    }
+
+    void dropOfTextOpensNothing() {
+        // Text that merely names a file is no link.
+        QVERIFY(writeFile(at("a.ale"), oneClipFile("a.ale")));
+        TestWindow made = makeWindow();
+        QMimeData plain;
+        plain.setText(at("a.ale"));
+        sendDrop(made.window.get(), plain);
+        QVERIFY(!made.window->currentDocument());
+        QCOMPARE(made.window->preferences().text("lastinputloc"), std::string());
+    }
+
+    void readerByExtension_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<int>("headingLines"); // an ALE keeps its heading, text has none
+
+        QTest::newRow("merge before any open") << "picksource_merge"
+                                               << "Clip.ale"
+                                               << "Clip" << 7;
+        QTest::newRow("append before any open") << "picksource_append"
+                                                << "Clip.csv"
+                                                << "Clip" << 0;
+        QTest::newRow("Clip.ALE") << "picksource"
+                                  << "Clip.ALE"
+                                  << "Clip" << 7;
+        QTest::newRow("Notes.TXT") << "picksource"
+                                   << "Notes.TXT"
+                                   << "Notes" << 0;
+        QTest::newRow("any other extension") << "picksource"
+                                             << "Notes.log"
+                                             << "Notes" << 0;
+        QTest::newRow("no extension") << "picksource"
+                                      << ".shotlist"
+                                      << ".shotlist" << 0;
+    }
+    void readerByExtension() {
+        QFETCH(QString, button);
+        QFETCH(QString, file);
+        QFETCH(QString, title);
+        QFETCH(int, headingLines);
+        // The text reader would fail on an ALE (its heading lines have too few
+        // fields to name columns), and the ALE reader on a text file (no
+        // "Column" line), so only the right reader gives the clip.
+        QVERIFY(writeFile(at(file), oneClipFile(file)));
+        TestWindow made = makeWindow();
+        Mywindow* w = made.window.get();
+        test::openByDialog(made, at(file), button.toLatin1().constData());
+        QCOMPARE(messageTexts(made.dialogs), QStringList());
+        QVERIFY(w->currentDocument());
+        QCOMPARE(w->windowTitle(), title);
+        QCOMPARE(int(w->currentDocument()->header.size()), headingLines);
+        QCOMPARE(texts(w->currentDocument()->keys), (QStringList{"Name", "Start", "End"}));
+        QCOMPARE(shownColumn(w->tableModel(), 0), QStringList{"A001"});
+    }
+
+    void mergeAndAppendExtendTheTitle() {
+        QVERIFY(writeFile(at("A.ale"), oneClipFile("A.ale")));
+        QVERIFY(writeFile(at("second/B.csv"), "Name,Scene\r\nB7,12\r\n"));
+        QVERIFY(writeFile(at("third/E.ale"), oneClipFile("E.ale")));
+        TestWindow made = makeWindow();
+        Mywindow* w = made.window.get();
+        test::openByDialog(made, at("A.ale"));
+        QVERIFY(w->setUndo());
+        const Ale* current = w->currentDocument();
+        const QStringList snapshots = snapshotFiles();
+        QCOMPARE(snapshots.size(), 1);
+
+        test::openByDialog(made, at("second/B.csv"), "picksource_merge");
+        QCOMPARE(w->windowTitle(), QStringLiteral("A_ merged_with_B.csv"));
+        QCOMPARE(QString::fromStdString(w->preferences().text("lastinputloc")), at("second"));
+        QCOMPARE(texts(w->secondDocument().keys), (QStringList{"Name", "Scene"}));
+        // The current document, its table and its undo history stay.
+        QCOMPARE(w->currentDocument(), current);
+        QCOMPARE(texts(current->keys), (QStringList{"Name", "Start", "End"}));
+        QCOMPARE(shownColumn(w->tableModel(), 0), QStringList{"A001"});
+        QCOMPARE(int(w->undoHistory().undolist().size()), 1);
+        QCOMPARE(snapshotFiles(), snapshots);
+
+        test::openByDialog(made, at("third/E.ale"), "picksource_append");
+        QCOMPARE(w->windowTitle(), QStringLiteral("A_ merged_with_B.csv_ plus_E.ale"));
+        QCOMPARE(QString::fromStdString(w->documentBasename()),
+                 QStringLiteral("A_ merged_with_B.csv_ plus_E.ale"));
+        QCOMPARE(w->currentDocument(), current);
+        QCOMPARE(texts(w->secondDocument().keys), (QStringList{"Name", "Start", "End"}));
+        QCOMPARE(messageTexts(made.dialogs), QStringList());
+    }
+
+    void failedRead_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("openedBefore");
+        QTest::addColumn<QString>("file");
+
+        QTest::newRow("open, first document") << "picksource" << false << "bad.ale";
+        QTest::newRow("open over a document") << "picksource" << true << "bad.ale";
+        QTest::newRow("open text over a document") << "picksource" << true << "bad.txt";
+        QTest::newRow("merge") << "picksource_merge" << true << "bad.ale";
+        QTest::newRow("append") << "picksource_append" << true << "bad.ale";
+    }
+    void failedRead() {
+        QFETCH(QString, button);
+        QFETCH(bool, openedBefore);
+        QFETCH(QString, file);
+        QVERIFY(writeFile(at("good.ale"), oneClipFile("good.ale")));
+        // Not UTF-8: a lead byte without its continuation, and bytes UTF-8 never uses.
+        QVERIFY(writeFile(at("broken/") + file, oneClipFile(file) + "\xC3(\xFF\xFE\n"));
+        TestWindow made = makeWindow();
+        Mywindow* w = made.window.get();
+        w->preferences().set("aleinputencoding", "utf-8");
+        if (openedBefore) {
+            test::openByDialog(made, at("good.ale"));
+            QVERIFY(w->setUndo());
+            w->currentDocument()->body[0][0] = "changed";
+            w->displayAle();
+        }
+        const bool opening = button == QLatin1String("picksource");
+        const Ale* before = w->currentDocument();
+
+        test::openByDialog(made, at("broken/") + file, button.toLatin1().constData());
+
+        QCOMPARE(messageTexts(made.dialogs),
+                 QStringList{"Failed to read the ALE, try another encoding"});
+        QCOMPARE(made.dialogs->messages[0].title, QStringLiteral("Warning"));
+        QCOMPARE(QString::fromStdString(w->preferences().text("lastinputloc")), at("broken"));
+        // The title keeps the last successful read.
+        QCOMPARE(w->windowTitle(),
+                 openedBefore ? QStringLiteral("good") : QStringLiteral("Rowmend"));
+        if (opening) {
+            QCOMPARE(QString::fromStdString(w->documentBasename()), QStringLiteral("bad"));
+            QVERIFY(w->currentDocument());
+            QCOMPARE(w->tableModel()->rowCount(), 0);
+            QVERIFY(w->undoHistory().undolist().empty());
+            QCOMPARE(snapshotFiles(), QStringList());
+            // Undo has nothing to go back to.
+            control<QAction>(w, "actionUndo")->trigger();
+            QCOMPARE(w->tableModel()->rowCount(), 0);
+            QVERIFY(w->currentDocument()->keys.empty());
+            QCOMPARE(made.dialogs->messages.size(), 1);
+        } else {
+            QCOMPARE(w->currentDocument(), before);
+            QCOMPARE(shownColumn(w->tableModel(), 0), QStringList{"changed"});
+            QCOMPARE(int(w->undoHistory().undolist().size()), 1);
+            control<QAction>(w, "actionUndo")->trigger();
+            QCOMPARE(shownColumn(w->tableModel(), 0), QStringList{"A001"});
+        }
+    }
+
+    void missingFileIsReported() {
+        TestWindow made = makeWindow();
+        const QString missing = at("nowhere/clip.ale");
+        test::openByDialog(made, missing);
+        QCOMPARE(made.dialogs->messages.size(), 1);
+        QVERIFY2(made.dialogs->messages[0].text.contains(missing),
+                 qPrintable(made.dialogs->messages[0].text));
+        QCOMPARE(made.window->windowTitle(), QStringLiteral("Rowmend"));
+        QCOMPARE(made.window->tableModel()->rowCount(), 0);
+    }
+
+    void headerlistDropsMissingColumns_data() {
+        QTest::addColumn<QByteArray>("csv");
+        QTest::addColumn<QStringList>("stored");
+        QTest::addColumn<QStringList>("expected");
+
+        QTest::newRow("Tracks missing")
+            << QByteArray("Name,Start,End\r\nA001,1,2\r\n")
+            << QStringList{"Name", "Tracks", "", "Start", "none", "", "", "", "", "End", "x", "y"}
+            << QStringList{"Name", "none", "none", "Start", "none",
+                           "none", "none", "none", "none",  "End"};
+        QTest::newRow("empty name kept when a column has it")
+            << QByteArray("Name,,End\r\nA001,1,2\r\n")
+            << QStringList{"", "Tracks", "End", "", "", "", "", "", "", ""}
+            << QStringList{"", "none", "End", "", "", "", "", "", "", ""};
+    }
+    void headerlistDropsMissingColumns() {
+        QFETCH(QByteArray, csv);
+        QFETCH(QStringList, stored);
+        QFETCH(QStringList, expected);
+        QVERIFY(writeFile(at("log.csv"), csv));
+        TestWindow made = makeWindow();
+        Mywindow* w = made.window.get();
+        std::vector<std::string> list;
+        for (const QString& entry : stored)
+            list.push_back(entry.toStdString());
+        w->preferences().set("headerlist", list);
+        test::openByDialog(made, at("log.csv"));
+        QCOMPARE(texts(w->preferences().texts("headerlist")), expected);
+        QCOMPARE(control<QComboBox>(w, "comboBox_column_1")->currentText(), expected[0]);
+        QCOMPARE(control<QComboBox>(w, "comboBox_column_2")->currentText(), QStringLiteral("none"));
+        QCOMPARE(control<QComboBox>(w, "comboBox_column_target")->currentText(), expected[9]);
+    }
+
+    void headingCheck_data() {
+        QTest::addColumn<QStringList>("heading");
+        QTest::addColumn<QString>("warning");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("film");
+        QTest::addColumn<QString>("fps");
+
+        QTest::newRow("good heading") << usualHeading() << ""
+                                      << "VIDEO_FORMAT 1080"
+                                      << "FILM_FORMAT 35mm, 2 perf"
+                                      << "FPS 25";
+        QTest::newRow("FPS 23.98") << QStringList{"VIDEO_FORMAT\t720", "FPS\t23.98"}
+                                   << "Warning!\nFPS not properly defined.\n"
+                                   << "VIDEO_FORMAT 720"
+                                   << "FILM_FORMAT 35mm, 2 perf"
+                                   << "FPS 23.976";
+        QTest::newRow("film format")
+            << QStringList{"FILM_FORMAT\t35mm, 4 perf", "AUDIO_FORMAT\t48khz", "FPS\t24"} << ""
+            << "VIDEO_FORMAT PAL"
+            << "FILM_FORMAT 35mm, 4 perf"
+            << "FPS 24";
+        QTest::newRow("two unmatched")
+            << QStringList{"VIDEO_FORMAT\t4K", "FPS\t23.98"}
+            << "Warning!\nVIDEO_FORMAT not properly defined.\nFPS not properly defined.\n"
+            << "VIDEO_FORMAT PAL"
+            << "FILM_FORMAT 35mm, 2 perf"
+            << "FPS 23.976";
+    }
+    void headingCheck() {
+        QFETCH(QStringList, heading);
+        QFETCH(QString, warning);
+        QFETCH(QString, format);
+        QFETCH(QString, film);
+        QFETCH(QString, fps);
+        QVERIFY(writeFile(at("clip.ale"),
+                          aleBytes(QStringLiteral("Name\tStart"), {"A001\t01:00:00:00"}, heading)));
+        TestWindow made = makeWindow();
+        Mywindow* w = made.window.get();
+        test::openByDialog(made, at("clip.ale"));
+        const QStringList once = warning.isEmpty() ? QStringList() : QStringList{warning};
+        QCOMPARE(messageTexts(made.dialogs), once);
+        QCOMPARE(control<QComboBox>(w, "comboBox_format")->currentText(), format);
+        QCOMPARE(control<QComboBox>(w, "comboBox_format_film")->currentText(), film);
+        QCOMPARE(control<QComboBox>(w, "comboBox_FPS")->currentText(), fps);
+        // The selections are the program's, not the user's picks.
+        QCOMPARE(w->preferences().text("headingFPS"), std::string("FPS 25"));
+        QCOMPARE(w->preferences().text("headingFormat"), std::string("VIDEO_FORMAT 1080"));
+    }
+
+    void headingWarningOncePerOpen_data() {
+        QTest::addColumn<QString>("preset");
+        QTest::newRow("no preset file") << "";
+        QTest::newRow("preset fits") << R"({"labels": {"Name": true, "Start": false},
+                                            "order": [1, 0], "width": [80, 90]})";
+        QTest::newRow("preset of other columns")
+            << R"({"labels": {"Tape": true}, "order": [0], "width": [80]})";
+        QTest::newRow("damaged preset") << "{ not json";
+    }
+    void headingWarningOncePerOpen() {
+        QFETCH(QString, preset);
+        const QString bad = QStringLiteral("Warning!\nFPS not properly defined.\n");
+        QVERIFY(writeFile(at("clip.ale"), aleBytes(QStringLiteral("Name\tStart"), {"A001\t1"},
+                                                   {"VIDEO_FORMAT\t1080", "FPS\t23.98"})));
+        if (!preset.isEmpty()) {
+            Prefs stored = storedPreferences();
+            stored.set("binview", "mine");
+            QVERIFY(stored.saveprefs());
+            QVERIFY(writeFile(QString::fromStdString((stored.viewsFolder() / "mine.json").string()),
+                              preset.toUtf8()));
+        }
+        TestWindow made = makeWindow();
+        test::openByDialog(made, at("clip.ale"));
+        QCOMPARE(messageTexts(made.dialogs), QStringList{bad});
+        // Every later display checks again.
+        made.window->displayAle();
+        QCOMPARE(messageTexts(made.dialogs), (QStringList{bad, bad}));
+    }
+};
+
+int runOpeningTests(int argc, char** argv) {
+    OpeningTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+} // namespace rowmend::test
+
+#include "test_opening.moc"
