@@ -390,7 +390,8 @@ bool Ale::fromSnapshotText(const std::string& text, std::string* error) {
 }
 
 bool Ale::backup(const std::filesystem::path& file, std::string* error) const {
-    return saveFileAtomic(file, snapshotText(), error);
+    // A snapshot only has to outlive the program's run, not a power cut.
+    return saveFileAtomic(file, snapshotText(), error, false);
 }
 
 bool Ale::restore(const std::filesystem::path& file, std::string* error) {

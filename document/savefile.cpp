@@ -15,7 +15,7 @@ std::string reason(const std::filesystem::path& file, const char* what, int err)
 } // namespace
 
 bool saveFileAtomic(const std::filesystem::path& target, std::string_view bytes,
-                    std::string* error) {
+                    std::string* error, bool durable) {
     // The temporary file sits beside the target so the rename stays on one file system.
     std::filesystem::path dir = target.parent_path();
     if (dir.empty())
@@ -48,7 +48,7 @@ bool saveFileAtomic(const std::filesystem::path& target, std::string_view bytes,
     mode_t mask = ::umask(0);
     ::umask(mask);
     ::fchmod(fd, 0666 & ~mask);
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
+    if ((durable && ::fsync(fd) != 0) || ::close(fd) != 0) {
         const int err = errno;
         ::unlink(tmpl.c_str());
         if (error)
