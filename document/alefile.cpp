@@ -180,7 +180,11 @@ std::string aleText(const Ale& ale, std::string_view headingFormat, std::string_
     for (std::size_t c = 0; c < ale.keys.size(); ++c) {
         if (c > 0)
             out += '\t';
-        out += ale.keys[c];
+        // The names line must stay one line of single-tab fields, or every
+        // column after a name with a tab or a line break would be lost on
+        // reading; such characters are written as blanks.
+        for (char ch : ale.keys[c])
+            out += (ch == '\t' || ch == '\r' || ch == '\n') ? ' ' : ch;
     }
     out += "\r\r";
     out += "Data\r";

@@ -32,6 +32,14 @@ bool equalsAsciiNoCase(std::string_view a, std::string_view b) {
 struct ResolvedName {
     std::string icuName;
     bool signature = false;
+    // Windows-1255 leaves a dozen bytes (0x81, 0x8A, 0x8C-0x90, 0x9A,
+    // 0x9C-0x9F) undefined, but ICU's table hands them on as the C1 controls
+    // U+0080-U+009F. No defined byte gives a C1 control, so any of them in
+    // decoded text is an undefined byte, and none of them can be written.
+    bool noC1 = false;
+    // "utf-16" as files from Windows have it: without a byte-order mark the
+    // text is little-endian, and written text starts with FF FE.
+    bool utf16LittleEndian = false;
 };
 
 ResolvedName resolve(const std::string& name) {
@@ -39,9 +47,21 @@ ResolvedName resolve(const std::string& name) {
         return {"UTF-8", true};
     // ICU already takes "cp1255" as Windows-1255; naming it keeps that from
     // hanging on an alias table.
-    if (equalsAsciiNoCase(name, "cp1255"))
-        return {"windows-1255", false};
+    if (equalsAsciiNoCase(name, "cp1255") || equalsAsciiNoCase(name, "windows-1255") ||
+        equalsAsciiNoCase(name, "ibm-5351_P100-1998"))
+        return {"windows-1255", false, true};
+    if (equalsAsciiNoCase(name, "utf-16") || equalsAsciiNoCase(name, "utf16"))
+        return {"UTF-16", false, false, true};
     return {name, false};
+}
+
+bool holdsC1Control(std::string_view utf8) {
+    // U+0080-U+009F is C2 80 - C2 9F in UTF-8.
+    for (std::size_t i = 0; i + 1 < utf8.size(); ++i)
+        if (utf8[i] == '\xC2' && static_cast<unsigned char>(utf8[i + 1]) >= 0x80 &&
+            static_cast<unsigned char>(utf8[i + 1]) <= 0x9F)
+            return true;
+    return false;
 }
 
 constexpr std::string_view utf8Bom = "\xEF\xBB\xBF";
@@ -150,7 +170,9 @@ bool keepsAscii(UConverter* cnv) {
 
 bool decodeBytes(std::string_view bytes, const std::string& encoding, std::string& out,
                  std::string* error) {
-    const ResolvedName name = resolve(encoding);
+    ResolvedName name = resolve(encoding);
+    if (name.utf16LittleEndian && !bytes.starts_with("\xFE\xFF") && !bytes.starts_with("\xFF\xFE"))
+        name.icuName = "UTF-16LE";
     Converter source = openConverter(name, error);
     if (!source)
         return false;
@@ -206,6 +228,11 @@ bool decodeBytes(std::string_view bytes, const std::string& encoding, std::strin
         return false;
     }
     text.resize(static_cast<std::size_t>(target - text.data()));
+    if (name.noC1 && holdsC1Control(text)) {
+        if (error)
+            *error = "Bytes are not defined in " + encoding;
+        return false;
+    }
     if (name.signature && text.starts_with(utf8Bom))
         text.erase(0, utf8Bom.size());
     out = std::move(text);
@@ -214,7 +241,9 @@ bool decodeBytes(std::string_view bytes, const std::string& encoding, std::strin
 
 Encoded encodeText(std::string_view utf8, const std::string& encoding) {
     Encoded result;
-    const ResolvedName name = resolve(encoding);
+    ResolvedName name = resolve(encoding);
+    if (name.utf16LittleEndian)
+        name.icuName = "UTF-16LE";
     Converter cnv = openConverter(name, &result.error);
     if (!cnv)
         return result;
@@ -231,6 +260,25 @@ Encoded encodeText(std::string_view utf8, const std::string& encoding) {
     std::string bytes;
     if (name.signature)
         bytes = utf8Bom;
+    else if (name.utf16LittleEndian)
+        bytes = "\xFF\xFE";
+    // C1 controls that the encoding only seems to hold become "?" too.
+    std::string withoutC1;
+    if (name.noC1 && holdsC1Control(utf8)) {
+        withoutC1.reserve(utf8.size());
+        for (std::size_t i = 0; i < utf8.size(); ++i) {
+            if (utf8[i] == '\xC2' && i + 1 < utf8.size() &&
+                static_cast<unsigned char>(utf8[i + 1]) >= 0x80 &&
+                static_cast<unsigned char>(utf8[i + 1]) <= 0x9F) {
+                withoutC1 += '?';
+                ++badBytes;
+                ++i;
+            } else {
+                withoutC1 += utf8[i];
+            }
+        }
+        utf8 = withoutC1;
+    }
     bytes.reserve(bytes.size() + utf8.size() + 16);
 
     // Converts one piece of text and appends its bytes.

@@ -332,6 +332,19 @@ TEST(AleText, EveryBlankOfTheEntriesIsATabAndNoRowsEndWithData) {
               "FPS\t23.976\r\rColumn\rA\r\rData\r");
 }
 
+TEST(AleText, NamesWithTabsOrLineBreaksKeepTheNamesLineWhole) {
+    Ale ale;
+    ale.initcontent({"Name", "Start\nTC", "In\tOut\r", "End"});
+    ale.setcontent({"a", "b", "c", "d"});
+    const std::string text = aleText(ale, "VIDEO_FORMAT 1080", "FPS 25");
+    EXPECT_NE(text.find("Column\rName\tStart TC\tIn Out \tEnd\r\rData\ra\tb\tc\td\r"),
+              std::string::npos);
+    Ale back;
+    ASSERT_TRUE(readale(back, text).goesOn);
+    EXPECT_EQ(back.keys.size(), 4u);
+    EXPECT_EQ(back.body[3], std::vector<std::string>{"d"});
+}
+
 TEST(WriteAle, Cp1255WithQuestionMarks) {
     ScratchDir dir;
     Ale ale;

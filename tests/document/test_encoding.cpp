@@ -76,6 +76,12 @@ INSTANTIATE_TEST_SUITE_P(
                                  alef + bet + shekel},
                       DecodeCase{"windows-1255 too", "\xE0\xE1", "windows-1255", true, alef + bet},
                       DecodeCase{"cp1255 undefined byte", "ab\xFF", "cp1255", false, ""},
+                      // The bytes ICU's table hands on as C1 controls are no
+                      // Hebrew text: a Windows-1252 "\xC5\xA1" (0x9A) is refused.
+                      DecodeCase{"cp1255 byte of no character", "a\x9A", "cp1255", false, ""},
+                      DecodeCase{"cp1255 another one", "\x81", "windows-1255", false, ""},
+                      DecodeCase{"utf-16 without a mark is little-endian", std::string("a\0b\0", 4),
+                                 "utf-16", true, "ab"},
                       DecodeCase{"utf-8 broken sequence", "a\xC3(", "utf-8", false, ""},
                       DecodeCase{"utf-8 encoded surrogate", "\xED\xA0\x80", "utf-8", false, ""},
                       DecodeCase{"names ignore case", "ok", "UTF-8", true, "ok"},
@@ -122,6 +128,15 @@ INSTANTIATE_TEST_SUITE_P(
         EncodeCase{"utf-8 writes everything", grin + zwj, "utf-8", grin + zwj, 0},
         EncodeCase{"utf-8-sig writes the mark", "a", "utf-8-sig", bom + "a", 0},
         EncodeCase{"utf-16 big-endian", "a", "UTF-16BE", std::string("\0a", 2), 0},
+        EncodeCase{"utf-16 is little-endian with its mark", "ab", "utf-16",
+                   std::string("\xFF\xFE"
+                               "a\0b\0",
+                               6),
+                   0},
+        EncodeCase{"C1 control has no cp1255 byte",
+                   "a\xC2\x9A"
+                   "b",
+                   "cp1255", "a?b", 1},
         EncodeCase{"bytes beyond twice the code units", times(euro, 5000), "utf-8",
                    times(euro, 5000), 0},
         // ASCII between other characters: copied straight where the encoding
