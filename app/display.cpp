@@ -218,7 +218,6 @@ void Mywindow::refreshViewLists() {
     if (!curAle)
         return;
     headings = curAle->keys;
-    const std::vector<std::string> viewnames = presetNames(prefs.viewsFolder());
     for (QComboBox* box : findChildren<QComboBox*>()) {
         const QStringList parts = nameParts(box);
         if (parts.size() != 2)
@@ -242,8 +241,10 @@ void Mywindow::refreshViewLists() {
             continue;
         }
         if (role.contains(QLatin1String("binview"))) {
+            // Listed here, not before the loop: the visibility list may just
+            // have written a default view as a new preset.
             box->clear();
-            box->addItems(toStringList(viewnames));
+            box->addItems(toStringList(presetNames(prefs.viewsFolder())));
         }
         const std::string key = str(role);
         if (!prefs.has(key))
@@ -259,6 +260,11 @@ void Mywindow::setIface() {
     refreshViewLists();
     if (!viewdict)
         return;
+    // A view that cannot lay these columns out (a preset whose order repeats or
+    // misses a column, or lacks widths) is replaced before any layout: laying
+    // it out would fire the header's signals and turn it into some other view.
+    if (!fits(*viewdict, headings))
+        newview();
     layoutColumns();
     displayAle();
 }

@@ -87,7 +87,12 @@ Mywindow::Mywindow(AppContext context, QWidget* parent)
         newview();
 }
 
-Mywindow::~Mywindow() = default;
+Mywindow::~Mywindow() {
+    // The document goes with the members, before QWidget's destructor hides a
+    // still visible table, whose header then asks the model for its labels.
+    if (model)
+        model->setDocument(nullptr);
+}
 
 std::filesystem::path Mywindow::dataFolder() {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +

@@ -10,9 +10,11 @@
 #include <QFileInfo>
 #include <QPushButton>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -122,5 +124,24 @@ inline QStringList messageTexts(const ScriptedDialogs* dialogs) {
         list.append(message.text);
     return list;
 }
+
+// A test class whose every test starts like a first run, with a folder of its
+// own for the log files it writes.
+class FileTest : public QObject {
+    Q_OBJECT
+
+protected:
+    std::unique_ptr<QTemporaryDir> dir;
+
+    QString at(const QString& relative) const { return dir->filePath(relative); }
+
+private slots:
+    void init() {
+        forgetPreferences();
+        dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(dir->isValid());
+    }
+    void cleanup() { dir.reset(); }
+};
 
 } // namespace rowmend::test

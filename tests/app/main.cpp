@@ -51,6 +51,7 @@ int runFormTests(int argc, char** argv);
 int runWindowTests(int argc, char** argv);
 int runThemeTests(int argc, char** argv);
 int runOpeningTests(int argc, char** argv);
+int runViewsTests(int argc, char** argv);
 
 } // namespace rowmend::test
 
@@ -82,5 +83,6 @@ int main(int argc, char** argv) {
     failed += rowmend::test::runWindowTests(argc, argv);
     failed += rowmend::test::runThemeTests(argc, argv);
     failed += rowmend::test::runOpeningTests(argc, argv);
+    failed += rowmend::test::runViewsTests(argc, argv);
     return failed == 0 ? 0 : 1;
 }

@@ -9,7 +9,6 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
-#include <QTemporaryDir>
 #include <QUrl>
 
 #include <memory>
@@ -53,20 +52,10 @@ void sendDrop(Mywindow* window, const QList<QUrl>& urls) {
 
 } // namespace
 
-class OpeningTest : public QObject {
+class OpeningTest : public FileTest {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> dir;
-
-    QString at(const QString& relative) const { return dir->filePath(relative); }
-
 private slots:
-    void init() {
-        forgetPreferences();
-        dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(dir->isValid());
-    }
-    void cleanup() { dir.reset(); }
 
     void openByDialog() {
         TestWindow made = makeWindow();
