@@ -52,6 +52,7 @@ int runWindowTests(int argc, char** argv);
 int runThemeTests(int argc, char** argv);
 int runOpeningTests(int argc, char** argv);
 int runViewsTests(int argc, char** argv);
+int runUndoTests(int argc, char** argv);
 
 } // namespace rowmend::test
 
@@ -84,5 +85,6 @@ int main(int argc, char** argv) {
     failed += rowmend::test::runThemeTests(argc, argv);
     failed += rowmend::test::runOpeningTests(argc, argv);
     failed += rowmend::test::runViewsTests(argc, argv);
+    failed += rowmend::test::runUndoTests(argc, argv);
     return failed == 0 ? 0 : 1;
 }

@@ -1,0 +1,244 @@
+// Undo and redo in the window: sequences of commands, undos and redos, the
+// snapshot files in the temporary folder and their end, undoing a change of
+// the columns, and snapshots that cannot be written or read back.
+
+#include <QAction>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QTableView>
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+
+#include "app/alemodel.h"
+#include "commands/columnview.h"
+#include "guihelpers.h"
+
+namespace rowmend::test {
+
+namespace {
+
+const QByteArray clipLog = aleBytes(QStringLiteral("Name\tStart\tEnd"),
+                                    {QStringLiteral("A001\t01:00:00:00\t01:00:01:00"),
+                                     QStringLiteral("A002\t01:00:01:00\t01:00:02:00")});
+
+// What a command does: a snapshot first, then the change, then the display.
+bool runCommand(Mywindow* window, const std::function<void(Ale&)>& change) {
+    if (!window->setUndo())
+        return false;
+    change(*window->currentDocument());
+    window->displayAle();
+    return true;
+}
+
+void undo(Mywindow* window) {
+    control<QAction>(window, "actionUndo")->trigger();
+}
+
+void redo(Mywindow* window) {
+    control<QAction>(window, "actionRedo")->trigger();
+}
+
+// Points TMPDIR elsewhere for one scope.
+class TemporaryFolderAt {
+public:
+    explicit TemporaryFolderAt(const QByteArray& folder) : old(qgetenv("TMPDIR")) {
+        qputenv("TMPDIR", folder);
+    }
+    ~TemporaryFolderAt() { qputenv("TMPDIR", old); }
+
+private:
+    QByteArray old;
+};
+
+} // namespace
+
+class UndoTest : public FileTest {
+    Q_OBJECT
+
+    TestWindow openClipLog() {
+        writeFile(at("clips.ale"), clipLog);
+        TestWindow made = makeWindow();
+        openByDialog(made, at("clips.ale"));
+        return made;
+    }
+
+private slots:
+    void sequences_data() {
+        // Steps: a letter is a command writing that letter into the first
+        // cell; "-" a command that stops after its snapshot; "u" Undo, "r" Redo.
+        // After each step the first cell shows the text of `shown` at that place.
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QStringList>("shown");
+
+        QTest::newRow("two commands back and forth")
+            << QStringList{"A", "B", "u", "u", "u", "r", "r", "r"}
+            << QStringList{"A", "B", "A", "A001", "A001", "A", "B", "B"};
+        QTest::newRow("redo right after a command")
+            << QStringList{"A", "r", "u"} << QStringList{"A", "A", "A001"};
+        QTest::newRow("undo right after opening")
+            << QStringList{"u", "r", "u"} << QStringList{"A001", "A001", "A001"};
+        QTest::newRow("refused command leaves a step without change")
+            << QStringList{"A", "-", "u", "u"} << QStringList{"A", "A", "A", "A001"};
+        QTest::newRow("command after an undo drops what could be redone")
+            << QStringList{"A", "B", "u", "C", "r", "u", "u", "u"}
+            << QStringList{"A", "B", "A", "C", "C", "A", "A001", "A001"};
+        QTest::newRow("redo then command")
+            << QStringList{"A", "B", "u", "u", "r", "D", "u", "u", "r", "r"}
+            << QStringList{"A", "B", "A", "A001", "A", "D", "A", "A001", "A", "D"};
+    }
+    void sequences() {
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, shown);
+        TestWindow made = openClipLog();
+        Mywindow* w = made.window.get();
+        for (int i = 0; i < steps.size(); ++i) {
+            const QString& step = steps[i];
+            if (step == QLatin1String("u"))
+                undo(w);
+            else if (step == QLatin1String("r"))
+                redo(w);
+            else if (step == QLatin1String("-"))
+                QVERIFY(runCommand(w, [](Ale&) {}));
+            else
+                QVERIFY(runCommand(w, [&](Ale& doc) { doc.body[0][0] = step.toStdString(); }));
+            const QString where = QStringLiteral("after step %1 (%2)").arg(i + 1).arg(step);
+            QVERIFY2(shownColumn(w->tableModel(), 0) == (QStringList{shown[i], "A002"}),
+                     qPrintable(where + QStringLiteral(": ") +
+                                shownColumn(w->tableModel(), 0).join(QLatin1Char(','))));
+            QCOMPARE(QString::fromStdString(w->currentDocument()->body[0][0]), shown[i]);
+            // Every snapshot the history knows is on disk, and no other.
+            QCOMPARE(snapshotFiles().size(), int(w->undoHistory().undolist().size()));
+        }
+        QCOMPARE(messageTexts(made.dialogs), QStringList());
+    }
+
+    void nothingToUndoBeforeAnyOpen() {
+        TestWindow made = makeWindow();
+        Mywindow* w = made.window.get();
+        undo(w);
+        redo(w);
+        QVERIFY(!w->setUndo());
+        QVERIFY(w->undoHistory().undolist().empty());
+        QCOMPARE(snapshotFiles(), QStringList());
+        QCOMPARE(messageTexts(made.dialogs), QStringList());
+    }
+
+    void snapshotFilesEndWithTheDocument() {
+        writeFile(at("other.ale"), clipLog);
+        TestWindow made = openClipLog();
+        Mywindow* w = made.window.get();
+        QVERIFY(runCommand(w, [](Ale& doc) { doc.body[0][0] = "A"; }));
+        QVERIFY(runCommand(w, [](Ale& doc) { doc.body[0][0] = "B"; }));
+        undo(w);
+        QCOMPARE(int(w->undoHistory().undolist().size()), 3);
+        QCOMPARE(snapshotFiles().size(), 3);
+        for (const auto& file : w->undoHistory().undolist()) {
+            const QFileInfo info(QString::fromStdString(file.string()));
+            QCOMPARE(info.absolutePath(), QDir(QDir::tempPath()).absolutePath());
+            QCOMPARE(info.suffix(), QStringLiteral("und"));
+        }
+
+        // A new current document starts a new history.
+        openByDialog(made, at("other.ale"));
+        QCOMPARE(snapshotFiles(), QStringList());
+        QVERIFY(w->undoHistory().undolist().empty());
+        undo(w);
+        QCOMPARE(shownColumn(w->tableModel(), 0), (QStringList{"A001", "A002"}));
+
+        QVERIFY(runCommand(w, [](Ale& doc) { doc.body[0][0] = "C"; }));
+        QCOMPARE(snapshotFiles().size(), 1);
+        QVERIFY(w->close());
+        QCOMPARE(snapshotFiles(), QStringList());
+    }
+
+    void undoOfAnAddedColumn() {
+        TestWindow made = openClipLog();
+        Mywindow* w = made.window.get();
+        const QStringList opened{"Name", "Start", "End"};
+        const QStringList added{"Name", "Start", "End", "Tracks"};
+        QVERIFY(runCommand(w, [](Ale& doc) {
+            doc.keys.push_back("Tracks");
+            doc.body.push_back({"A1A2", "A1"});
+        }));
+        QCOMPARE(shownHeadings(w->tableModel()), added);
+        QCOMPARE(w->columnView()->order.size(), std::size_t(4));
+
+        undo(w);
+        QCOMPARE(shownHeadings(w->tableModel()), opened);
+        QCOMPARE(w->table()->horizontalHeader()->count(), 3);
+        QVERIFY(fits(*w->columnView(), {"Name", "Start", "End"}));
+        QCOMPARE(comboItems(control<QComboBox>(w, "comboBox_column_1")),
+                 (QStringList{"none", "End", "Name", "Start"}));
+
+        redo(w);
+        QCOMPARE(shownHeadings(w->tableModel()), added);
+        QCOMPARE(shownColumn(w->tableModel(), 3), (QStringList{"A1A2", "A1"}));
+        QCOMPARE(comboItems(control<QComboBox>(w, "comboBox_allheaders")).mid(3),
+                 (QStringList{"Name *", "Start *", "End *", "Tracks *"}));
+    }
+
+    void undoKeepsTheViewAndTheTitle() {
+        TestWindow made = openClipLog();
+        Mywindow* w = made.window.get();
+        QVERIFY(pickText(control<QComboBox>(w, "comboBox_allheaders"), "Start *"));
+        QVERIFY(runCommand(w, [](Ale& doc) { doc.body[2][1] = "changed"; }));
+        undo(w);
+        QCOMPARE(shownColumn(w->tableModel(), 2), (QStringList{"01:00:01:00", "01:00:02:00"}));
+        QVERIFY(w->table()->isColumnHidden(1));
+        QCOMPARE(w->windowTitle(), QStringLiteral("clips"));
+    }
+
+    void snapshotTrouble_data() {
+        QTest::addColumn<QString>("trouble");
+        QTest::addColumn<QString>("message"); // its first line
+
+        QTest::newRow("no temporary folder for a command")
+            << "command"
+            << "Could not save an undo step, so nothing was changed:";
+        QTest::newRow("no temporary folder for undo") << "undo"
+                                                      << "Could not undo:";
+        QTest::newRow("snapshot gone before undo") << "deleted"
+                                                   << "Could not undo:";
+    }
+    void snapshotTrouble() {
+        QFETCH(QString, trouble);
+        QFETCH(QString, message);
+        TestWindow made = openClipLog();
+        Mywindow* w = made.window.get();
+        QVERIFY(runCommand(w, [](Ale& doc) { doc.body[0][0] = "A"; }));
+        const auto before = w->undoHistory().undolist();
+        {
+            std::optional<TemporaryFolderAt> gone;
+            if (trouble == QLatin1String("deleted"))
+                QVERIFY(std::filesystem::remove(before.front()));
+            else
+                gone.emplace(QFile::encodeName(at("no/such/folder")));
+            if (trouble == QLatin1String("command"))
+                QVERIFY(!runCommand(w, [](Ale& doc) { doc.body[0][0] = "B"; }));
+            else
+                undo(w);
+        }
+        QCOMPARE(made.dialogs->messages.size(), 1);
+        QCOMPARE(made.dialogs->messages[0].text.section(QLatin1Char('\n'), 0, 0), message);
+        // Nothing changed: the document, what the table shows, the history.
+        QCOMPARE(shownColumn(w->tableModel(), 0), (QStringList{"A", "A002"}));
+        QVERIFY(w->undoHistory().undolist() == before);
+        QCOMPARE(w->undoHistory().undoPos(), std::size_t(1));
+        if (trouble != QLatin1String("deleted")) {
+            // With the folder back, the step is there to undo.
+            undo(w);
+            QCOMPARE(shownColumn(w->tableModel(), 0), (QStringList{"A001", "A002"}));
+        }
+    }
+};
+
+int runUndoTests(int argc, char** argv) {
+    UndoTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+} // namespace rowmend::test
+
+#include "test_undo.moc"
