@@ -53,6 +53,7 @@ int runThemeTests(int argc, char** argv);
 int runOpeningTests(int argc, char** argv);
 int runViewsTests(int argc, char** argv);
 int runUndoTests(int argc, char** argv);
+int runSavingTests(int argc, char** argv);
 
 } // namespace rowmend::test
 
@@ -86,5 +87,6 @@ int main(int argc, char** argv) {
     failed += rowmend::test::runOpeningTests(argc, argv);
     failed += rowmend::test::runViewsTests(argc, argv);
     failed += rowmend::test::runUndoTests(argc, argv);
+    failed += rowmend::test::runSavingTests(argc, argv);
     return failed == 0 ? 0 : 1;
 }

@@ -1,0 +1,333 @@
+// Saving from the window: the ALE with the heading picked in the output
+// lists and the chosen encoding, the CSV, and the search text to a file and
+// the clipboard, with the fields and the check box that set it up.
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTableView>
+
+#include "app/alemodel.h"
+#include "guihelpers.h"
+
+namespace rowmend::test {
+
+namespace {
+
+// Three columns, a cell with a line break and one with a comma.
+const QByteArray clipsCsv = "Name,Start,Comment\r\n"
+                            "A001,01:00:00:00,\"two\r\nlines\"\r\n"
+                            "A002,01:00:01:00,\"wide, \"\"open\"\"\"\r\n";
+
+void click(Mywindow* window, const char* button) {
+    QTest::mouseClick(control<QPushButton>(window, button), Qt::LeftButton);
+}
+
+} // namespace
+
+class SavingTest : public FileTest {
+    Q_OBJECT
+
+    TestWindow openClips() {
+        // The folders a save dialog can return exist.
+        for (const char* folder : {"out", "search", "elsewhere"})
+            QDir().mkpath(at(folder));
+        writeFile(at("in/clips.csv"), clipsCsv);
+        TestWindow made = makeWindow();
+        openByDialog(made, at("in/clips.csv"));
+        return made;
+    }
+
+private slots:
+    void saveAle_data() {
+        QTest::addColumn<QStringList>("picks"); // list name, then the entry picked
+        QTest::addColumn<QByteArray>("formatLine");
+        QTest::addColumn<QByteArray>("fpsLine");
+
+        QTest::newRow("stored defaults")
+            << QStringList{} << QByteArray("VIDEO_FORMAT\t1080") << QByteArray("FPS\t25");
+        QTest::newRow("film format, every blank a tab")
+            << QStringList{"comboBox_format_film", "FILM_FORMAT 35mm, 4 perf", "comboBox_FPS",
+                           "FPS 23.976"}
+            << QByteArray("FILM_FORMAT\t35mm,\t4\tperf") << QByteArray("FPS\t23.976");
+        QTest::newRow("the last format pick wins")
+            << QStringList{"comboBox_format_film", "FILM_FORMAT 35mm, 2 perf", "comboBox_format",
+                           "VIDEO_FORMAT PAL"}
+            << QByteArray("VIDEO_FORMAT\tPAL") << QByteArray("FPS\t25");
+    }
+    void saveAle() {
+        QFETCH(QStringList, picks);
+        QFETCH(QByteArray, formatLine);
+        QFETCH(QByteArray, fpsLine);
+        TestWindow made = openClips();
+        Mywindow* w = made.window.get();
+        for (int i = 0; i + 1 < picks.size(); i += 2)
+            QVERIFY(pickText(control<QComboBox>(w, qPrintable(picks[i])), picks[i + 1]));
+        // The view never changes the file.
+        QVERIFY(pickText(control<QComboBox>(w, "comboBox_allheaders"), "Start *"));
+        w->table()->horizontalHeader()->moveSection(2, 0);
+
+        made.dialogs->saveAnswers.append(at("out/Clip01.ale"));
+        click(w, "pushButton_saveale");
+
+        QCOMPARE(made.dialogs->saveRequests.size(), 1);
+        QCOMPARE(made.dialogs->saveRequests[0].caption, QStringLiteral("Save ALE as:"));
+        QCOMPARE(made.dialogs->saveRequests[0].dir, at("in/clips"));
+        QCOMPARE(made.dialogs->saveRequests[0].filter, QStringLiteral("Ale files (*.ale)"));
+        const QByteArray expected = "Heading\rFIELD_DELIM\tTABS\r" + formatLine +
+                                    "\rAUDIO_FORMAT\t48khz\r\n" + fpsLine +
+                                    "\r\rColumn\rName\tStart\tComment\r\rData\r"
+                                    "A001\t01:00:00:00\ttwo\nlines\r"
+                                    "A002\t01:00:01:00\twide, \"open\"\r";
+        QCOMPARE(readFile(at("out/Clip01.ale")), expected);
+        QCOMPARE(messageTexts(made.dialogs), QStringList());
+
+        // The saved file names the document from now on.
+        QCOMPARE(w->windowTitle(), QStringLiteral("Clip01"));
+        QCOMPARE(QString::fromStdString(w->preferences().text("lastinputloc")), at("out"));
+        click(w, "pushButton_saveale");
+        QCOMPARE(made.dialogs->saveRequests[1].dir, at("out/Clip01"));
+        click(w, "picksource");
+        QCOMPARE(made.dialogs->openRequests.last().dir, at("out"));
+    }
+
+    void saveAleEncoding_data() {
+        QTest::addColumn<QString>("encoding");
+        QTest::addColumn<QByteArray>("cell");
+        QTest::addColumn<QStringList>("messages");
+
+        QTest::newRow("cp1255") << "cp1255" << QByteArray("\xF9\xEC\xE5\xED ? ?")
+                                << QStringList{"2 character(s) cannot be written in cp1255 and "
+                                               "were written as \"?\" in %1."};
+        QTest::newRow("utf-8") << "utf-8"
+                               << QByteArray("\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D \xE2\x9C\x93 "
+                                             "\xE6\x97\xA5")
+                               << QStringList{};
+    }
+    void saveAleEncoding() {
+        QFETCH(QString, encoding);
+        QFETCH(QByteArray, cell);
+        QFETCH(QStringList, messages);
+        TestWindow made = openClips();
+        Mywindow* w = made.window.get();
+        QVERIFY(pickText(control<QComboBox>(w, "comboBox_aleoutputencoding"), encoding));
+        QCOMPARE(QString::fromStdString(w->preferences().text("aleoutputencoding")), encoding);
+        // Hebrew is in the code page, a check mark and a CJK sign are not.
+        w->currentDocument()->body[2][0] =
+            "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D \xE2\x9C\x93 \xE6\x97\xA5";
+        const QString file = at("out/enc.ale");
+        made.dialogs->saveAnswers.append(file);
+        click(w, "pushButton_saveale");
+        QVERIFY(readFile(file).contains("\t" + cell + "\r"));
+        QStringList expected;
+        for (const QString& message : messages)
+            expected.append(message.arg(file));
+        QCOMPARE(messageTexts(made.dialogs), expected);
+    }
+
+    void saveCsv() {
+        TestWindow made = openClips();
+        Mywindow* w = made.window.get();
+        Ale* doc = w->currentDocument();
+        doc->keys[1] = "Name"; // two columns of one name
+        doc->body[0][1] = "caf\xC3\xA9";
+        w->displayAle();
+        QVERIFY(pickText(control<QComboBox>(w, "comboBox_allheaders"), "Comment *"));
+        w->table()->horizontalHeader()->moveSection(1, 0);
+        w->preferences().set("lastinputloc", at("elsewhere").toStdString());
+
+        made.dialogs->saveAnswers.append(at("out/table.csv"));
+        click(w, "pushButton_savecsv");
+
+        QCOMPARE(made.dialogs->saveRequests.size(), 1);
+        QCOMPARE(made.dialogs->saveRequests[0].caption, QStringLiteral("Save CSV as:"));
+        QCOMPARE(made.dialogs->saveRequests[0].dir, at("elsewhere/clips"));
+        QCOMPARE(made.dialogs->saveRequests[0].filter, QStringLiteral("CSV files (*.csv)"));
+        QCOMPARE(readFile(at("out/table.csv")), QByteArray("Name,Name,Comment\r\n"
+                                                           "A001,01:00:00:00,\"two\nlines\"\r\n"
+                                                           "caf\xC3\xA9,01:00:01:00,\"wide, "
+                                                           "\"\"open\"\"\"\r\n"));
+        // Saving a CSV renames nothing and remembers no folder.
+        QCOMPARE(w->windowTitle(), QStringLiteral("clips"));
+        QCOMPARE(QString::fromStdString(w->documentBasename()), QStringLiteral("clips"));
+        QCOMPARE(QString::fromStdString(w->preferences().text("lastinputloc")), at("elsewhere"));
+        QCOMPARE(messageTexts(made.dialogs), QStringList());
+    }
+
+    void nothingLoaded_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("failedOpen"); // else no open at all
+
+        QTest::newRow("ALE, no document") << "pushButton_saveale" << false;
+        QTest::newRow("ALE, no columns") << "pushButton_saveale" << true;
+        QTest::newRow("CSV, no document") << "pushButton_savecsv" << false;
+        QTest::newRow("CSV, no columns") << "pushButton_savecsv" << true;
+        QTest::newRow("search text, no document") << "pushButton_savesearchtxt" << false;
+        QTest::newRow("search text, no columns") << "pushButton_savesearchtxt" << true;
+    }
+    void nothingLoaded() {
+        QFETCH(QString, button);
+        QFETCH(bool, failedOpen);
+        TestWindow made = makeWindow();
+        Mywindow* w = made.window.get();
+        if (failedOpen) {
+            QVERIFY(writeFile(at("empty.csv"), ""));
+            openByDialog(made, at("empty.csv"));
+            QVERIFY(w->currentDocument());
+            QVERIFY(w->currentDocument()->keys.empty());
+            made.dialogs->messages.clear();
+        }
+        click(w, qPrintable(button));
+        QCOMPARE(messageTexts(made.dialogs), QStringList{"nothing loaded!"});
+        QCOMPARE(made.dialogs->messages[0].title, QStringLiteral("Warning"));
+        QVERIFY(made.dialogs->saveRequests.isEmpty());
+    }
+
+    void cancelledSaveChangesNothing_data() {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("ALE") << "pushButton_saveale";
+        QTest::newRow("CSV") << "pushButton_savecsv";
+        QTest::newRow("search text") << "pushButton_savesearchtxt";
+    }
+    void cancelledSaveChangesNothing() {
+        QFETCH(QString, button);
+        TestWindow made = openClips();
+        Mywindow* w = made.window.get();
+        QGuiApplication::clipboard()->setText(QStringLiteral("left alone"));
+        const nlohmann::ordered_json before = w->preferences().record();
+        click(w, qPrintable(button));
+        QCOMPARE(made.dialogs->saveRequests.size(), 1);
+        QCOMPARE(QString::fromStdString(w->preferences().record().dump()),
+                 QString::fromStdString(before.dump()));
+        QCOMPARE(w->windowTitle(), QStringLiteral("clips"));
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("left alone"));
+        QCOMPARE(QDir(at("in")).entryList(QDir::Files), QStringList{"clips.csv"});
+        QCOMPARE(messageTexts(made.dialogs), QStringList());
+    }
+
+    void failedWriteIsReported_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("message"); // its first line
+        QTest::newRow("ALE") << "pushButton_saveale"
+                             << "The ALE was not saved:";
+        QTest::newRow("CSV") << "pushButton_savecsv"
+                             << "The CSV file was not saved:";
+        QTest::newRow("search text") << "pushButton_savesearchtxt"
+                                     << "The search text was not saved:";
+    }
+    void failedWriteIsReported() {
+        QFETCH(QString, button);
+        QFETCH(QString, message);
+        TestWindow made = openClips();
+        Mywindow* w = made.window.get();
+        made.dialogs->saveAnswers.append(at("missing/folder/file"));
+        click(w, qPrintable(button));
+        QCOMPARE(made.dialogs->messages.size(), 1);
+        QCOMPARE(made.dialogs->messages[0].text.section(QLatin1Char('\n'), 0, 0), message);
+        QVERIFY(!QFile::exists(at("missing/folder/file")));
+        QCOMPARE(w->windowTitle(), QStringLiteral("clips"));
+        QCOMPARE(QString::fromStdString(w->documentBasename()), QStringLiteral("clips"));
+    }
+
+    void searchFieldsSetTheSearchList_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("searchlist");
+
+        QTest::newRow("prefix") << "lineEdit_plus_10"
+                                << "<" << QStringList{"<", "*", "|"};
+        QTest::newRow("suffix") << "lineEdit_plus_11"
+                                << ">>" << QStringList{"*", ">>", "|"};
+        QTest::newRow("delimiter") << "lineEdit_searchdelim"
+                                   << "; " << QStringList{"*", "*", "; "};
+        QTest::newRow("emptied prefix") << "lineEdit_plus_10"
+                                        << "" << QStringList{"", "*", "|"};
+    }
+    void searchFieldsSetTheSearchList() {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QStringList, searchlist);
+        TestWindow made = makeWindow();
+        Mywindow* w = made.window.get();
+        auto* edit = control<QLineEdit>(w, qPrintable(field));
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QTest::keyClicks(edit, typed);
+        QCOMPARE(texts(w->preferences().texts("searchlist")), searchlist);
+    }
+
+    void clipboardBoxTogglesTheSetting() {
+        TestWindow made = makeWindow();
+        Mywindow* w = made.window.get();
+        auto* box = control<QCheckBox>(w, "checkBox_clipboard");
+        QVERIFY(box->isChecked());
+        QTest::mouseClick(box, Qt::LeftButton);
+        QCOMPARE(w->preferences().flag("clipboard"), false);
+        QVERIFY(!box->isChecked());
+        QTest::mouseClick(box, Qt::LeftButton);
+        QCOMPARE(w->preferences().flag("clipboard"), true);
+    }
+
+    void searchText_data() {
+        QTest::addColumn<bool>("clipboardOn");
+        QTest::newRow("clipboard on") << true;
+        QTest::newRow("clipboard off") << false;
+    }
+    void searchText() {
+        QFETCH(bool, clipboardOn);
+        TestWindow made = openClips();
+        Mywindow* w = made.window.get();
+        if (!clipboardOn)
+            QTest::mouseClick(control<QCheckBox>(w, "checkBox_clipboard"), Qt::LeftButton);
+        Ale* doc = w->currentDocument();
+        // Hebrew is in cp1255, the check mark is not; empty cells are skipped.
+        doc->body[0] = {"A001", "", "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D\xE2\x9C\x93", ""};
+        doc->body[1] = {"1", "2", "3", "4"};
+        doc->body[2] = {"1", "2", "3", "4"};
+        w->displayAle();
+        QCOMPARE(control<QComboBox>(w, "comboBox_column_extract")->currentText(),
+                 QStringLiteral("Name"));
+        QGuiApplication::clipboard()->setText(QStringLiteral("left alone"));
+
+        made.dialogs->saveAnswers.append(at("search/clips.txt"));
+        click(w, "pushButton_savesearchtxt");
+
+        QCOMPARE(made.dialogs->saveRequests.size(), 1);
+        QCOMPARE(made.dialogs->saveRequests[0].caption, QStringLiteral("Save search TXT as:"));
+        QCOMPARE(made.dialogs->saveRequests[0].dir, QStringLiteral("clips")); // no lastloc yet
+        QCOMPARE(made.dialogs->saveRequests[0].filter, QStringLiteral("TXT files (*.txt)"));
+        QCOMPARE(readFile(at("search/clips.txt")), QByteArray("*A001*|*\xF9\xEC\xE5\xED?*"));
+        QCOMPARE(QString::fromStdString(w->preferences().text("lastloc")), at("search"));
+        QCOMPARE(QGuiApplication::clipboard()->text(),
+                 clipboardOn
+                     ? QString::fromUtf8("*A001*|*\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D\xE2\x9C\x93*")
+                     : QStringLiteral("left alone"));
+        QCOMPARE(messageTexts(made.dialogs), QStringList());
+
+        // The next dialog starts where this one saved.
+        click(w, "pushButton_savesearchtxt");
+        QCOMPARE(made.dialogs->saveRequests[1].dir, at("search/clips"));
+    }
+
+    void searchTextWithoutItsColumn() {
+        TestWindow made = openClips();
+        Mywindow* w = made.window.get();
+        QVERIFY(pickText(control<QComboBox>(w, "comboBox_column_extract"), "none"));
+        QCOMPARE(w->preferences().text("extract"), std::string("none"));
+        click(w, "pushButton_savesearchtxt");
+        QVERIFY(made.dialogs->saveRequests.isEmpty());
+        QCOMPARE(messageTexts(made.dialogs),
+                 QStringList{"Pick the column of the search text first!"});
+    }
+};
+
+int runSavingTests(int argc, char** argv) {
+    SavingTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+} // namespace rowmend::test
+
+#include "test_saving.moc"
