@@ -118,6 +118,11 @@ inline QStringList snapshotFiles() {
     return QDir(QDir::tempPath()).entryList({QStringLiteral("*.und")}, QDir::Files);
 }
 
+// A file dialog request as caption, start path and filter, to compare at once.
+inline QStringList request(const ScriptedDialogs::Request& asked) {
+    return {asked.caption, asked.dir, asked.filter};
+}
+
 inline QStringList messageTexts(const ScriptedDialogs* dialogs) {
     QStringList list;
     for (const auto& message : dialogs->messages)

@@ -65,10 +65,8 @@ private slots:
         test::openByDialog(made, at("day1/Clip.ale"));
 
         QCOMPARE(made.dialogs->openRequests.size(), 1);
-        QCOMPARE(made.dialogs->openRequests[0].caption, QStringLiteral("Pick input:"));
-        QCOMPARE(made.dialogs->openRequests[0].dir, QString());
-        QCOMPARE(made.dialogs->openRequests[0].filter,
-                 QStringLiteral("files (*.xlsx *.ale *.txt *.csv)"));
+        QCOMPARE(request(made.dialogs->openRequests[0]),
+                 (QStringList{"Pick input:", QString(), "files (*.xlsx *.ale *.txt *.csv)"}));
         QVERIFY(w->currentDocument());
         QCOMPARE(texts(w->currentDocument()->keys), (QStringList{"Name", "Start", "End"}));
         QCOMPARE(shownHeadings(w->tableModel()), (QStringList{"Name", "Start", "End"}));

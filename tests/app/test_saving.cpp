@@ -73,9 +73,8 @@ private slots:
         click(w, "pushButton_saveale");
 
         QCOMPARE(made.dialogs->saveRequests.size(), 1);
-        QCOMPARE(made.dialogs->saveRequests[0].caption, QStringLiteral("Save ALE as:"));
-        QCOMPARE(made.dialogs->saveRequests[0].dir, at("in/clips"));
-        QCOMPARE(made.dialogs->saveRequests[0].filter, QStringLiteral("Ale files (*.ale)"));
+        QCOMPARE(request(made.dialogs->saveRequests[0]),
+                 (QStringList{"Save ALE as:", at("in/clips"), "Ale files (*.ale)"}));
         const QByteArray expected = "Heading\rFIELD_DELIM\tTABS\r" + formatLine +
                                     "\rAUDIO_FORMAT\t48khz\r\n" + fpsLine +
                                     "\r\rColumn\rName\tStart\tComment\r\rData\r"
@@ -142,9 +141,8 @@ private slots:
         click(w, "pushButton_savecsv");
 
         QCOMPARE(made.dialogs->saveRequests.size(), 1);
-        QCOMPARE(made.dialogs->saveRequests[0].caption, QStringLiteral("Save CSV as:"));
-        QCOMPARE(made.dialogs->saveRequests[0].dir, at("elsewhere/clips"));
-        QCOMPARE(made.dialogs->saveRequests[0].filter, QStringLiteral("CSV files (*.csv)"));
+        QCOMPARE(request(made.dialogs->saveRequests[0]),
+                 (QStringList{"Save CSV as:", at("elsewhere/clips"), "CSV files (*.csv)"}));
         QCOMPARE(readFile(at("out/table.csv")), QByteArray("Name,Name,Comment\r\n"
                                                            "A001,01:00:00:00,\"two\nlines\"\r\n"
                                                            "caf\xC3\xA9,01:00:01:00,\"wide, "
@@ -295,9 +293,9 @@ private slots:
         click(w, "pushButton_savesearchtxt");
 
         QCOMPARE(made.dialogs->saveRequests.size(), 1);
-        QCOMPARE(made.dialogs->saveRequests[0].caption, QStringLiteral("Save search TXT as:"));
-        QCOMPARE(made.dialogs->saveRequests[0].dir, QStringLiteral("clips")); // no lastloc yet
-        QCOMPARE(made.dialogs->saveRequests[0].filter, QStringLiteral("TXT files (*.txt)"));
+        // No search text saved yet: the base name alone.
+        QCOMPARE(request(made.dialogs->saveRequests[0]),
+                 (QStringList{"Save search TXT as:", "clips", "TXT files (*.txt)"}));
         QCOMPARE(readFile(at("search/clips.txt")), QByteArray("*A001*|*\xF9\xEC\xE5\xED?*"));
         QCOMPARE(QString::fromStdString(w->preferences().text("lastloc")), at("search"));
         QCOMPARE(QGuiApplication::clipboard()->text(),

@@ -327,10 +327,10 @@ private slots:
             made.dialogs->saveAnswers.append(viewsFile(w, QStringLiteral("mine.json")));
             QTest::mouseClick(control<QPushButton>(w, "pushButton_savebinview"), Qt::LeftButton);
             QCOMPARE(made.dialogs->saveRequests.size(), 1);
-            QCOMPARE(made.dialogs->saveRequests[0].caption, QStringLiteral("Save preset as:"));
-            QCOMPARE(made.dialogs->saveRequests[0].dir,
-                     viewsFile(w, QStringLiteral("all_headings.json")));
-            QCOMPARE(made.dialogs->saveRequests[0].filter, QStringLiteral("JSON files (*.json)"));
+            QCOMPARE(
+                request(made.dialogs->saveRequests[0]),
+                (QStringList{"Save preset as:", viewsFile(w, QStringLiteral("all_headings.json")),
+                             "JSON files (*.json)"}));
             QCOMPARE(w->preferences().text("binview"), std::string("mine"));
             auto* presets = control<QComboBox>(w, "comboBox_binview");
             QVERIFY(comboItems(presets).contains(QStringLiteral("mine")));
