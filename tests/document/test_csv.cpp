@@ -260,7 +260,7 @@ TEST(ReadCsv, MissingFileNamesTheFileAndTheReason) {
 
 TEST(ReadCsv, BinaryGarbageEndsTheLoad) {
     ScratchDir dir;
-    const auto path = dir.write("binary.csv", std::string("PK\x03\x04\0\0\x14\0,;|\t\0\x01", 16));
+    const auto path = dir.write("binary.csv", std::string("PK\x03\x04\0\0\x14\0,;|\t\0\x01", 14));
     Ale a;
     ::testing::internal::CaptureStdout();
     const LoadResult r = readcsv(a, path, "cp1255");
