@@ -23,7 +23,7 @@ using testsupport::ScratchDir;
 using testsupport::sharedStringsXml;
 using testsupport::sheetXml;
 using testsupport::stylesXml;
-using testsupport::WorkbookSpec;
+using testsupport::WorkbookPlan;
 using testsupport::writeWorkbook;
 using testsupport::writeZip;
 using Names = std::vector<std::string>;
@@ -64,7 +64,7 @@ const std::string dateStyles = stylesXml({{164, "yyyy\\-mm\\-dd"},
 
 struct ReadCase {
     const char* what;
-    WorkbookSpec spec;
+    WorkbookPlan plan;
     Names keys;
     std::vector<Names> columns;
 };
@@ -74,7 +74,7 @@ class ReadXlsx : public ::testing::TestWithParam<ReadCase> {};
 TEST_P(ReadXlsx, FillsTheDocument) {
     ScratchDir dir;
     const auto path = dir.path() / "book.xlsx";
-    ASSERT_TRUE(writeWorkbook(path, GetParam().spec));
+    ASSERT_TRUE(writeWorkbook(path, GetParam().plan));
     Ale a;
     const LoadResult r = readxlsx(a, path);
     EXPECT_TRUE(r.goesOn) << r.message;

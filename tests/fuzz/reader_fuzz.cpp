@@ -156,7 +156,7 @@ void writeBytes(const fs::path& file, const std::string& bytes) {
 
 // Workbooks that reach every kind of cell: shared and rich strings, inline
 // strings, numbers and dates in both systems, truth values, errors, formulas.
-std::vector<WorkbookSpec> workbooks() {
+std::vector<WorkbookPlan> workbooks() {
     const std::string strings = sharedStringsXml(
         {"<t>Name</t>", "<t>Start</t>", "<r><t>ri</t></r><r><t>ch</t></r><rPh><t>x</t></rPh>",
          "<t xml:space=\"preserve\"> a_x000D_b </t>"});
@@ -176,10 +176,10 @@ std::vector<WorkbookSpec> workbooks() {
     }
     rows += "<row><c><v>1</v></c><c t=\"inlineStr\"><is><r><t>a</t></r></is></c></row>";
     return {
-        WorkbookSpec({sheetXml(rows), sheetXml("<row r=\"1\"><c r=\"A1\"><v>2</v></c></row>")},
+        WorkbookPlan({sheetXml(rows), sheetXml("<row r=\"1\"><c r=\"A1\"><v>2</v></c></row>")},
                      strings, styles),
-        WorkbookSpec({sheetXml(rows)}, strings, styles, true, true),
-        WorkbookSpec({sheetXml("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>N</t></is></c>"
+        WorkbookPlan({sheetXml(rows)}, strings, styles, true, true),
+        WorkbookPlan({sheetXml("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>N</t></is></c>"
                                "</row><row r=\"3\"><c r=\"B3\"><v>1</v></c></row>")}),
     };
 }
@@ -305,7 +305,7 @@ int main(int argc, char** argv) {
     rounds = workbookRounds;
 
     const fs::path zipFile = run.dir / "made.xlsx";
-    const std::vector<WorkbookSpec> books = workbooks();
+    const std::vector<WorkbookPlan> books = workbooks();
     for (std::size_t b = 0; b < books.size(); ++b) {
         const std::vector<ZipPart> parts = workbookParts(books[b]);
         const std::string name = "workbook " + std::to_string(b);

@@ -97,9 +97,9 @@ inline std::string stylesXml(const std::vector<NumFmt>& numFmts,
 // What goes into a workbook. Sheets are listed in workbook order but stored
 // under names in the reverse order, so a reader that takes the first part by
 // file name rather than by workbook order reads the wrong sheet.
-struct WorkbookSpec {
+struct WorkbookPlan {
     // A constructor rather than an aggregate, so a case names only what it needs.
-    WorkbookSpec(std::vector<std::string> sheets_ = {}, std::string sharedStrings_ = {},
+    WorkbookPlan(std::vector<std::string> sheets_ = {}, std::string sharedStrings_ = {},
                  std::string styles_ = {}, bool date1904_ = false, bool absoluteTargets_ = false)
         : sheets(std::move(sheets_)), sharedStrings(std::move(sharedStrings_)),
           styles(std::move(styles_)), date1904(date1904_), absoluteTargets(absoluteTargets_) {}
@@ -111,7 +111,7 @@ struct WorkbookSpec {
     bool absoluteTargets = false; // "/xl/worksheets/..." instead of "worksheets/..."
 };
 
-inline std::vector<ZipPart> workbookParts(const WorkbookSpec& spec) {
+inline std::vector<ZipPart> workbookParts(const WorkbookPlan& plan) {
     std::vector<ZipPart> parts;
     std::string types = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Types "
                         "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
@@ -129,32 +129,32 @@ inline std::vector<ZipPart> workbookParts(const WorkbookSpec& spec) {
 
     std::string workbook = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<workbook xmlns=\"" +
                            std::string(mainNs) + "\" xmlns:r=\"" + std::string(relNs) + "\">";
-    if (spec.date1904)
+    if (plan.date1904)
         workbook += "<workbookPr date1904=\"1\"/>";
     workbook += "<sheets>";
     std::string rels = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Relationships "
                        "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
-    const std::string prefix = spec.absoluteTargets ? "/xl/" : "";
-    for (std::size_t i = 0; i < spec.sheets.size(); ++i) {
+    const std::string prefix = plan.absoluteTargets ? "/xl/" : "";
+    for (std::size_t i = 0; i < plan.sheets.size(); ++i) {
         const std::string id = "rIdSheet" + std::to_string(i + 1);
         const std::string file =
-            "worksheets/sheet" + std::to_string(spec.sheets.size() - i) + ".xml";
+            "worksheets/sheet" + std::to_string(plan.sheets.size() - i) + ".xml";
         workbook += "<sheet name=\"Sheet" + std::to_string(i + 1) + "\" sheetId=\"" +
                     std::to_string(i + 1) + "\" r:id=\"" + id + "\"/>";
         rels += "<Relationship Id=\"" + id + "\" Type=\"" + std::string(relNs) +
                 "/worksheet\" Target=\"" + prefix + file + "\"/>";
-        parts.push_back({"xl/" + file, spec.sheets[i]});
+        parts.push_back({"xl/" + file, plan.sheets[i]});
     }
     workbook += "</sheets></workbook>";
-    if (!spec.sharedStrings.empty()) {
+    if (!plan.sharedStrings.empty()) {
         rels += "<Relationship Id=\"rIdStrings\" Type=\"" + std::string(relNs) +
                 "/sharedStrings\" Target=\"" + prefix + "sharedStrings.xml\"/>";
-        parts.push_back({"xl/sharedStrings.xml", spec.sharedStrings});
+        parts.push_back({"xl/sharedStrings.xml", plan.sharedStrings});
     }
-    if (!spec.styles.empty()) {
+    if (!plan.styles.empty()) {
         rels += "<Relationship Id=\"rIdStyles\" Type=\"" + std::string(relNs) +
                 "/styles\" Target=\"" + prefix + "styles.xml\"/>";
-        parts.push_back({"xl/styles.xml", spec.styles});
+        parts.push_back({"xl/styles.xml", plan.styles});
     }
     rels += "</Relationships>";
     parts.push_back({"xl/workbook.xml", workbook});
@@ -162,8 +162,8 @@ inline std::vector<ZipPart> workbookParts(const WorkbookSpec& spec) {
     return parts;
 }
 
-inline bool writeWorkbook(const std::filesystem::path& file, const WorkbookSpec& spec) {
-    return writeZip(file, workbookParts(spec));
+inline bool writeWorkbook(const std::filesystem::path& file, const WorkbookPlan& plan) {
+    return writeZip(file, workbookParts(plan));
 }
 
 } // namespace rowmend::testsupport
