@@ -35,6 +35,11 @@ QString fromPath(const std::filesystem::path& path) {
 } // namespace
 
 void Mywindow::runBusy(const QString& label, const std::function<void()>& work) {
+    // The loop below holds back the user's input, but the window system
+    // still delivers drops; one would open a file and replace the document
+    // the worker is reading into or writing from.
+    const bool tookDrops = acceptDrops();
+    setAcceptDrops(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     std::atomic<bool> done{false};
     QEventLoop loop;
@@ -62,6 +67,7 @@ void Mywindow::runBusy(const QString& label, const std::function<void()>& work) 
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     worker.join();
     QApplication::restoreOverrideCursor();
+    setAcceptDrops(tookDrops);
 }
 
 void Mywindow::picksource(const QString& path, OpenMode mode) {

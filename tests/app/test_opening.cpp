@@ -197,6 +197,32 @@ private slots:
         QCOMPARE(made.window->preferences().text("lastinputloc"), std::string());
     }
 
+    void dropWhileReadingIsRefused() {
+        // A drop that arrives while a file is being read must not replace the
+        // document the reader is filling.
+        QVERIFY(writeFile(at("first/A.ale"), oneClipFile("A.ale")));
+        QVERIFY(writeFile(at("second/B.csv"), "Tape,Scene,Take\r\nT9,9,9\r\n"));
+        TestWindow made = makeWindow();
+        Mywindow* w = made.window.get();
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(at("second/B.csv"))});
+        QCoreApplication::postEvent(w, new QDragEnterEvent(QPoint(400, 500), Qt::CopyAction, &data,
+                                                           Qt::LeftButton, Qt::NoModifier));
+        QCoreApplication::postEvent(w, new QDropEvent(QPointF(400, 500), Qt::CopyAction, &data,
+                                                      Qt::LeftButton, Qt::NoModifier));
+        test::openByDialog(made, at("first/A.ale"));
+        QCoreApplication::processEvents();
+
+        QCOMPARE(w->windowTitle(), QStringLiteral("A"));
+        QCOMPARE(texts(w->currentDocument()->keys), (QStringList{"Name", "Start", "End"}));
+        QCOMPARE(shownColumn(w->tableModel(), 0), QStringList{"A001"});
+        QCOMPARE(QString::fromStdString(w->preferences().text("lastinputloc")), at("first"));
+        QVERIFY(w->acceptDrops());
+        // Once the read is over, drops open files again.
+        sendDrop(w, {QUrl::fromLocalFile(at("second/B.csv"))});
+        QCOMPARE(w->windowTitle(), QStringLiteral("B"));
+    }
+
     void readerByExtension_data() {
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("file");
