@@ -358,7 +358,11 @@ void Mywindow::setpref(const QString& name, const QString& text) {
             }
         }
     } else if (name.contains(QLatin1String("binview"))) {
-        if (!loadbinview(text) && text != QLatin1String("None"))
+        // A preset that loads has been laid out and shown already; one more
+        // refresh would only bring the heading check's warning up twice.
+        if (loadbinview(text))
+            return;
+        if (text != QLatin1String("None"))
             warnuser(QStringLiteral("Could not load the view preset \"%1\": the file is missing "
                                     "or is not a view preset.")
                          .arg(text));

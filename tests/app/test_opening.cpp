@@ -476,9 +476,15 @@ private slots:
         TestWindow made = makeWindow();
         test::openByDialog(made, at("clip.ale"));
         QCOMPARE(messageTexts(made.dialogs), QStringList{bad});
-        // Every later display checks again.
+        // Every later display checks again, once for each choice in the View group.
         made.window->displayAle();
         QCOMPARE(messageTexts(made.dialogs), (QStringList{bad, bad}));
+        auto* presets = control<QComboBox>(made.window.get(), "comboBox_binview");
+        QVERIFY(pickText(presets, presets->currentText()));
+        QCOMPARE(messageTexts(made.dialogs), (QStringList{bad, bad, bad}));
+        QVERIFY(pickText(control<QComboBox>(made.window.get(), "comboBox_allheaders"),
+                         QStringLiteral("Name *")));
+        QCOMPARE(messageTexts(made.dialogs), (QStringList{bad, bad, bad, bad}));
     }
 };
 
