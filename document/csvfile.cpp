@@ -17,11 +17,6 @@ namespace {
 // A colon or a blank is never taken: timecodes and names are full of them.
 constexpr std::array<char, 4> delimiterCandidates = {',', ';', '\t', '|'};
 
-bool isDelimiterCandidate(char c) {
-    return std::find(delimiterCandidates.begin(), delimiterCandidates.end(), c) !=
-           delimiterCandidates.end();
-}
-
 // What one pass over the text saw, besides the rows; the detector judges a
 // dialect by it.
 struct ParseStats {
@@ -29,6 +24,9 @@ struct ParseStats {
     std::size_t quotedFields = 0; // fields that opened with the quote character
     std::size_t delimiters = 0;   // delimiters followed by more text on their line
     std::size_t delimitersBeforeBlank = 0;
+    std::size_t spanningFields = 0;      // quoted fields that hold a line break
+    std::size_t quotedWithDelimiter = 0; // quoted fields that hold the delimiter
+    bool unterminated = false;           // the text ends inside a quoted field
     bool nul = false;
 };
 
@@ -39,6 +37,8 @@ bool parseInto(std::string_view text, const CsvDialect& d, TableRows& rows, Pars
     State state = State::StartRecord;
     std::vector<std::string> record;
     std::string field;
+    bool quotedBreak = false;
+    bool quotedDelimiter = false;
     auto saveField = [&] {
         record.push_back(std::move(field));
         field.clear();
@@ -78,6 +78,8 @@ bool parseInto(std::string_view text, const CsvDialect& d, TableRows& rows, Pars
                 saveRecord();
             } else if (c == d.quotechar) {
                 ++st.quotedFields;
+                quotedBreak = false;
+                quotedDelimiter = false;
                 state = State::InQuoted;
             } else if (c == ' ' && d.skipinitialspace) {
             } else if (c == d.delimiter) {
@@ -98,12 +100,22 @@ bool parseInto(std::string_view text, const CsvDialect& d, TableRows& rows, Pars
             }
             break;
         case State::InQuoted:
-            if (c == d.quotechar)
+            if (c == d.quotechar) {
                 state = State::QuoteInQuoted;
-            else if (d.escapechar != 0 && c == d.escapechar)
+                break;
+            }
+            if (d.escapechar != 0 && c == d.escapechar) {
                 state = State::EscapeInQuoted;
-            else
-                field += c;
+                break;
+            }
+            if (c == '\n' && !quotedBreak) {
+                quotedBreak = true;
+                ++st.spanningFields;
+            } else if (c == d.delimiter && !quotedDelimiter) {
+                quotedDelimiter = true;
+                ++st.quotedWithDelimiter;
+            }
+            field += c;
             break;
         case State::EscapeInQuoted:
             field += c;
@@ -127,6 +139,7 @@ bool parseInto(std::string_view text, const CsvDialect& d, TableRows& rows, Pars
             break;
         }
     }
+    st.unterminated = state == State::InQuoted || state == State::EscapeInQuoted;
     if (state != State::StartRecord) {
         saveField();
         saveRecord();
@@ -134,77 +147,48 @@ bool parseInto(std::string_view text, const CsvDialect& d, TableRows& rows, Pars
     return true;
 }
 
-// How often a quote character opens a field (at a line start or after a
-// delimiter, blanks allowed) and closes it right before a delimiter or line end.
-std::size_t wellQuotedFields(std::string_view s, char q) {
-    std::size_t count = 0;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] != q)
-            continue;
-        std::size_t j = i;
-        while (j > 0 && s[j - 1] == ' ')
-            --j;
-        if (j > 0 && s[j - 1] != '\n' && !isDelimiterCandidate(s[j - 1]))
-            continue;
-        std::size_t close = i + 1;
-        for (;;) {
-            close = s.find(q, close);
-            if (close == std::string_view::npos)
-                return count; // no quote closes from here on
-            if (close + 1 < s.size() && s[close + 1] == q)
-                close += 2; // a doubled quote
-            else if (s[close - 1] == '\\' && close - 1 > i)
-                close += 1; // an escaped quote
-            else
-                break;
-        }
-        std::size_t after = close + 1;
-        while (after < s.size() && s[after] == ' ')
-            ++after;
-        if (after == s.size() || s[after] == '\n' || isDelimiterCandidate(s[after])) {
-            ++count;
-            i = close;
-        }
-    }
-    return count;
-}
-
 // One dialect tried on the sample, with what makes it better or worse than
 // another.
 struct Trial {
     CsvDialect dialect;
-    std::size_t order = 0; // preference among otherwise equal trials, lower first
-    bool usable = false;   // the most common field count is above one
-    std::size_t quoteErrors = 0;
+    std::size_t order = 0;  // preference among otherwise equal trials, lower first
+    bool usable = false;    // the most common field count is above one
+    std::size_t faults = 0; // closing quotes followed by text; a quote the whole text leaves open
     double consistency = 0; // share of records with the most common field count
     std::size_t quotedFields = 0;
-    std::size_t fields = 0; // the most common field count
-    std::size_t delimiters = 0;
+    std::size_t fields = 0;      // the most common field count
+    std::size_t firstFields = 0; // fields of the first record that has any
+    std::size_t spanningFields = 0;
+    std::size_t quotedWithDelimiter = 0;
 
     // Fewer quoting faults first, then records that agree on their field
     // count, then quoted fields recognised as such, then more fields.
     bool betterThan(const Trial& o) const {
-        return std::make_tuple(usable, -static_cast<double>(quoteErrors), consistency, quotedFields,
+        return std::make_tuple(usable, -static_cast<double>(faults), consistency, quotedFields,
                                fields, -static_cast<double>(order)) >
-               std::make_tuple(o.usable, -static_cast<double>(o.quoteErrors), o.consistency,
+               std::make_tuple(o.usable, -static_cast<double>(o.faults), o.consistency,
                                o.quotedFields, o.fields, -static_cast<double>(o.order));
     }
 };
 
-Trial tryDialect(std::string_view sample, const CsvDialect& d, std::size_t order) {
+Trial tryDialect(std::string_view sample, bool wholeText, const CsvDialect& d, std::size_t order) {
     Trial t{d, order};
     TableRows rows;
     ParseStats st;
     if (!parseInto(sample, d, rows, st))
         return t;
-    // The sample may end in the middle of a record, which then looks short.
-    if (rows.size() > 1 && !sample.empty() && sample.back() != '\n')
+    // A sample cut from a longer text may end in the middle of a record, which
+    // then looks short or leaves a quote open; such a record is not judged.
+    const bool cut = !wholeText && (st.unterminated || (!sample.empty() && sample.back() != '\n'));
+    if (rows.size() > 1 && cut)
         rows.pop_back();
     std::map<std::size_t, std::size_t> counts;
     std::size_t records = 0;
     for (const auto& r : rows) {
         if (r.empty())
             continue;
+        if (records == 0)
+            t.firstFields = r.size();
         ++counts[r.size()];
         ++records;
     }
@@ -219,13 +203,31 @@ Trial tryDialect(std::string_view sample, const CsvDialect& d, std::size_t order
     }
     t.consistency = static_cast<double>(best) / static_cast<double>(records);
     t.usable = t.fields > 1;
-    t.quoteErrors = st.quoteErrors;
+    t.faults = st.quoteErrors + (st.unterminated && wholeText ? 1 : 0);
     t.quotedFields = st.quotedFields;
-    t.delimiters = st.delimiters;
+    t.spanningFields = st.spanningFields;
+    t.quotedWithDelimiter = st.quotedWithDelimiter;
     // Skipping blanks is only this file's way when every delimiter has one after it.
     if (d.skipinitialspace && (st.delimiters == 0 || st.delimitersBeforeBlank != st.delimiters))
         t.usable = false;
     return t;
+}
+
+// Whether the apostrophe as quote reads the sample clearly better than the
+// double quote. Apostrophes are common in notes ("Director's cut", "'s
+// morning"), so the double quote holds unless the apostrophe gives usable,
+// less faulty or more consistent records, or equally good ones with quoted
+// delimiters. Never when apostrophe quoting runs fields across lines that the
+// double-quote reading keeps as records at least as consistent: that is
+// apostrophes in text swallowing whole rows.
+bool apostropheReadsBetter(const Trial& apostrophe, const Trial& dq) {
+    if (apostrophe.spanningFields > 0 && dq.spanningFields == 0 &&
+        dq.consistency >= apostrophe.consistency)
+        return false;
+    return std::make_tuple(apostrophe.usable, -static_cast<double>(apostrophe.faults),
+                           apostrophe.consistency, apostrophe.quotedWithDelimiter > 0) >
+           std::make_tuple(dq.usable, -static_cast<double>(dq.faults), dq.consistency,
+                           dq.quotedWithDelimiter > 0);
 }
 
 bool startsWith(std::string_view s, std::string_view prefix) {
@@ -309,40 +311,45 @@ void appendRecord(std::string& out, const std::vector<const std::string*>& field
 
 } // namespace
 
-std::optional<CsvDialect> detectDialect(std::string_view sample) {
-    const char quote = wellQuotedFields(sample, '\'') > wellQuotedFields(sample, '"') ? '\'' : '"';
-    std::optional<Trial> best;
-    bool delimitersSeen = false;
+std::optional<CsvDialect> detectDialect(std::string_view sample, bool wholeText) {
+    std::optional<Trial> best[2]; // by quote: double quote, apostrophe
+    constexpr std::array<char, 2> quotes = {'"', '\''};
+    bool firstRecordSplits = false;
+    bool anyRecord = false;
     std::size_t order = 0;
-    for (char delimiter : delimiterCandidates) {
-        for (bool skip : {true, false}) {
-            for (bool doubled : {true, false}) {
-                CsvDialect d;
-                d.delimiter = delimiter;
-                d.quotechar = quote;
-                d.skipinitialspace = skip;
-                d.doublequote = doubled;
-                d.escapechar = doubled ? 0 : '\\';
-                const Trial t = tryDialect(sample, d, order++);
-                delimitersSeen = delimitersSeen || t.delimiters > 0;
-                if (!best || t.betterThan(*best))
-                    best = t;
+    for (std::size_t q = 0; q < quotes.size(); ++q) {
+        for (char delimiter : delimiterCandidates) {
+            for (bool skip : {true, false}) {
+                for (bool doubled : {true, false}) {
+                    CsvDialect d;
+                    d.delimiter = delimiter;
+                    d.quotechar = quotes[q];
+                    d.skipinitialspace = skip;
+                    d.doublequote = doubled;
+                    d.escapechar = doubled ? 0 : '\\';
+                    const Trial t = tryDialect(sample, wholeText, d, order++);
+                    anyRecord = anyRecord || t.firstFields > 0;
+                    if (quotes[q] == '"')
+                        firstRecordSplits = firstRecordSplits || t.firstFields > 1;
+                    if (!best[q] || t.betterThan(*best[q]))
+                        best[q] = t;
+                }
             }
         }
     }
-    if (best && best->usable)
-        return best->dialect;
-    // Nothing splits the records: one column if no delimiter shows outside
-    // quotes at all, otherwise the file is not one we can tell apart.
-    TableRows rows;
-    ParseStats st;
-    CsvDialect single;
-    single.quotechar = quote;
-    if (delimitersSeen || !parseInto(sample, single, rows, st))
+    if (!anyRecord)
         return std::nullopt;
-    if (std::none_of(rows.begin(), rows.end(), [](const auto& r) { return !r.empty(); }))
-        return std::nullopt;
-    return single;
+    // A names record without any delimiter outside quotes names one column;
+    // every record is then one field, whatever commas its text holds.
+    if (!firstRecordSplits) {
+        CsvDialect single;
+        single.delimiter = 0;
+        return single;
+    }
+    const Trial& chosen = apostropheReadsBetter(*best[1], *best[0]) ? *best[1] : *best[0];
+    if (!chosen.usable)
+        return std::nullopt; // delimiters show, but nothing splits the records alike
+    return chosen.dialect;
 }
 
 std::optional<TableRows> parseCsv(std::string_view text, const CsvDialect& dialect) {
@@ -373,24 +380,36 @@ bool decodeCsvBytes(std::string_view bytes, const std::string& inputEncoding, st
 }
 
 TableRows detect_dialect_and_read(const std::filesystem::path& path,
-                                  const std::string& inputEncoding, std::string* error) {
+                                  const std::string& inputEncoding, CsvTrouble* trouble) {
+    CsvTrouble found;
+    const auto fail = [&](CsvTrouble t) {
+        if (trouble)
+            *trouble = std::move(t);
+        return TableRows{};
+    };
     std::string bytes;
-    std::string reason;
-    if (!readWholeFile(path, bytes, &reason)) {
-        if (error)
-            *error = reason;
-        return {};
-    }
+    if (!readWholeFile(path, bytes, &found.message))
+        return fail(std::move(found));
+    // UTF-32 marks start like UTF-16 ones; decoded as UTF-16 they would give
+    // text full of NUL characters.
+    if (startsWith(bytes, std::string_view("\xFF\xFE\0\0", 4)) ||
+        startsWith(bytes, std::string_view("\0\0\xFE\xFF", 4)))
+        return fail(
+            {{}, "The file is UTF-32 text, which is not read; save it as UTF-8 or UTF-16."});
     std::string text;
-    if (!decodeCsvBytes(bytes, inputEncoding, text)) {
-        if (error)
-            *error = decodeFailedMessage;
-        return {};
-    }
-    const std::optional<CsvDialect> dialect =
-        detectDialect(firstCodePoints(text, csvSampleCodePoints));
+    if (!decodeCsvBytes(bytes, inputEncoding, text))
+        return fail({std::string(decodeFailedMessage), {}});
+    if (text.empty())
+        return fail({});
+    if (text.find('\0') != std::string::npos)
+        return fail(
+            {{}, "The file holds a NUL character; it may be UTF-16/32 text or no text at all."});
+    if (text.find_first_not_of('\n') == std::string::npos)
+        return fail({{}, "The file holds only blank lines."});
+    const std::string_view sample = firstCodePoints(text, csvSampleCodePoints);
+    const std::optional<CsvDialect> dialect = detectDialect(sample, sample.size() == text.size());
     if (!dialect)
-        return {};
+        return fail({{}, "The separator and quoting of the file could not be told."});
     return parseCsv(text, *dialect).value_or(TableRows{});
 }
 
@@ -424,18 +443,18 @@ FillOutcome fillFromRows(Ale& ale, TableRows rows) {
 }
 
 LoadResult readcsv(Ale& ale, const std::filesystem::path& path, const std::string& inputEncoding) {
-    std::string error;
-    TableRows rows = detect_dialect_and_read(path, inputEncoding, &error);
+    CsvTrouble trouble;
+    TableRows rows = detect_dialect_and_read(path, inputEncoding, &trouble);
     if (rows.empty()) {
         writeNoRowsLine(path);
-        if (!error.empty())
-            return {false, error};
-        return loadEnds(path, {});
+        if (!trouble.message.empty())
+            return {false, trouble.message};
+        return loadEnds(path, trouble.reason);
     }
     switch (fillFromRows(ale, std::move(rows))) {
     case FillOutcome::NoRows:
         writeNoRowsLine(path);
-        return loadEnds(path, {});
+        return loadEnds(path, "The file holds only blank lines.");
     case FillOutcome::NoNames:
         writeNoRowsLine(path);
         return loadEnds(path, "The first row holds no column names.");
@@ -453,11 +472,16 @@ std::string csvText(const Ale& ale) {
     for (const std::string& key : ale.keys)
         fields.push_back(&key);
     appendRecord(out, fields);
-    const std::size_t rows = ale.rowCount();
+    // Columns should all be as long as each other; should one be shorter, its
+    // missing cells are written empty rather than read past its end.
+    std::size_t rows = 0;
+    for (const auto& column : ale.body)
+        rows = std::max(rows, column.size());
+    const std::string empty;
     for (std::size_t r = 0; r < rows; ++r) {
         fields.clear();
         for (const auto& column : ale.body)
-            fields.push_back(&column[r]);
+            fields.push_back(r < column.size() ? &column[r] : &empty);
         appendRecord(out, fields);
     }
     return out;

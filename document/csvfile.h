@@ -19,6 +19,7 @@ using TableRows = std::vector<std::vector<std::string>>;
 // How one CSV file is written. Only ASCII characters serve as delimiter, quote
 // and escape, so parsing UTF-8 byte by byte never cuts a character.
 struct CsvDialect {
+    // 0: no delimiter at all, so every record is one field (a one-column file).
     char delimiter = ',';
     char quotechar = '"';
     // A doubled quote inside a quoted field stands for one quote. When false,
@@ -34,12 +35,14 @@ struct CsvDialect {
 // How many code points of a file the dialect detector looks at.
 inline constexpr std::size_t csvSampleCodePoints = 10240;
 
-// Detects the dialect from a sample of UTF-8 text with LF line ends. The sample
-// may be cut anywhere; a record cut at its end is not judged. A sample in which
-// no delimiter shows at all is one column. Returns nothing when the sample holds
-// no record, or when delimiters show but no candidate splits the records
-// consistently into more than one field.
-std::optional<CsvDialect> detectDialect(std::string_view sample);
+// Detects the dialect from a sample of UTF-8 text with LF line ends. Unless
+// `wholeText` says the sample is all of the text, it may be cut anywhere, and a
+// record cut at its end is not judged. When the first record (the names) holds
+// no delimiter outside double quotes, the text is one column: the dialect has
+// no delimiter. The double quote is the quote unless the apostrophe reads the
+// sample clearly better. Returns nothing when the sample holds no record, or
+// when no candidate splits the records consistently into more than one field.
+std::optional<CsvDialect> detectDialect(std::string_view sample, bool wholeText = false);
 
 // Reads UTF-8 text with LF line ends into rows. Line breaks inside quoted fields
 // stay in the field. A NUL character fails the read.
@@ -51,12 +54,22 @@ std::optional<TableRows> parseCsv(std::string_view text, const CsvDialect& diale
 // of these decodes the bytes.
 bool decodeCsvBytes(std::string_view bytes, const std::string& inputEncoding, std::string& text);
 
+// Why a CSV file gave no rows.
+struct CsvTrouble {
+    // A whole message for the user, naming the file: it could not be read or
+    // decoded. Empty otherwise.
+    std::string message;
+    // Else why, for the line after "Could not load:" and the path; empty for
+    // an empty file, which has always been reported with those two lines only.
+    std::string reason;
+};
+
 // The rows of a CSV file: decoded, the dialect detected on its first
-// csvSampleCodePoints code points, then read whole. Returns no rows when the file
-// cannot be read or decoded (then *error says why, for the user) or when no
-// dialect is detected or the text holds a NUL (then *error stays empty).
+// csvSampleCodePoints code points, then read whole. Returns no rows, with
+// *trouble saying why, when the file cannot be read or decoded, is empty, UTF-32,
+// holds a NUL character or only blank lines, or has no dialect to be told.
 TableRows detect_dialect_and_read(const std::filesystem::path& path,
-                                  const std::string& inputEncoding, std::string* error = nullptr);
+                                  const std::string& inputEncoding, CsvTrouble* trouble = nullptr);
 
 // What became of filling a document from rows.
 enum class FillOutcome {
@@ -77,7 +90,8 @@ FillOutcome fillFromRows(Ale& ale, TableRows rows);
 // setting) decodes a file that is neither marked nor valid UTF-8.
 LoadResult readcsv(Ale& ale, const std::filesystem::path& path, const std::string& inputEncoding);
 
-// The document as CSV text: keys, then the rows, all columns in document order;
+// The document as CSV text: keys, then the rows, all columns in document order
+// (as many rows as the longest column has; a shorter one gives empty fields);
 // comma-separated, a field quoted only when it holds a comma, a double quote, CR
 // or LF (quotes doubled), CR LF after every record, and a record of one empty
 // field written as "" so it differs from a blank line.

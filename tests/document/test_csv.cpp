@@ -29,18 +29,24 @@ CsvDialect dialect(char delimiter, char quote = '"', bool skip = false, bool dou
     return d;
 }
 
+// No delimiter: every record is one field.
+CsvDialect oneColumn() {
+    return dialect('\0');
+}
+
 // ---- dialect detection ------------------------------------------------------
 
 struct DetectCase {
     const char* what;
     std::string sample;
     std::optional<CsvDialect> expected;
+    bool whole = true; // the sample is all of the text
 };
 
 class DetectDialect : public ::testing::TestWithParam<DetectCase> {};
 
 TEST_P(DetectDialect, FindsDelimiterAndQuote) {
-    const auto found = detectDialect(GetParam().sample);
+    const auto found = detectDialect(GetParam().sample, GetParam().whole);
     ASSERT_EQ(found.has_value(), GetParam().expected.has_value());
     if (found) {
         EXPECT_EQ(found->delimiter, GetParam().expected->delimiter);
@@ -75,6 +81,20 @@ INSTANTIATE_TEST_SUITE_P(
                    dialect(',', '\'')},
         DetectCase{"apostrophes are no quotes", "Name,Note\nA001,Director's cut\nA002,'s nachts\n",
                    dialect(',')},
+        DetectCase{"one field in apostrophes does not make them quotes",
+                   "Name,Note\nA,'s morning\nB,Director's cut\nC,'quoted'\n", dialect(',')},
+        DetectCase{"apostrophe quoting that runs a note across lines",
+                   "Name,Note\nA,'s morning\nB,it's late\n", dialect(',')},
+        DetectCase{"an apostrophe left open at the end of the text",
+                   "Name,Note\nA001,x\nA002,'s nachts", dialect(',')},
+        DetectCase{"apostrophes quoting delimiters alike in every row", "'a,b',c\n'd,e',f\n",
+                   dialect(',', '\'')},
+        // Without the last record, comma and semicolon split alike and the
+        // comma comes first; the last record tells them apart.
+        DetectCase{"last record without a line break counts in a whole text",
+                   "Name;Note,x\nA001;b,c\nA002;d", dialect(';')},
+        DetectCase{"last record without a line break is not judged in a cut sample",
+                   "Name;Note,x\nA001;b,c\nA002;d", dialect(','), false},
         DetectCase{"blanks after delimiters",
                    "Name, Tape, Note\nA001, T1, \"a, b\"\nA002, T2, \"c\"\n",
                    dialect(',', '"', true)},
@@ -82,8 +102,14 @@ INSTANTIATE_TEST_SUITE_P(
                    dialect(',', '"', true)},
         DetectCase{"some blanks after delimiters are kept", "Name,Note\nA001, leading blank\n",
                    dialect(',')},
-        DetectCase{"one column", "Name\nA001\nA002\n", dialect(',')},
-        DetectCase{"one column with quoted commas", "Name\n\"Smith, John\"\nA002\n", dialect(',')},
+        DetectCase{"one column", "Name\nA001\nA002\n", oneColumn()},
+        DetectCase{"one column with quoted commas", "Name\n\"Smith, John\"\nA002\n", oneColumn()},
+        DetectCase{"one column with bare commas in its values", "Name\nA001\nB, take 2\nC003\n",
+                   oneColumn()},
+        DetectCase{"one column whose values all hold a comma", "Title\nHello, world\nFoo, bar",
+                   oneColumn()},
+        DetectCase{"a quoted comma in the names is no delimiter", "\"Name, first\"\nA;B\n",
+                   oneColumn()},
         DetectCase{"names only", "Name;Tape;Start", dialect(';')},
         DetectCase{"short rows among full ones", "A,B,C\n1,2,3\n4,5\n6,7,8\n", dialect(',')},
         DetectCase{"empty", "", std::nullopt}, DetectCase{"blank lines", "\n\n\n", std::nullopt},
@@ -130,6 +156,8 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"escape character", "\"a\\\"b\",c\n", dialect(',', '"', false, false),
                   TableRows{{"a\"b", "c"}}},
         ParseCase{"multi-byte text", "é,ש\n", dialect(','), TableRows{{"é", "ש"}}},
+        ParseCase{"no delimiter: one field a record", "a,b;c\n\"d\ne\"\n\n", oneColumn(),
+                  TableRows{{"a,b;c"}, {"d\ne"}, {}}},
         ParseCase{"NUL fails", std::string("a,b\nc\0d\n", 8), dialect(','), std::nullopt}),
     [](const auto& info) { return caseName(info.param.what); });
 
@@ -199,6 +227,57 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"csv_one_column.csv", "utf-8", {"Name"}, {{"A001", "A002, alt"}}}),
     [](const auto& info) { return caseName(info.param.file); });
 
+// Texts whose reading turns on the dialect: apostrophes in notes, and one
+// column whose values hold commas.
+class ReadCsvText : public ::testing::TestWithParam<testsupport::TableCase> {};
+
+TEST_P(ReadCsvText, FillsTheDocument) {
+    ScratchDir dir;
+    Ale a;
+    const LoadResult r = readcsv(a, dir.write("log.csv", GetParam().text), "utf-8");
+    EXPECT_TRUE(r.goesOn) << r.message;
+    testsupport::expectTable(a, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ReadCsvText,
+    ::testing::Values(
+        testsupport::TableCase{"one field in apostrophes",
+                               "Name,Note\nA,'s morning\nB,Director's cut\nC,'quoted'\n",
+                               {"Name", "Note"},
+                               {{"A", "'s morning"}, {"B", "Director's cut"}, {"C", "'quoted'"}}},
+        testsupport::TableCase{"notes full of apostrophes",
+                               "Name,Scene,Note\n"
+                               "A001,12,'Cause it's late we stop\n"
+                               "A002,12A,Rock 'n' roll take\n"
+                               "A003,13,Jim's 'best' one\n"
+                               "A004,14,'tis the season'\n"
+                               "A005,15,\"Wide, it's 'slow'\"\n",
+                               {"Name", "Scene", "Note"},
+                               {{"A001", "12", "'Cause it's late we stop"},
+                                {"A002", "12A", "Rock 'n' roll take"},
+                                {"A003", "13", "Jim's 'best' one"},
+                                {"A004", "14", "'tis the season'"},
+                                {"A005", "15", "Wide, it's 'slow'"}}},
+        testsupport::TableCase{
+            "apostrophes after semicolons",
+            "Name;Note\nA001;'s nachts\nA002;l'été; x\nA003;d'accord\n",
+            {"Name", "Note", ""},
+            {{"A001", "'s nachts", ""}, {"A002", "l'été", " x"}, {"A003", "d'accord", ""}}},
+        testsupport::TableCase{"apostrophe quoting without a final line break",
+                               "Name,Note\nA001,'x, y'",
+                               {"Name", "Note"},
+                               {{"A001", "x, y"}}},
+        testsupport::TableCase{"one column with bare commas",
+                               "Name\nA001\nB, take 2\nC003\n",
+                               {"Name"},
+                               {{"A001"}, {"B, take 2"}, {"C003"}}},
+        testsupport::TableCase{"one column, every value with a comma",
+                               "Title\nHello, world\nFoo, bar",
+                               {"Title"},
+                               {{"Hello, world"}, {"Foo, bar"}}}),
+    [](const auto& info) { return caseName(info.param.what); });
+
 struct EndCase {
     const char* file;
     const char* encoding;
@@ -239,6 +318,30 @@ INSTANTIATE_TEST_SUITE_P(
                 nullptr,
                 true,
                 {}},
+        EndCase{"csv_blank_lines.csv",
+                "utf-8",
+                "\nThe file holds only blank lines.",
+                nullptr,
+                true,
+                {}},
+        EndCase{"csv_no_dialect.csv",
+                "utf-8",
+                "\nThe separator and quoting of the file could not be told.",
+                nullptr,
+                true,
+                {}},
+        EndCase{"csv_nul.csv",
+                "utf-8",
+                "\nThe file holds a NUL character; it may be UTF-16/32 text or no text at all.",
+                nullptr,
+                true,
+                {}},
+        EndCase{"csv_utf32le_bom.csv",
+                "utf-8",
+                "\nThe file is UTF-32 text, which is not read; save it as UTF-8 or UTF-16.",
+                nullptr,
+                true,
+                {}},
         EndCase{"csv_undecodable.csv", "cp1255", nullptr, decodeFailedMessage.data(), true, {}},
         // Not UTF-8 and the input encoding is UTF-8 too: nothing decodes it.
         EndCase{"csv_latin1.csv", "utf-8", nullptr, decodeFailedMessage.data(), true, {}}),
@@ -266,7 +369,9 @@ TEST(ReadCsv, BinaryGarbageEndsTheLoad) {
     const LoadResult r = readcsv(a, path, "cp1255");
     ::testing::internal::GetCapturedStdout();
     EXPECT_FALSE(r.goesOn);
-    EXPECT_EQ(r.message, "Could not load:\n" + path.string());
+    EXPECT_EQ(r.message, "Could not load:\n" + path.string() +
+                             "\nThe file holds a NUL character; it may be UTF-16/32 text or no "
+                             "text at all.");
 }
 
 TEST(ReadCsv, DialectComesFromTheFirstCodePointsOnly) {
@@ -325,7 +430,13 @@ INSTANTIATE_TEST_SUITE_P(
                   doc({"Name", "Name"}, {{"a", "b"}, {"c", "d"}}), "Name,Name\r\na,c\r\nb,d\r\n"},
         WriteCase{"empty cells among others stay bare", doc({"A", "B", "C"}, {{""}, {""}, {""}}),
                   "A,B,C\r\n,,\r\n"},
-        WriteCase{"UTF-8 unchanged", doc({"שם"}, {{"é"}}), "שם\r\né\r\n"}),
+        WriteCase{"UTF-8 unchanged", doc({"שם"}, {{"é"}}), "שם\r\né\r\n"},
+        // Columns of unequal length cannot come from a reader, but are written
+        // without reading past the shorter one.
+        WriteCase{"a column shorter than the first", doc({"A", "B"}, {{"1", "2"}, {"x"}}),
+                  "A,B\r\n1,x\r\n2,\r\n"},
+        WriteCase{"a column longer than the first", doc({"A", "B"}, {{"1"}, {"x", "y"}}),
+                  "A,B\r\n1,x\r\n,y\r\n"}),
     [](const auto& info) { return caseName(info.param.what); });
 
 TEST(WriteCsv, ReadsBackTheSameDocument) {
