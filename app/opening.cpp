@@ -63,8 +63,12 @@ void Mywindow::runBusy(const QString& label, const std::function<void()>& work) 
         progress->show();
     });
     showLater.start(500);
-    while (!done)
+    // The loop runs at least once, also when the work is over before it
+    // starts: the worker's quit always comes, and whatever was posted before
+    // it is handled here, in the busy state, however fast the work was.
+    do
         loop.exec(QEventLoop::ExcludeUserInputEvents);
+    while (!done);
     worker.join();
     QApplication::restoreOverrideCursor();
     setAcceptDrops(tookDrops);
