@@ -175,7 +175,7 @@ void Mywindow::layoutColumns() {
             // A width below one pixel (a very narrow table with many columns)
             // would make the column unusable; it gets the smallest usable width.
             header->resizeSection(static_cast<int>(v),
-                                  std::max(width[v], header->minimumSectionSize()));
+                                  width[v] < 1 ? header->minimumSectionSize() : width[v]);
         }
     }
     for (int i = 0; i < n; ++i) {
@@ -187,7 +187,8 @@ void Mywindow::layoutColumns() {
 std::vector<int> Mywindow::getorder() const {
     const QHeaderView* header = ui->tableWidget->horizontalHeader();
     std::vector<int> order;
-    for (std::size_t v = 0; v < headings.size(); ++v)
+    const std::size_t n = std::min(headings.size(), static_cast<std::size_t>(header->count()));
+    for (std::size_t v = 0; v < n; ++v)
         order.push_back(header->logicalIndex(static_cast<int>(v)));
     return order;
 }

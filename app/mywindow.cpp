@@ -59,6 +59,15 @@ const QStringList& encodingNames() {
     return names;
 }
 
+// The view lists act on every choice, and after each one they stand on
+// "-----" again: a turn of the mouse wheel over them would hide every column
+// or switch presets without the user meaning to choose anything.
+class WheelBlocker : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject*, QEvent* event) override { return event->type() == QEvent::Wheel; }
+};
+
 } // namespace
 
 Mywindow::Mywindow(AppContext context, QWidget* parent)
@@ -161,6 +170,9 @@ void Mywindow::connectControls() {
             onChoice([this, key](const QString& text) { setpref(key, text); });
         }
     }
+    auto* wheelBlocker = new WheelBlocker(this);
+    ui->comboBox_allheaders->installEventFilter(wheelBlocker);
+    ui->comboBox_binview->installEventFilter(wheelBlocker);
     connect(ui->checkBox_clipboard, &QCheckBox::clicked, this, [this] { clipboard(); });
     for (int k = 1; k <= 9; ++k)
         connect(findChild<QLineEdit*>(QStringLiteral("lineEdit_plus_%1").arg(k)),

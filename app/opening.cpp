@@ -32,6 +32,26 @@ QString fromPath(const std::filesystem::path& path) {
     return QFile::decodeName(QByteArray::fromStdString(path.string()));
 }
 
+// Holds back every drag and drop in the application while work runs away
+// from the event loop: the loop keeps out the user's input, but the window
+// system still delivers drops, and a drop on any field could run a handler
+// that reads the document the worker is filling.
+class DropBlocker : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::DragLeave:
+        case QEvent::Drop:
+            event->ignore();
+            return true;
+        default:
+            return false;
+        }
+    }
+};
+
 } // namespace
 
 void Mywindow::runBusy(const QString& label, const std::function<void()>& work) {
@@ -40,6 +60,8 @@ void Mywindow::runBusy(const QString& label, const std::function<void()>& work) 
     // the worker is reading into or writing from.
     const bool tookDrops = acceptDrops();
     setAcceptDrops(false);
+    DropBlocker blocker;
+    qApp->installEventFilter(&blocker);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     std::atomic<bool> done{false};
     QEventLoop loop;
@@ -71,6 +93,7 @@ void Mywindow::runBusy(const QString& label, const std::function<void()>& work) 
     while (!done);
     worker.join();
     QApplication::restoreOverrideCursor();
+    qApp->removeEventFilter(&blocker);
     setAcceptDrops(tookDrops);
 }
 
@@ -92,6 +115,8 @@ void Mywindow::picksource(const QString& path, OpenMode mode) {
 
     Ale* target = nullptr;
     if (mode == OpenMode::Open) {
+        // The table lets go of the old document before it is freed.
+        model->setDocument(nullptr);
         curAle = std::make_unique<Ale>();
         resetUndo();
         model->setDocument(curAle.get());
@@ -105,8 +130,12 @@ void Mywindow::picksource(const QString& path, OpenMode mode) {
     const std::string encoding = prefs.text("aleinputencoding");
     runBusy(QStringLiteral("Reading %1 ...").arg(fromPath(filePath.filename())),
             [&] { result = readLogFile(*target, filePath, encoding); });
-    if (mode == OpenMode::Open)
+    if (mode == OpenMode::Open) {
         model->setDocument(curAle.get());
+        // The header now counts the new document's columns; the view code
+        // must count the same names, also when the load ends here.
+        headings = curAle->keys;
+    }
     if (!result.message.empty())
         warnuser(QString::fromStdString(result.message));
     if (!result.goesOn)

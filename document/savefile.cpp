@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <fcntl.h>
 #include <fstream>
 #include <sys/stat.h>
@@ -12,10 +13,37 @@ namespace {
 std::string reason(const std::filesystem::path& file, const char* what, int err) {
     return std::string("Could not ") + what + " " + file.string() + ": " + std::strerror(err);
 }
+
+// The mode a new file gets: 0666 less the umask. The umask is read from the
+// process status, since setting it to read it would change it for every
+// thread for a moment.
+mode_t newFileMode() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("Umask:", 0) == 0) {
+            try {
+                return 0666 & ~static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
+            } catch (const std::exception&) {
+                break;
+            }
+        }
+    }
+    return 0644;
+}
+
 } // namespace
 
-bool saveFileAtomic(const std::filesystem::path& target, std::string_view bytes,
+bool saveFileAtomic(const std::filesystem::path& requested, std::string_view bytes,
                     std::string* error, bool durable) {
+    // Saving over a link writes the file it points to and keeps the link.
+    std::error_code linkEc;
+    std::filesystem::path target = requested;
+    if (std::filesystem::is_symlink(requested, linkEc)) {
+        const auto resolved = std::filesystem::weakly_canonical(requested, linkEc);
+        if (!linkEc)
+            target = resolved;
+    }
     // The temporary file sits beside the target so the rename stays on one file system.
     std::filesystem::path dir = target.parent_path();
     if (dir.empty())
@@ -44,10 +72,13 @@ bool saveFileAtomic(const std::filesystem::path& target, std::string_view bytes,
         p += n;
         left -= static_cast<std::size_t>(n);
     }
-    // Keep the permissions an ordinary new file would get (mkstemp makes it 0600).
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
+    // A replaced file keeps its permissions; a new one gets those an ordinary
+    // new file would get (mkstemp makes it 0600).
+    struct stat old {};
+    const mode_t mode = ::stat(target.c_str(), &old) == 0 ? (old.st_mode & 07777) : newFileMode();
+    if (::fchmod(fd, mode) != 0) {
+        // Not worth failing the save for; the file stays readable to its owner.
+    }
     if ((durable && ::fsync(fd) != 0) || ::close(fd) != 0) {
         const int err = errno;
         ::unlink(tmpl.c_str());

@@ -86,6 +86,24 @@ class ViewsTest : public FileTest {
 
 private slots:
 
+    void wheelOverTheViewListsChoosesNothing() {
+        TestWindow made = openWith({"Name", "Start", "End"});
+        Mywindow* w = made.window.get();
+        for (const char* name : {"comboBox_allheaders", "comboBox_binview"}) {
+            auto* box = control<QComboBox>(w, name);
+            const QString before = box->currentText();
+            for (int delta : {120, -120}) {
+                QWheelEvent wheel(QPointF(5, 5), box->mapToGlobal(QPoint(5, 5)), QPoint(),
+                                  QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                                  false);
+                QApplication::sendEvent(box, &wheel);
+            }
+            QCOMPARE(box->currentText(), before);
+        }
+        for (int c = 0; c < 3; ++c)
+            QVERIFY(!w->table()->isColumnHidden(c));
+    }
+
     void defaultWidths_data() {
         QTest::addColumn<int>("columns");
         QTest::addColumn<int>("windowWidth");

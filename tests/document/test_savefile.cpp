@@ -1,0 +1,78 @@
+#include "document/savefile.h"
+
+#include "scratchdir.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace rowmend {
+namespace {
+
+using testsupport::ScratchDir;
+
+std::string contents(const std::filesystem::path& file) {
+    std::string out;
+    EXPECT_TRUE(readWholeFile(file, out));
+    return out;
+}
+
+mode_t modeOf(const std::filesystem::path& file) {
+    struct stat st {};
+    EXPECT_EQ(::stat(file.c_str(), &st), 0);
+    return st.st_mode & 07777;
+}
+
+TEST(SaveFileAtomic, ReplacesAFileAndKeepsItsPermissions) {
+    ScratchDir dir;
+    const auto file = dir.write("log.ale", "old");
+    ::chmod(file.c_str(), 0640);
+    std::string err;
+    ASSERT_TRUE(saveFileAtomic(file, "new bytes", &err)) << err;
+    EXPECT_EQ(contents(file), "new bytes");
+    EXPECT_EQ(modeOf(file), 0640u);
+    // No temporary file is left beside it.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                            std::filesystem::directory_iterator()),
+              1);
+}
+
+TEST(SaveFileAtomic, NewFileGetsTheModeTheUmaskAllows) {
+    ScratchDir dir;
+    const mode_t mask = ::umask(022);
+    ASSERT_TRUE(saveFileAtomic(dir.path() / "new.csv", "x"));
+    ::umask(mask);
+    EXPECT_EQ(modeOf(dir.path() / "new.csv"), 0644u);
+}
+
+TEST(SaveFileAtomic, WritesThroughALinkAndKeepsTheLink) {
+    ScratchDir dir;
+    const auto real = dir.write("real.ale", "old");
+    const auto link = dir.path() / "link.ale";
+    std::filesystem::create_symlink(real, link);
+    ASSERT_TRUE(saveFileAtomic(link, "new"));
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(contents(real), "new");
+}
+
+TEST(SaveFileAtomic, FailedWriteLeavesWhatWasThereAndNamesTheTarget) {
+    ScratchDir dir;
+    // A folder cannot be replaced by a file, even by root: the rename fails
+    // after the bytes were written, and the temporary file must go.
+    const auto folder = dir.path() / "log.ale";
+    std::filesystem::create_directory(folder);
+    dir.write("log.ale/inside", "keep");
+    std::string err;
+    EXPECT_FALSE(saveFileAtomic(folder, "lost", &err));
+    EXPECT_NE(err.find("log.ale"), std::string::npos);
+    EXPECT_EQ(contents(folder / "inside"), "keep");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                            std::filesystem::directory_iterator()),
+              1);
+    // A folder that does not exist cannot take the temporary file.
+    EXPECT_FALSE(saveFileAtomic(dir.path() / "missing" / "x.csv", "x", &err));
+    EXPECT_NE(err.find("x.csv"), std::string::npos);
+}
+
+} // namespace
+} // namespace rowmend
