@@ -1,4 +1,5 @@
 // Editing and undo: whole-document snapshots taken before every change.
+#include "app/alemodel.h"
 #include "app/mywindow.h"
 
 #include <QString>
@@ -12,7 +13,9 @@ bool Mywindow::setUndo() {
     // command that asked must not run.
     if (!curAle)
         return false;
-    const UndoResult result = undo.setUndo(*curAle);
+    // A snapshot of a big log takes a moment; the table only reads meanwhile.
+    UndoResult result;
+    runBusy(QStringLiteral("Saving an undo step ..."), [&] { result = undo.setUndo(*curAle); });
     if (!result.ok) {
         warnuser(QStringLiteral("Could not save an undo step, so nothing was changed:\n") +
                  QString::fromStdString(result.error));
@@ -24,7 +27,7 @@ bool Mywindow::setUndo() {
 void Mywindow::step_back() {
     if (!curAle)
         return;
-    const UndoResult result = undo.stepBack(*curAle);
+    const UndoResult result = restoreBusy(QStringLiteral("Undo ..."), &UndoHistory::stepBack);
     if (!result.ok)
         warnuser(QStringLiteral("Could not undo:\n") + QString::fromStdString(result.error));
     if (result.changed)
@@ -34,11 +37,21 @@ void Mywindow::step_back() {
 void Mywindow::step_forward() {
     if (!curAle)
         return;
-    const UndoResult result = undo.stepForward(*curAle);
+    const UndoResult result = restoreBusy(QStringLiteral("Redo ..."), &UndoHistory::stepForward);
     if (!result.ok)
         warnuser(QStringLiteral("Could not redo:\n") + QString::fromStdString(result.error));
     if (result.changed)
         displayAle();
+}
+
+UndoResult Mywindow::restoreBusy(const QString& label, UndoResult (UndoHistory::*step)(Ale&)) {
+    // The document is replaced away from the event loop, so the table lets go
+    // of it until the step is over.
+    UndoResult result;
+    model->setDocument(nullptr);
+    runBusy(label, [&] { result = (undo.*step)(*curAle); });
+    model->setDocument(curAle.get());
+    return result;
 }
 
 void Mywindow::resetUndo() {

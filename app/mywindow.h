@@ -122,6 +122,8 @@ private:
     // Runs work away from the event loop while the window shows a busy cursor,
     // and a progress dialog when it takes longer than half a second.
     void runBusy(const QString& label, const std::function<void()>& work);
+    // Runs an Undo or Redo step through runBusy.
+    UndoResult restoreBusy(const QString& label, UndoResult (UndoHistory::*step)(Ale&));
     // The preset list, the column-visibility list and the lists bound by name
     // to preferences.
     void refreshViewLists();
