@@ -53,14 +53,74 @@ std::string styledColumn(const std::vector<std::pair<std::string, int>>& values)
 }
 
 // Cell styles used by the date cases, by index: 0 General, 1 built-in date
-// (14), 2 built-in date-time (22), 3 built-in time (20), then custom codes.
-const std::string dateStyles = stylesXml({{164, "yyyy\\-mm\\-dd"},
-                                          {165, "\"Day \"0"},
-                                          {166, "[h]:mm:ss"},
-                                          {167, "mmm"},
-                                          {168, "[Red]0.00"},
-                                          {169, "dd/mm/yyyy hh:mm"}},
-                                         {0, 14, 22, 20, 164, 165, 166, 167, 168, 169});
+// (14), 2 built-in date-time (22), 3 built-in time (20), then custom codes and
+// more built-in ones.
+const std::string dateStyles = stylesXml(
+    {{164, "yyyy\\-mm\\-dd"},
+     {165, "\"Day \"0"},
+     {166, "[h]:mm:ss"},
+     {167, "mmm"},
+     {168, "[Red]0.00"},
+     {169, "dd/mm/yyyy hh:mm"},
+     {170, "[mm]:ss"},
+     {171, "[ss]"},
+     {172, "h:mm;@"},
+     {173, "[$-409]d\\ mmmm\\ yyyy"}},
+    {0, 14, 22, 20, 164, 165, 166, 167, 168, 169, 170, 171, 46, 27, 31, 32, 50, 57, 45, 172, 173});
+enum DateStyle {
+    General,
+    BuiltinDate,
+    BuiltinDateTime,
+    BuiltinTime,
+    IsoDate,
+    DayNumber,
+    ElapsedHours,
+    MonthName,
+    RedNumber,
+    DayMonthYearTime,
+    ElapsedMinutes,
+    ElapsedSeconds,
+    BuiltinElapsedHours,
+    EastAsian27,
+    EastAsian31,
+    EastAsian32,
+    EastAsian50,
+    EastAsian57,
+    BuiltinMinutesSeconds,
+    HoursMinutes,
+    LocaleLongDate,
+    UnknownStyle = 42
+};
+
+// The text of a UTF-8 string as UTF-16LE with a byte-order mark (a mark at
+// the start of the UTF-8 text becomes that mark); enough of UTF-8 for these
+// cases: the Basic Multilingual Plane.
+std::string utf16le(const std::string& utf8) {
+    std::string out;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto b = static_cast<unsigned char>(utf8[i]);
+        unsigned cp = b;
+        std::size_t length = 1;
+        if (b >= 0xE0) {
+            cp = (b & 0x0Fu) << 12 | (static_cast<unsigned char>(utf8[i + 1]) & 0x3Fu) << 6 |
+                 (static_cast<unsigned char>(utf8[i + 2]) & 0x3Fu);
+            length = 3;
+        } else if (b >= 0xC0) {
+            cp = (b & 0x1Fu) << 6 | (static_cast<unsigned char>(utf8[i + 1]) & 0x3Fu);
+            length = 2;
+        }
+        out += static_cast<char>(cp & 0xFF);
+        out += static_cast<char>(cp >> 8);
+        i += length;
+    }
+    return out;
+}
+
+// The XML with its declaration naming another encoding.
+std::string declaring(const std::string& encoding, std::string xml) {
+    const std::string utf8 = "encoding=\"UTF-8\"";
+    return xml.replace(xml.find(utf8), utf8.size(), "encoding=\"" + encoding + "\"");
+}
 
 struct ReadCase {
     const char* what;
@@ -108,33 +168,12 @@ INSTANTIATE_TEST_SUITE_P(
                             row(8, num("A8", "123456789012345680")))}},
                  {"N"},
                  {{"12", "0.1", "1", "-2.5", "1e+20", "1e-05", "1.2345678901234568e+17"}}},
-        ReadCase{"dates, times and date-times in the 1900 system",
-                 {{styledColumn({{"45292", 1},
-                                 {"45292.5", 2},
-                                 {"0.75", 3},
-                                 {"45292", 4},
-                                 {"45292", 5},
-                                 {"1.5", 6},
-                                 {"45292", 7},
-                                 {"45292", 8},
-                                 {"45292.25", 9},
-                                 {"45292.5", 1},
-                                 {"45292", 2},
-                                 {"59", 1},
-                                 {"60", 1},
-                                 {"61", 1},
-                                 {"-1", 1},
-                                 {"45292", 0},
-                                 {"45292", 42}})},
-                  {},
-                  dateStyles},
-                 {"When"},
-                 {{"2024-01-01", "2024-01-01 12:00:00", "18:00:00", "2024-01-01", "45292",
-                   "1900-01-01 12:00:00", "2024-01-01", "45292", "2024-01-01 06:00:00",
-                   "2024-01-01 12:00:00", "2024-01-01", "1900-02-28", "1900-02-29", "1900-03-01",
-                   "-1", "45292", "45292"}}},
         ReadCase{"dates in the 1904 system",
-                 {{styledColumn({{"0", 1}, {"43830", 1}, {"43830.5", 2}})}, {}, dateStyles, true},
+                 {{styledColumn(
+                      {{"0", BuiltinDate}, {"43830", BuiltinDate}, {"43830.5", BuiltinDateTime}})},
+                  {},
+                  dateStyles,
+                  true},
                  {"When"},
                  {{"1904-01-01", "2024-01-01", "2024-01-01 12:00:00"}}},
         ReadCase{
@@ -179,15 +218,39 @@ INSTANTIATE_TEST_SUITE_P(
                    sheetXml(row(1, text("A1", "Second")) + row(2, text("A2", "y")))}},
                  {"First"},
                  {{"x"}}},
-        ReadCase{
-            "absolute part names",
-            {{sheetXml(row(1, "<c r=\"A1\" t=\"s\"><v>0</v></c>") + row(2, num("A2", "45292", 1)))},
-             sharedStringsXml({"<t>Day</t>"}),
-             dateStyles,
-             false,
-             true},
-            {"Day"},
-            {{"2024-01-01"}}},
+        ReadCase{"absolute part names",
+                 {{sheetXml(row(1, "<c r=\"A1\" t=\"s\"><v>0</v></c>") +
+                            row(2, num("A2", "45292", BuiltinDate)))},
+                  sharedStringsXml({"<t>Day</t>"}),
+                  dateStyles,
+                  false,
+                  true},
+                 {"Day"},
+                 {{"2024-01-01"}}},
+        ReadCase{"markup around the cells: comments, instructions, CDATA, a declaration, a "
+                 "stray closing tag",
+                 {{"<?xml version=\"1.0\"?>\n<!DOCTYPE worksheet [<!ENTITY e \"x\">]></stray>"
+                   "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+                   "<sheetPr codeName=\"a>b\"/><!-- <sheetData> --><sheetData><?pi <row>?>"
+                   "<row r=\"1\" spans='1:2'><c r=\"A1\" t=\"inlineStr\"><is><t><![CDATA[<N&>]]>"
+                   "</t></is></c><!-- </row> --><c r=\"B1\" t=\"inlineStr\"><is><t>T</t></is></c>"
+                   "</row><ext>ignored<c r=\"A9\"><v>9</v></c></ext><row r=\"2\"/>"
+                   "<row r = \"3\" ><c r=\"A3\"><v>3</v></c></row></sheetData>"
+                   "<sheetData><row r=\"4\"><c r=\"A4\"><v>4</v></c></row></sheetData>"
+                   "</worksheet>"}},
+                 {"<N&>", "T"},
+                 {{"", "3"}, {"", ""}}},
+        ReadCase{"a sheet part in UTF-16 with a byte-order mark",
+                 {{utf16le("\xEF\xBB\xBF" +
+                           declaring("UTF-16", sheetXml(row(1, text("A1", "Caf\xC3\xA9")) +
+                                                        row(2, num("A2", "1")))))}},
+                 {"Café"},
+                 {{"1"}}},
+        ReadCase{"a sheet part that declares Latin-1",
+                 {{declaring("ISO-8859-1",
+                             sheetXml(row(1, text("A1", "Caf\xE9")) + row(2, num("A2", "1"))))}},
+                 {"Café"},
+                 {{"1"}}},
         ReadCase{
             "namespace prefixes",
             {{"<x:worksheet xmlns:x=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
@@ -207,6 +270,189 @@ TEST(ReadXlsx, HeadingsWithoutRowsGiveColumnsAndTheLoadGoesOn) {
     EXPECT_TRUE(r.goesOn) << r.message;
     EXPECT_EQ(a.keys, (Names{"Name", "Tape"}));
     EXPECT_EQ(a.body, (std::vector<Names>{{}, {}}));
+}
+
+// A sheet and a string table are read a piece at a time: pieces end inside
+// long rows and between rows, around long runs of blanks, and every cell still
+// lands in its place, with small pieces as with the usual ones.
+TEST(ReadXlsx, LargePartsReadInPiecesLoseNoCell) {
+    constexpr int rowCount = 3000;
+    constexpr int wideCells = 7; // one row's cells D to G are longer than a piece
+    std::vector<std::string> strings = {"<t>Name</t>", "<t>Note</t>", "<t>Take</t>"};
+    Names names{"Name", "Note", "Take"};
+    std::vector<Names> columns(wideCells);
+    std::string rows = row(1, "<c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c>"
+                              "<c r=\"C1\" t=\"s\"><v>2</v></c>");
+    for (int r = 2; r <= rowCount; ++r) {
+        const std::string n = std::to_string(r);
+        const std::string note =
+            "note " + n + " " + std::string(static_cast<std::size_t>(r % 40), 'x');
+        strings.push_back("<t>" + note + "</t>");
+        std::string cells = text("A" + n, "A" + n) + "<c r=\"B" + n + "\" t=\"s\"><v>" +
+                            std::to_string(strings.size() - 1) + "</v></c>" +
+                            num("C" + n, std::to_string(r % 7));
+        std::vector<std::string> values{"A" + n, note, std::to_string(r % 7)};
+        if (r == 500) {
+            const std::string wide(3000, 'w');
+            for (int c = 4; c <= wideCells; ++c) {
+                cells += "<c t=\"inlineStr\"><is><t>" + wide + std::to_string(c) + "</t></is></c>";
+                values.push_back(wide + std::to_string(c));
+            }
+        }
+        if (r == 900)
+            cells += std::string(20000, ' ') + "<!-- a long pause -->";
+        rows += row(r, cells);
+        values.resize(wideCells);
+        for (std::size_t c = 0; c < values.size(); ++c)
+            columns[c].push_back(values[c]);
+    }
+    names.resize(wideCells);
+    ScratchDir dir;
+    const auto path = dir.path() / "large.xlsx";
+    ASSERT_TRUE(writeWorkbook(path, {{sheetXml(rows)}, sharedStringsXml(strings)}));
+    for (const std::size_t piece : {std::size_t{1000}, XlsxLimits{}.pieceBytes}) {
+        Ale a;
+        const LoadResult r = readxlsx(a, path, XlsxLimits{.pieceBytes = piece});
+        ASSERT_TRUE(r.goesOn) << r.message;
+        EXPECT_EQ(a.keys, names);
+        ASSERT_EQ(a.body.size(), columns.size());
+        for (std::size_t c = 0; c < columns.size(); ++c)
+            ASSERT_EQ(a.body[c], columns[c]) << "column " << c << ", pieces of " << piece;
+    }
+}
+
+// Text that is not UTF-8 gets U+FFFD for each ill-formed sequence, in inline
+// and shared strings alike; well-formed text is left as it is.
+TEST(ReadXlsx, IllFormedUtf8BecomesReplacementCharacters) {
+    struct Case {
+        std::string bytes;
+        std::string text;
+    };
+    const std::string r = "\xEF\xBF\xBD"; // U+FFFD
+    const std::vector<Case> cases = {
+        {"Caf\xC3\xA9 \xF0\x9F\x8E\xAC", "Caf\xC3\xA9 \xF0\x9F\x8E\xAC"}, // é and a four-byte one
+        {"a\xFF"
+         "b",
+         "a" + r + "b"}, // never a UTF-8 byte
+        {"a\x80"
+         "b",
+         "a" + r + "b"},          // a continuation alone
+        {"end \xC3", "end " + r}, // cut at the end
+        {"\xE2\x82"
+         "x",
+         r + "x"},                           // two of three: one replacement
+        {"\xF0\x9F\x8E!", r + "!"},          // three of four: one replacement
+        {"\xC0\xAF", r + r},                 // overlong: each byte
+        {"\xED\xA0\x80", r + r + r},         // a surrogate: each byte
+        {"\xF4\x90\x80\x80", r + r + r + r}, // above U+10FFFF
+    };
+    std::vector<std::string> strings = {"<t>Shared</t>"};
+    std::string rows = row(1, text("A1", "Inline") + "<c r=\"B1\" t=\"s\"><v>0</v></c>");
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const std::string n = std::to_string(i + 2);
+        strings.push_back("<t>" + cases[i].bytes + "</t>");
+        rows +=
+            row(static_cast<int>(i) + 2, text("A" + n, cases[i].bytes) + "<c r=\"B" + n +
+                                             "\" t=\"s\"><v>" + std::to_string(i + 1) + "</v></c>");
+    }
+    ScratchDir dir;
+    const auto path = dir.path() / "bytes.xlsx";
+    ASSERT_TRUE(writeWorkbook(path, {{sheetXml(rows)}, sharedStringsXml(strings)}));
+    Ale a;
+    const LoadResult result = readxlsx(a, path);
+    ASSERT_TRUE(result.goesOn) << result.message;
+    ASSERT_EQ(a.rowCount(), cases.size());
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        EXPECT_EQ(a.body[0][i], cases[i].text) << "inline, case " << i;
+        EXPECT_EQ(a.body[1][i], cases[i].text) << "shared, case " << i;
+    }
+}
+
+// ---- dates and times -------------------------------------------------------------
+
+struct DateCase {
+    const char* value; // what the cell holds
+    int style;         // its cell style, one of DateStyle
+    const char* text;  // what it reads as
+    bool iso = false;  // an ISO 8601 date cell (t="d") rather than a serial number
+};
+
+// One workbook holds every case, a row each, so the style part is shared.
+TEST(ReadXlsx, DatesAndTimesTakeTheShapeOfTheirFormat) {
+    const std::vector<DateCase> cases = {
+        // The built-in formats, and serials on both sides of the day Lotus invented.
+        {"45292", BuiltinDate, "2024-01-01"},
+        {"45292.5", BuiltinDateTime, "2024-01-01 12:00:00"},
+        {"0.75", BuiltinTime, "18:00:00"},
+        {"59", BuiltinDate, "1900-02-28"},
+        {"60", BuiltinDate, "1900-02-29"},
+        {"61", BuiltinDate, "1900-03-01"},
+        // A date-only format shows no time, whatever the fraction.
+        {"45292.5", BuiltinDate, "2024-01-01"},
+        {"45292.5", IsoDate, "2024-01-01"},
+        {"45292", MonthName, "2024-01-01"},
+        {"45292", LocaleLongDate, "2024-01-01"},
+        // A date-and-time format shows the time at midnight too.
+        {"45292", BuiltinDateTime, "2024-01-01 00:00:00"},
+        {"45292.25", DayMonthYearTime, "2024-01-01 06:00:00"},
+        // A time format over a value that holds a date keeps the date.
+        {"45292.75", BuiltinTime, "2024-01-01 18:00:00"},
+        {"0.5", HoursMinutes, "12:00:00"},
+        {"0.0006944444444444445", BuiltinMinutesSeconds, "00:01:00"},
+        // Elapsed time, counted in the format's largest unit.
+        {"1.5", ElapsedHours, "36:00:00"},
+        {"1.5", BuiltinElapsedHours, "36:00:00"},
+        {"0.25", ElapsedHours, "06:00:00"},
+        {"1.5", ElapsedMinutes, "2160:00"},
+        {"0.001", ElapsedSeconds, "86"},
+        // The East-Asian built-in formats are dates or times by the locale: the
+        // value says which.
+        {"45292", EastAsian27, "2024-01-01"},
+        {"45292", EastAsian31, "2024-01-01"},
+        {"0.75", EastAsian32, "18:00:00"},
+        {"45292.25", EastAsian50, "2024-01-01 06:00:00"},
+        {"45292", EastAsian57, "2024-01-01"},
+        // Seconds round to the nearest: 1.4 s down, 1.6 s up, and a time that
+        // rounds over midnight moves the date with it.
+        {"0.00001620370370370370", BuiltinTime, "00:00:01"},
+        {"0.00001851851851851852", BuiltinTime, "00:00:02"},
+        {"45292.999999", BuiltinDate, "2024-01-02"},
+        {"45292.999999", BuiltinDateTime, "2024-01-02 00:00:00"},
+        // Not dates: other formats, a style that does not exist, out of range.
+        {"45292", DayNumber, "45292"},
+        {"45292", RedNumber, "45292"},
+        {"45292", General, "45292"},
+        {"45292", UnknownStyle, "45292"},
+        {"-1", BuiltinDate, "-1"},
+        {"2958466", BuiltinDate, "2958466"},
+        // ISO 8601 date cells in the same shapes.
+        {"2024-01-01T00:00:00Z", General, "2024-01-01", true},
+        {"2024-01-01T12:30:00", General, "2024-01-01 12:30:00", true},
+        {"2024-01-01T12:30:00", BuiltinDate, "2024-01-01", true},
+        {"2024-01-01T00:00:00", BuiltinDateTime, "2024-01-01 00:00:00", true},
+        {"2024-01-01T23:59:59.6", BuiltinDateTime, "2024-01-02 00:00:00", true},
+        {"2024-01-01", General, "2024-01-01", true},
+        {"not a date", BuiltinDate, "not a date", true},
+    };
+    std::string rows = row(1, text("A1", "When"));
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const std::string ref = "A" + std::to_string(i + 2);
+        rows +=
+            row(static_cast<int>(i) + 2, cases[i].iso ? "<c r=\"" + ref + "\" t=\"d\" s=\"" +
+                                                            std::to_string(cases[i].style) +
+                                                            "\"><v>" + cases[i].value + "</v></c>"
+                                                      : num(ref, cases[i].value, cases[i].style));
+    }
+    ScratchDir dir;
+    const auto path = dir.path() / "dates.xlsx";
+    ASSERT_TRUE(writeWorkbook(path, {{sheetXml(rows)}, {}, dateStyles}));
+    Ale a;
+    const LoadResult r = readxlsx(a, path);
+    ASSERT_TRUE(r.goesOn) << r.message;
+    ASSERT_EQ(a.rowCount(), cases.size());
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        EXPECT_EQ(a.body[0][i], cases[i].text)
+            << cases[i].value << " in style " << cases[i].style << (cases[i].iso ? " (ISO)" : "");
 }
 
 // ---- files that end the load ---------------------------------------------------
@@ -285,13 +531,6 @@ std::string storedWorkbook(const std::filesystem::path& path, const std::string&
     return testsupport::readBytes(path);
 }
 
-XlsxLimits limits(std::uint64_t partBytes, std::uint64_t cells) {
-    XlsxLimits l;
-    l.maxPartBytes = partBytes;
-    l.maxCells = cells;
-    return l;
-}
-
 INSTANTIATE_TEST_SUITE_P(
     Files, ReadXlsxEnds,
     ::testing::Values(
@@ -347,22 +586,68 @@ INSTANTIATE_TEST_SUITE_P(
         FailCase{"empty worksheet", [](const auto& p) { workbookOf(p, sheetXml("")); },
                  "holds no column names"},
         FailCase{"part larger than allowed", [](const auto& p) { workbookOf(p, bigSheet); },
-                 "too large", limits(4096, 1000)},
+                 "too large", XlsxLimits{.maxPartBytes = 4096}},
         FailCase{"part larger than its zip entry claims",
                  [](const auto& p) {
                      std::string bytes = storedWorkbook(p, bigSheet);
                      claimSize(bytes, "xl/worksheets/sheet1.xml", 100);
                      writeBytes(p, bytes);
                  },
-                 "too large", limits(4096, 1000)},
+                 "too large", XlsxLimits{.maxPartBytes = 4096}},
         FailCase{"more cells than allowed", [](const auto& p) { workbookOf(p, bigSheet); },
-                 "more than 100 cells", limits(1 << 20, 100)},
+                 "more than 100 cells", XlsxLimits{.maxCells = 100}},
         FailCase{"sheet spans more cells than allowed",
                  [](const auto& p) {
                      workbookOf(p,
                                 sheetXml(row(1, text("A1", "Name")) + row(500, num("Z500", "1"))));
                  },
-                 "spans 500 rows and 26 columns", limits(1 << 20, 1000)}),
+                 "spans 500 rows and 26 columns", XlsxLimits{.maxCells = 1000}},
+        FailCase{"rows far apart",
+                 [](const auto& p) {
+                     workbookOf(
+                         p, sheetXml(row(1, text("A1", "Name")) + row(5000, num("A5000", "1"))));
+                 },
+                 "spans 5000 rows, of which only 2 hold a value", XlsxLimits{.maxEmptyRows = 100}},
+        FailCase{"more shared strings than allowed",
+                 [](const auto& p) {
+                     workbookOf(p, sheetXml(row(1, "<c r=\"A1\" t=\"s\"><v>0</v></c>")),
+                                sharedStringsXml({"<t>a</t>", "", "", "", ""}));
+                 },
+                 "more than 4 strings", XlsxLimits{.maxSharedStrings = 4}},
+        FailCase{"more styles than allowed",
+                 [](const auto& p) {
+                     ASSERT_TRUE(writeWorkbook(p, {{sheetXml(row(1, text("A1", "Name")))},
+                                                   {},
+                                                   stylesXml({{164, "0"}}, {0, 0, 0, 0})}));
+                 },
+                 "more than 4 styles", XlsxLimits{.maxStyles = 4}},
+        FailCase{"one cell larger than allowed",
+                 [](const auto& p) {
+                     workbookOf(p, sheetXml(row(1, text("A1", std::string(5000, 'x')))));
+                 },
+                 "takes more than 4096 bytes", XlsxLimits{.maxItemBytes = 4096}},
+        FailCase{"a comment larger than allowed",
+                 [](const auto& p) {
+                     workbookOf(p, sheetXml("<!--" + std::string(5000, 'x') + "-->" +
+                                            row(1, text("A1", "Name"))));
+                 },
+                 "a tag or comment of its part xl/worksheets/sheet1.xml takes more than 4096 bytes",
+                 XlsxLimits{.maxItemBytes = 4096}},
+        FailCase{"workbook part larger than allowed",
+                 [](const auto& p) { workbookOf(p, sheetXml(row(1, text("A1", "Name")))); },
+                 "unpacks to more than 100 bytes", XlsxLimits{.maxWholePartBytes = 100}},
+        FailCase{
+            "sheet cut inside a tag",
+            [](const auto& p) { workbookOf(p, "<worksheet><sheetData><row r=\"1\"><c r=\"A1"); },
+            "ends inside its markup"},
+        FailCase{"cell markup that does not nest",
+                 [](const auto& p) { workbookOf(p, sheetXml(row(1, "<c r=\"A1\"><v>1</c></v>"))); },
+                 "not well-formed XML"},
+        FailCase{"part in an encoding that does not exist",
+                 [](const auto& p) {
+                     workbookOf(p, "<?xml version=\"1.0\" encoding=\"no-such-code\"?><worksheet/>");
+                 },
+                 "not text in its encoding no-such-code"}),
     [](const auto& info) { return caseName(info.param.what); });
 
 // ---- number text ---------------------------------------------------------------

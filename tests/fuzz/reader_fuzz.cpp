@@ -91,7 +91,18 @@ const std::vector<std::string> tokens = {"\"",
                                          "</c>",
                                          "<si><t>x</t></si>",
                                          "/../../",
-                                         "date1904=\"1\""};
+                                         "date1904=\"1\"",
+                                         "<!--",
+                                         "-->",
+                                         "<?pi x?>",
+                                         "<!DOCTYPE w [<!ENTITY e \"x\">]>",
+                                         "encoding=\"UTF-16\"",
+                                         "encoding=\"ISO-8859-1\"",
+                                         "<v>2024-01-01T23:59:59.6Z</v>",
+                                         "numFmtId=\"46\"",
+                                         "numFmtId=\"27\"",
+                                         "\xED\xA0\x80",
+                                         "\xF4\x90\x80\x80"};
 
 std::string mutate(std::string data, std::mt19937& rng) {
     auto pick = [&](std::size_t n) {
@@ -162,14 +173,14 @@ std::vector<WorkbookPlan> workbooks() {
          "<t xml:space=\"preserve\"> a_x000D_b </t>"});
     const std::string styles =
         stylesXml({{164, "yyyy-mm-dd hh:mm"}, {165, "[h]:mm:ss"}, {166, "\"d\"0;[Red]0"}},
-                  {0, 14, 22, 164, 165, 166, 47});
+                  {0, 14, 22, 164, 165, 166, 47, 27});
     std::string rows = "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v>"
                        "</c><c r=\"C1\"><v>3.5</v></c><c r=\"E1\" t=\"inlineStr\"><is><t>T</t>"
                        "</is></c></row>";
     for (int r = 2; r < 12; ++r) {
         const std::string n = std::to_string(r);
         rows += "<row r=\"" + n + "\"><c r=\"A" + n + "\" t=\"s\"><v>" + std::to_string(r % 4) +
-                "</v></c><c r=\"B" + n + "\" s=\"" + std::to_string(r % 7) + "\"><v>" +
+                "</v></c><c r=\"B" + n + "\" s=\"" + std::to_string(r % 8) + "\"><v>" +
                 std::to_string(45000 + r * 13.37) + "</v></c><c r=\"C" + n +
                 "\" t=\"b\"><v>1</v></c><c r=\"D" + n + "\" t=\"e\"><v>#N/A</v></c><c r=\"E" + n +
                 "\" t=\"str\"><f>A1</f><v>x</v></c></row>";
@@ -225,6 +236,12 @@ struct Run {
         {
             Ale ale;
             check("readxlsx", ale, readxlsx(ale, file), input, label);
+        }
+        {
+            // Tiny pieces put the piece boundaries of the large-part reader
+            // everywhere in the markup.
+            Ale ale;
+            check("readxlsx", ale, readxlsx(ale, file, XlsxLimits{.pieceBytes = 24}), input, label);
         }
         if (workbook)
             return; // the text readers see zip bytes often enough among the others
