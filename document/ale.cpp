@@ -324,42 +324,69 @@ private:
 
 } // namespace
 
-std::string Ale::snapshotText() const {
-    std::size_t estimate = 64;
-    for (const auto& col : body)
-        for (const auto& cell : col)
-            estimate += cell.size() + 4;
-    std::string out;
-    out.reserve(estimate * 2 + 64);
+namespace {
+
+// Writes the snapshot text of a document into `out`, handing it to `flush`
+// whenever a megabyte has gathered; `flush` empties `out` and says whether
+// the text could be taken. A snapshot of a big log thus never needs to stand
+// in memory whole on its way to a file.
+template <typename Flush> bool writeSnapshot(const Ale& ale, std::string& out, Flush&& flush) {
+    constexpr std::size_t chunk = 1 << 20;
+    auto spill = [&] { return out.size() < chunk || flush(out); };
     out += "{\"header\": ";
-    appendStringArray(out, header);
+    appendStringArray(out, ale.header);
     out += ", \"body\": [";
-    for (std::size_t c = 0; c < body.size(); ++c) {
+    for (std::size_t c = 0; c < ale.body.size(); ++c) {
         if (c)
             out += ", ";
-        appendStringArray(out, body[c]);
+        out += '[';
+        for (std::size_t r = 0; r < ale.body[c].size(); ++r) {
+            if (r)
+                out += ", ";
+            appendJsonString(out, ale.body[c][r]);
+            if (!spill())
+                return false;
+        }
+        out += ']';
     }
     out += "], \"keys\": ";
-    appendStringArray(out, keys);
+    appendStringArray(out, ale.keys);
 
     // One member per distinct name, where it first occurs, holding the cells of
     // the last column of that name. The three fixed members are never shadowed.
     std::unordered_map<std::string, std::size_t> last;
-    for (std::size_t i = 0; i < keys.size(); ++i)
-        last[keys[i]] = i;
+    for (std::size_t i = 0; i < ale.keys.size(); ++i)
+        last[ale.keys[i]] = i;
     std::unordered_map<std::string, bool> written;
-    for (const auto& name : keys) {
+    for (const auto& name : ale.keys) {
         if (name == "header" || name == "body" || name == "keys")
             continue;
         if (!written.emplace(name, true).second)
             continue;
         out += ", ";
         appendJsonString(out, name);
-        out += ": ";
+        out += ": [";
         const std::size_t idx = last[name];
-        appendStringArray(out, idx < body.size() ? body[idx] : std::vector<std::string>{});
+        if (idx < ale.body.size()) {
+            for (std::size_t r = 0; r < ale.body[idx].size(); ++r) {
+                if (r)
+                    out += ", ";
+                appendJsonString(out, ale.body[idx][r]);
+                if (!spill())
+                    return false;
+            }
+        }
+        out += ']';
     }
     out += '}';
+    return true;
+}
+
+} // namespace
+
+std::string Ale::snapshotText() const {
+    std::string out;
+    writeSnapshot(*this, out, [](std::string&) { return true; });
     return out;
 }
 
@@ -391,7 +418,16 @@ bool Ale::fromSnapshotText(const std::string& text, std::string* error) {
 
 bool Ale::backup(const std::filesystem::path& file, std::string* error) const {
     // A snapshot only has to outlive the program's run, not a power cut.
-    return saveFileAtomic(file, snapshotText(), error, false);
+    AtomicFileWriter writer(file, false);
+    std::string buffer;
+    auto flush = [&](std::string& text) {
+        const bool ok = writer.write(text);
+        text.clear();
+        return ok;
+    };
+    if (writeSnapshot(*this, buffer, flush))
+        flush(buffer);
+    return writer.commit(error);
 }
 
 bool Ale::restore(const std::filesystem::path& file, std::string* error) {

@@ -34,66 +34,94 @@ mode_t newFileMode() {
 
 } // namespace
 
-bool saveFileAtomic(const std::filesystem::path& requested, std::string_view bytes,
-                    std::string* error, bool durable) {
+AtomicFileWriter::AtomicFileWriter(const std::filesystem::path& requested, bool durable)
+    : durable_(durable) {
     // Saving over a link writes the file it points to and keeps the link.
     std::error_code linkEc;
-    std::filesystem::path target = requested;
+    target_ = requested;
     if (std::filesystem::is_symlink(requested, linkEc)) {
         const auto resolved = std::filesystem::weakly_canonical(requested, linkEc);
         if (!linkEc)
-            target = resolved;
+            target_ = resolved;
     }
     // The temporary file sits beside the target so the rename stays on one file system.
-    std::filesystem::path dir = target.parent_path();
+    std::filesystem::path dir = target_.parent_path();
     if (dir.empty())
         dir = ".";
-    std::string tmpl = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
-    int fd = ::mkstemp(tmpl.data());
-    if (fd < 0) {
-        if (error)
-            *error = reason(target, "write", errno);
-        return false;
+    temp_ = (dir / ("." + target_.filename().string() + ".XXXXXX")).string();
+    fd_ = ::mkstemp(temp_.data());
+    if (fd_ < 0)
+        fail(errno);
+}
+
+AtomicFileWriter::~AtomicFileWriter() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+        ::unlink(temp_.c_str());
     }
+}
+
+void AtomicFileWriter::fail(int err) {
+    if (error_.empty())
+        error_ = reason(target_, "write", err);
+    if (fd_ >= 0) {
+        ::close(fd_);
+        ::unlink(temp_.c_str());
+        fd_ = -1;
+    }
+}
+
+bool AtomicFileWriter::write(std::string_view bytes) {
+    if (fd_ < 0)
+        return false;
     const char* p = bytes.data();
     std::size_t left = bytes.size();
     while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
+        const ssize_t n = ::write(fd_, p, left);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            const int err = errno;
-            ::close(fd);
-            ::unlink(tmpl.c_str());
-            if (error)
-                *error = reason(target, "write", err);
+            fail(errno);
             return false;
         }
         p += n;
         left -= static_cast<std::size_t>(n);
     }
+    return true;
+}
+
+bool AtomicFileWriter::commit(std::string* error) {
+    auto report = [&] {
+        if (error)
+            *error = error_;
+        return false;
+    };
+    if (fd_ < 0)
+        return report();
     // A replaced file keeps its permissions; a new one gets those an ordinary
     // new file would get (mkstemp makes it 0600).
     struct stat old {};
-    const mode_t mode = ::stat(target.c_str(), &old) == 0 ? (old.st_mode & 07777) : newFileMode();
-    if (::fchmod(fd, mode) != 0) {
+    const mode_t mode = ::stat(target_.c_str(), &old) == 0 ? (old.st_mode & 07777) : newFileMode();
+    if (::fchmod(fd_, mode) != 0) {
         // Not worth failing the save for; the file stays readable to its owner.
     }
-    if ((durable && ::fsync(fd) != 0) || ::close(fd) != 0) {
+    const bool synced = !durable_ || ::fsync(fd_) == 0;
+    const int closed = ::close(fd_);
+    fd_ = -1;
+    if (!synced || closed != 0 || ::rename(temp_.c_str(), target_.c_str()) != 0) {
         const int err = errno;
-        ::unlink(tmpl.c_str());
-        if (error)
-            *error = reason(target, "write", err);
-        return false;
-    }
-    if (::rename(tmpl.c_str(), target.c_str()) != 0) {
-        const int err = errno;
-        ::unlink(tmpl.c_str());
-        if (error)
-            *error = reason(target, "write", err);
-        return false;
+        ::unlink(temp_.c_str());
+        error_ = reason(target_, "write", err);
+        return report();
     }
     return true;
+}
+
+bool saveFileAtomic(const std::filesystem::path& target, std::string_view bytes, std::string* error,
+                    bool durable) {
+    AtomicFileWriter out(target, durable);
+    out.write(bytes);
+    return out.commit(error);
 }
 
 bool readWholeFile(const std::filesystem::path& file, std::string& out, std::string* error) {

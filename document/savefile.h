@@ -14,6 +14,30 @@ namespace rowmend {
 bool saveFileAtomic(const std::filesystem::path& target, std::string_view bytes,
                     std::string* error = nullptr, bool durable = true);
 
+// The same for text made piece by piece: nothing reaches the target until
+// commit() renames the finished file over it; destroyed without a commit, the
+// temporary file is removed.
+class AtomicFileWriter {
+public:
+    explicit AtomicFileWriter(const std::filesystem::path& target, bool durable = true);
+    ~AtomicFileWriter();
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+    // False once anything failed; later writes do nothing.
+    bool write(std::string_view bytes);
+    bool commit(std::string* error = nullptr);
+
+private:
+    void fail(int err);
+
+    std::filesystem::path target_;
+    std::string temp_;
+    int fd_ = -1;
+    bool durable_;
+    std::string error_;
+};
+
 // Reads a whole file; false with a reason in *error.
 bool readWholeFile(const std::filesystem::path& file, std::string& out,
                    std::string* error = nullptr);
