@@ -53,7 +53,10 @@ QVariant AleModel::headerData(int section, Qt::Orientation orientation, int role
 Qt::ItemFlags AleModel::flags(const QModelIndex& index) const {
     if (!index.isValid())
         return Qt::NoItemFlags;
-    return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable;
+    // Cells open an editor only where an edit can reach the document; an
+    // editor whose text went nowhere would lose what the user typed.
+    const Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+    return onEdit_ ? flags | Qt::ItemIsEditable : flags;
 }
 
 bool AleModel::setData(const QModelIndex& index, const QVariant& value, int role) {

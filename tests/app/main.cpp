@@ -54,6 +54,7 @@ int runOpeningTests(int argc, char** argv);
 int runViewsTests(int argc, char** argv);
 int runUndoTests(int argc, char** argv);
 int runSavingTests(int argc, char** argv);
+int runModelTests(int argc, char** argv);
 
 } // namespace rowmend::test
 
@@ -88,5 +89,6 @@ int main(int argc, char** argv) {
     failed += rowmend::test::runViewsTests(argc, argv);
     failed += rowmend::test::runUndoTests(argc, argv);
     failed += rowmend::test::runSavingTests(argc, argv);
+    failed += rowmend::test::runModelTests(argc, argv);
     return failed == 0 ? 0 : 1;
 }
