@@ -244,7 +244,8 @@ private:
             }
         }
     }
-    bool stringArray(std::vector<std::string>& out) {
+    // An array whose every element `item` reads into a new entry of `out`.
+    template <typename T, typename Item> bool array(std::vector<T>& out, Item item) {
         out.clear();
         if (!take('['))
             return false;
@@ -254,7 +255,7 @@ private:
         for (;;) {
             ws();
             out.emplace_back();
-            if (!string(out.back()))
+            if (!item(out.back()))
                 return false;
             ws();
             if (take(','))
@@ -262,23 +263,11 @@ private:
             return take(']');
         }
     }
+    bool stringArray(std::vector<std::string>& out) {
+        return array(out, [this](std::string& text) { return string(text); });
+    }
     bool body(std::vector<std::vector<std::string>>& out) {
-        out.clear();
-        if (!take('['))
-            return false;
-        ws();
-        if (take(']'))
-            return true;
-        for (;;) {
-            ws();
-            out.emplace_back();
-            if (!stringArray(out.back()))
-                return false;
-            ws();
-            if (take(','))
-                continue;
-            return take(']');
-        }
+        return array(out, [this](std::vector<std::string>& column) { return stringArray(column); });
     }
     bool skipValue(int depth) {
         if (depth > 512 || pos_ >= s_.size())
