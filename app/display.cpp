@@ -2,6 +2,7 @@
 // column lists kept in step with it, and the column view with its presets.
 #include "app/alemodel.h"
 #include "app/mywindow.h"
+#include "app/qtconvert.h"
 
 #include "commands/panel.h"
 #include "document/alefile.h"
@@ -19,23 +20,6 @@
 namespace rowmend {
 
 namespace {
-
-QString qs(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
-std::string str(const QString& text) {
-    return text.toStdString();
-}
-
-// Selects the first item whose text is exactly `text`; false when none is.
-bool selectExact(QComboBox* box, const QString& text) {
-    const int index = box->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (index < 0)
-        return false;
-    box->setCurrentIndex(index);
-    return true;
-}
 
 QStringList toStringList(const std::vector<std::string>& items) {
     QStringList list;

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "app/alemodel.h"
+#include "app/qtconvert.h"
 #include "document/encoding.h"
 #include "ui_rowmend.h"
 
@@ -34,19 +35,6 @@ constexpr const char* programVersion = "1.1.8";
 // the tool panel; these are the window's size minus the table's.
 constexpr int tableWidthMargin = 40;
 constexpr int tableHeightMargin = 432;
-
-QString qs(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
-// Selects the first item whose text is exactly `text`; false when none is.
-bool selectItem(QComboBox* box, const QString& text) {
-    const int index = box->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (index < 0)
-        return false;
-    box->setCurrentIndex(index);
-    return true;
-}
 
 // The encoding names are the same for every window; ICU is asked once.
 const QStringList& encodingNames() {
@@ -106,7 +94,7 @@ Mywindow::~Mywindow() {
 std::filesystem::path Mywindow::dataFolder() {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
                            QStringLiteral("/KLP/Rowmend");
-    return std::filesystem::path(QFile::encodeName(folder).toStdString());
+    return toPath(folder);
 }
 
 void Mywindow::setDialogs(std::unique_ptr<DialogProvider> dialogs) {
@@ -185,16 +173,16 @@ void Mywindow::fillEncodingBox(QComboBox* box, const QString& key) {
     // The form's "cp1255" and "utf-8" stay first; the platform's names for
     // the same encodings stand again further down.
     box->addItems(encodingNames());
-    if (!selectItem(box, qs(prefs.text(key.toStdString()))))
+    if (!selectExact(box, qs(prefs.text(key.toStdString()))))
         box->setCurrentIndex(0);
 }
 
 void Mywindow::setStartupState() {
     // Everything here only sets what the controls show; nothing is connected
     // yet, so no handler runs and no preference changes.
-    selectItem(ui->comboBox_timecodeoperator, qs(prefs.text("timecodeoperator")));
+    selectExact(ui->comboBox_timecodeoperator, qs(prefs.text("timecodeoperator")));
     ui->lineEdit_TC->setText(qs(prefs.text("timecodevalue")));
-    selectItem(ui->comboBox_digitamount, qs(prefs.text("digitamount")));
+    selectExact(ui->comboBox_digitamount, qs(prefs.text("digitamount")));
 
     const std::vector<bool> tracks = prefs.flags("tracklist");
     for (std::size_t n = 0; n < tracks.size(); ++n)

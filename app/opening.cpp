@@ -2,6 +2,7 @@
 // by the file's extension.
 #include "app/alemodel.h"
 #include "app/mywindow.h"
+#include "app/qtconvert.h"
 
 #include "commands/panel.h"
 #include "document/openlog.h"
@@ -23,14 +24,6 @@
 namespace rowmend {
 
 namespace {
-
-std::filesystem::path toPath(const QString& path) {
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-}
-
-QString fromPath(const std::filesystem::path& path) {
-    return QFile::decodeName(QByteArray::fromStdString(path.string()));
-}
 
 // Holds back every drag and drop in the application while work runs away
 // from the event loop: the loop keeps out the user's input, but the window

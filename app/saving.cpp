@@ -1,6 +1,7 @@
 // Saving: ALE with the chosen heading and encoding, CSV, and the search text
 // to a file and the clipboard.
 #include "app/mywindow.h"
+#include "app/qtconvert.h"
 
 #include "document/alefile.h"
 #include "document/csvfile.h"
@@ -16,18 +17,6 @@
 #include "ui_rowmend.h"
 
 namespace rowmend {
-
-namespace {
-
-std::filesystem::path toPath(const QString& path) {
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-}
-
-QString qs(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
-} // namespace
 
 QString Mywindow::startPath(const char* folderKey) const {
     // The dialog starts in the remembered folder with the base name offered.
