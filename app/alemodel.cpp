@@ -1,4 +1,5 @@
 #include "app/alemodel.h"
+#include "app/qtconvert.h"
 
 namespace rowmend {
 
@@ -37,7 +38,7 @@ QVariant AleModel::data(const QModelIndex& index, int role) const {
     // A column shorter than the first one shows its missing cells as ERROR.
     if (r >= column.size())
         return QStringLiteral("ERROR");
-    return QString::fromStdString(column[r]);
+    return qs(column[r]);
 }
 
 QVariant AleModel::headerData(int section, Qt::Orientation orientation, int role) const {

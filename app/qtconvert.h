@@ -9,11 +9,12 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace rowmend {
 
-inline QString qs(const std::string& text) {
-    return QString::fromStdString(text);
+inline QString qs(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
 }
 
 inline std::string str(const QString& text) {

@@ -89,7 +89,7 @@ void Mywindow::saveSearchtext() {
         warnuser(QStringLiteral("nothing loaded!"));
         return;
     }
-    const std::vector<std::string>* column = curAle->column(prefs.text("extract"));
+    const Column* column = curAle->column(prefs.text("extract"));
     if (!column) {
         warnuser(QStringLiteral("Pick the column of the search text first!"));
         return;

@@ -7,6 +7,7 @@
 #include "document/filenames.h"
 #include "document/openlog.h"
 #include "document/searchtext.h"
+#include "document/snapshot.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -33,6 +34,18 @@ void error(std::string_view message) {
 bool writeStdout(std::string_view bytes) {
     if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() &&
         std::fflush(stdout) == 0)
+        return true;
+    error("cannot write standard output");
+    return false;
+}
+
+// Streamed a block at a time: the snapshot of a big log never stands whole
+// in memory.
+bool writeSnapshotToStdout(const Ale& ale) {
+    const bool ok = writeSnapshot(ale, [](std::string_view block) {
+        return std::fwrite(block.data(), 1, block.size(), stdout) == block.size();
+    });
+    if (ok && std::fputc('\n', stdout) != EOF && std::fflush(stdout) == 0)
         return true;
     error("cannot write standard output");
     return false;
@@ -109,7 +122,7 @@ int dumpCommand(const std::vector<std::string>& args) {
     const auto ale = load(parsed->files[0], *parsed);
     if (!ale)
         return kFailed;
-    return writeStdout(ale->snapshotText() + "\n") ? 0 : kFailed;
+    return writeSnapshotToStdout(*ale) ? 0 : kFailed;
 }
 
 constexpr const char* kConvertUsage =
@@ -190,7 +203,7 @@ int searchTextCommand(const std::vector<std::string>& args) {
     if (!ale)
         return kFailed;
     const std::string name = parsed->option("column", "");
-    const std::vector<std::string>* cells = ale->column(name);
+    const Column* cells = ale->column(name);
     if (!cells) {
         error("no column named \"" + name + "\" in " + parsed->files[0]);
         return kFailed;

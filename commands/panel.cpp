@@ -61,7 +61,7 @@ std::optional<std::string> previewSentence(const Ale& ale,
             const auto* column = ale.column(source);
             if (!column || column->empty())
                 return std::nullopt;
-            out += column->front();
+            out += (*column)[0];
         }
         out += entry(seperatorlist, k);
     }

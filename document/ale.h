@@ -1,20 +1,26 @@
 #pragma once
 
+#include "document/column.h"
+
 #include <cstddef>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace rowmend {
 
 // One clip log in memory: the heading lines of the ALE it came from, the column
-// names and one list of UTF-8 cell texts per column. All columns have the same
+// names and the UTF-8 cell texts of each column. All columns have the same
 // length; that invariant is what every reader, writer and command relies on.
+//
+// Readers and writers walk `body` column by column; commands go through the
+// methods below, which keep the invariant.
 class Ale {
 public:
     std::vector<std::string> header;
     std::vector<std::string> keys;
-    std::vector<std::vector<std::string>> body;
+    std::vector<Column> body;
 
     // Gives a fresh document its columns. Trailing empty names are dropped;
     // empty names before a non-empty one stay.
@@ -22,30 +28,57 @@ public:
 
     // Appends one row. Values beyond the column count are ignored. A row with
     // fewer values than columns changes nothing and returns false.
-    bool setcontent(const std::vector<std::string>& row);
-    // The same, moving the values in.
-    bool setcontent(std::vector<std::string>&& row);
+    template <typename Texts> bool setcontent(const Texts& row) {
+        if (row.size() < keys.size())
+            return false;
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            body[i].push_back(row[i]);
+        return true;
+    }
+    bool setcontent(std::initializer_list<std::string_view> row) {
+        return setcontent(std::vector<std::string_view>(row));
+    }
 
     // Index of the first column of that exact name, or -1.
-    int columnIndex(const std::string& name) const;
-
+    int columnIndex(std::string_view name) const;
     // The cells of the first column of that name, or nullptr.
-    const std::vector<std::string>* column(const std::string& name) const;
-    std::vector<std::string>* column(const std::string& name);
+    const Column* column(std::string_view name) const;
 
     // Number of rows: the length of the first column (0 without columns).
     std::size_t rowCount() const { return body.empty() ? 0 : body.front().size(); }
     std::size_t columnCount() const { return keys.size(); }
 
-    // The undo snapshot: one line of ASCII-only JSON.
-    std::string snapshotText() const;
-    // Takes header, keys and body from snapshot text. On any error the document
-    // is left as it was and false is returned with a reason in *error.
-    bool fromSnapshotText(const std::string& text, std::string* error = nullptr);
+    // One cell. The view lasts until the next change of that column.
+    std::string_view cell(std::size_t column, std::size_t row) const { return body[column][row]; }
+    void setCell(std::size_t column, std::size_t row, std::string_view text) {
+        body[column].set(row, text);
+    }
+    const Column& cells(std::size_t column) const { return body[column]; }
+    // Replaces a whole column; `cells` has one text per row.
+    void setColumn(std::size_t column, Column cells);
+    // A new column at `position` (0 .. columnCount()); without cells it is
+    // empty in every row.
+    void insertColumn(std::size_t position, std::string name, Column cells = {});
+    void appendColumn(std::string name, Column cells = {}) {
+        insertColumn(keys.size(), std::move(name), std::move(cells));
+    }
+    void removeColumn(std::size_t column);
+    void renameColumn(std::size_t column, std::string name);
+    // Drops rows (any order, repeats allowed).
+    void removeRows(std::vector<std::size_t> rows);
+    // Row i becomes the old row order[i]; order is a permutation of the rows.
+    void reorderRows(const std::vector<std::size_t>& order);
+    // Empties the document: no heading, no columns, no rows.
+    void clear();
 
-    // Writes the snapshot to a file (through a temporary file renamed over it).
+    // Heap bytes held by the cells.
+    std::size_t memoryBytes() const;
+
+    // Writes the document as an undo snapshot into a file (through a
+    // temporary file renamed over it).
     bool backup(const std::filesystem::path& file, std::string* error = nullptr) const;
-    // Reads a snapshot file; a missing or damaged file leaves the document unchanged.
+    // Takes header, keys and body back from a snapshot file; a missing or
+    // damaged file leaves the document unchanged.
     bool restore(const std::filesystem::path& file, std::string* error = nullptr);
 };
 

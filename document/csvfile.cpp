@@ -281,19 +281,19 @@ void writeNoRowsLine(const std::filesystem::path& path) {
     std::cout << "No rowlist??? on: " << path.string() << std::endl;
 }
 
-bool needsQuotes(const std::string& field) {
+bool needsQuotes(std::string_view field) {
     return field.find_first_of(",\"\r\n") != std::string::npos;
 }
 
-void appendRecord(std::string& out, const std::vector<const std::string*>& fields) {
-    if (fields.size() == 1 && fields.front()->empty()) {
+void appendRecord(std::string& out, const std::vector<std::string_view>& fields) {
+    if (fields.size() == 1 && fields.front().empty()) {
         out += "\"\"\r\n";
         return;
     }
     for (std::size_t i = 0; i < fields.size(); ++i) {
         if (i > 0)
             out += ',';
-        const std::string& f = *fields[i];
+        const std::string_view f = fields[i];
         if (!needsQuotes(f)) {
             out += f;
             continue;
@@ -468,20 +468,17 @@ LoadResult readcsv(Ale& ale, const std::filesystem::path& path, const std::strin
 
 std::string csvText(const Ale& ale) {
     std::string out;
-    std::vector<const std::string*> fields;
-    for (const std::string& key : ale.keys)
-        fields.push_back(&key);
+    std::vector<std::string_view> fields(ale.keys.begin(), ale.keys.end());
     appendRecord(out, fields);
     // Columns should all be as long as each other; should one be shorter, its
     // missing cells are written empty rather than read past its end.
     std::size_t rows = 0;
     for (const auto& column : ale.body)
         rows = std::max(rows, column.size());
-    const std::string empty;
     for (std::size_t r = 0; r < rows; ++r) {
         fields.clear();
         for (const auto& column : ale.body)
-            fields.push_back(r < column.size() ? &column[r] : &empty);
+            fields.push_back(r < column.size() ? column[r] : std::string_view());
         appendRecord(out, fields);
     }
     return out;

@@ -2,11 +2,11 @@
 
 namespace rowmend {
 
-std::string searchText(const std::vector<std::string>& cells, std::string_view prefix,
-                       std::string_view suffix, std::string_view delimiter) {
+std::string searchText(const Column& cells, std::string_view prefix, std::string_view suffix,
+                       std::string_view delimiter) {
     std::string out;
     bool first = true;
-    for (const std::string& cell : cells) {
+    for (std::string_view cell : cells) {
         if (cell.empty())
             continue;
         if (!first)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document/column.h"
 #include "document/encoding.h"
 
 #include <filesystem>
@@ -15,8 +16,8 @@ inline constexpr std::string_view searchTextEncoding = "cp1255";
 // One run of a column's non-empty cells, top row first: each becomes prefix,
 // cell and suffix, and the items are joined by the delimiter. No line break
 // anywhere.
-std::string searchText(const std::vector<std::string>& cells, std::string_view prefix,
-                       std::string_view suffix, std::string_view delimiter);
+std::string searchText(const Column& cells, std::string_view prefix, std::string_view suffix,
+                       std::string_view delimiter);
 
 // The search text as the file holds it: cp1255, "?" for every character that
 // code page lacks.

@@ -1174,8 +1174,7 @@ void fillDocument(Ale& ale, const SheetCells& sheet, const StringTable& strings,
                  std::to_string(filled) + " hold a value");
 
     ale.keys.assign(static_cast<std::size_t>(cols), {});
-    ale.body.assign(static_cast<std::size_t>(cols),
-                    std::vector<std::string>(static_cast<std::size_t>(rows - 1)));
+    ale.body.assign(static_cast<std::size_t>(cols), Column(static_cast<std::size_t>(rows - 1)));
     for (const CellRef& c : sheet.cells) {
         const std::string_view text =
             c.shared ? strings[c.at] : std::string_view(sheet.texts).substr(c.at, c.size);
@@ -1183,7 +1182,7 @@ void fillDocument(Ale& ale, const SheetCells& sheet, const StringTable& strings,
         if (c.row == firstRow)
             ale.keys[col] = text;
         else
-            ale.body[col][c.row - firstRow - 1] = text;
+            ale.body[col].set(c.row - firstRow - 1, text);
     }
 }
 

@@ -46,8 +46,8 @@ private slots:
         QList<QString> seen;
         model.setEditHandler([&](int row, int column, const QString& text) {
             seen.append(QStringLiteral("%1,%2=%3").arg(row).arg(column).arg(text));
-            ale.body[static_cast<std::size_t>(column)][static_cast<std::size_t>(row)] =
-                text.toStdString();
+            ale.setCell(static_cast<std::size_t>(column), static_cast<std::size_t>(row),
+                        text.toStdString());
             return true;
         });
         QVERIFY(model.flags(cell) & Qt::ItemIsEditable);

@@ -324,7 +324,7 @@ private slots:
         if (openedBefore) {
             test::openByDialog(made, at("good.ale"));
             QVERIFY(w->setUndo());
-            w->currentDocument()->body[0][0] = "changed";
+            w->currentDocument()->setCell(0, 0, "changed");
             w->displayAle();
         }
         const bool opening = button == QLatin1String("picksource");

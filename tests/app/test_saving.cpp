@@ -114,8 +114,8 @@ private slots:
         QVERIFY(pickText(control<QComboBox>(w, "comboBox_aleoutputencoding"), encoding));
         QCOMPARE(QString::fromStdString(w->preferences().text("aleoutputencoding")), encoding);
         // Hebrew is in the code page, a check mark and a CJK sign are not.
-        w->currentDocument()->body[2][0] =
-            "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D \xE2\x9C\x93 \xE6\x97\xA5";
+        w->currentDocument()->setCell(2, 0,
+                                      "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D \xE2\x9C\x93 \xE6\x97\xA5");
         const QString file = at("out/enc.ale");
         made.dialogs->saveAnswers.append(file);
         click(w, "pushButton_saveale");
@@ -131,7 +131,7 @@ private slots:
         Mywindow* w = made.window.get();
         Ale* doc = w->currentDocument();
         doc->keys[1] = "Name"; // two columns of one name
-        doc->body[0][1] = "caf\xC3\xA9";
+        doc->setCell(0, 1, "caf\xC3\xA9");
         w->displayAle();
         QVERIFY(pickText(control<QComboBox>(w, "comboBox_allheaders"), "Comment *"));
         w->table()->horizontalHeader()->moveSection(1, 0);

@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "app/alemodel.h"
+#include "app/qtconvert.h"
 #include "commands/columnview.h"
 #include "guihelpers.h"
 
@@ -102,12 +103,12 @@ private slots:
             else if (step == QLatin1String("-"))
                 QVERIFY(runCommand(w, [](Ale&) {}));
             else
-                QVERIFY(runCommand(w, [&](Ale& doc) { doc.body[0][0] = step.toStdString(); }));
+                QVERIFY(runCommand(w, [&](Ale& doc) { doc.setCell(0, 0, step.toStdString()); }));
             const QString where = QStringLiteral("after step %1 (%2)").arg(i + 1).arg(step);
             QVERIFY2(shownColumn(w->tableModel(), 0) == (QStringList{shown[i], "A002"}),
                      qPrintable(where + QStringLiteral(": ") +
                                 shownColumn(w->tableModel(), 0).join(QLatin1Char(','))));
-            QCOMPARE(QString::fromStdString(w->currentDocument()->body[0][0]), shown[i]);
+            QCOMPARE(qs(w->currentDocument()->cell(0, 0)), shown[i]);
             // Every snapshot the history knows is on disk, and no other.
             QCOMPARE(snapshotFiles().size(), int(w->undoHistory().undolist().size()));
         }
@@ -129,8 +130,8 @@ private slots:
         writeFile(at("other.ale"), clipLog);
         TestWindow made = openClipLog();
         Mywindow* w = made.window.get();
-        QVERIFY(runCommand(w, [](Ale& doc) { doc.body[0][0] = "A"; }));
-        QVERIFY(runCommand(w, [](Ale& doc) { doc.body[0][0] = "B"; }));
+        QVERIFY(runCommand(w, [](Ale& doc) { doc.setCell(0, 0, "A"); }));
+        QVERIFY(runCommand(w, [](Ale& doc) { doc.setCell(0, 0, "B"); }));
         undo(w);
         QCOMPARE(int(w->undoHistory().undolist().size()), 3);
         QCOMPARE(snapshotFiles().size(), 3);
@@ -147,7 +148,7 @@ private slots:
         undo(w);
         QCOMPARE(shownColumn(w->tableModel(), 0), (QStringList{"A001", "A002"}));
 
-        QVERIFY(runCommand(w, [](Ale& doc) { doc.body[0][0] = "C"; }));
+        QVERIFY(runCommand(w, [](Ale& doc) { doc.setCell(0, 0, "C"); }));
         QCOMPARE(snapshotFiles().size(), 1);
         QVERIFY(w->close());
         QCOMPARE(snapshotFiles(), QStringList());
@@ -183,7 +184,7 @@ private slots:
         TestWindow made = openClipLog();
         Mywindow* w = made.window.get();
         QVERIFY(pickText(control<QComboBox>(w, "comboBox_allheaders"), "Start *"));
-        QVERIFY(runCommand(w, [](Ale& doc) { doc.body[2][1] = "changed"; }));
+        QVERIFY(runCommand(w, [](Ale& doc) { doc.setCell(2, 1, "changed"); }));
         undo(w);
         QCOMPARE(shownColumn(w->tableModel(), 2), (QStringList{"01:00:01:00", "01:00:02:00"}));
         QVERIFY(w->table()->isColumnHidden(1));
@@ -207,7 +208,7 @@ private slots:
         QFETCH(QString, message);
         TestWindow made = openClipLog();
         Mywindow* w = made.window.get();
-        QVERIFY(runCommand(w, [](Ale& doc) { doc.body[0][0] = "A"; }));
+        QVERIFY(runCommand(w, [](Ale& doc) { doc.setCell(0, 0, "A"); }));
         const auto before = w->undoHistory().undolist();
         {
             std::optional<TemporaryFolderAt> gone;
@@ -216,7 +217,7 @@ private slots:
             else
                 gone.emplace(QFile::encodeName(at("no/such/folder")));
             if (trouble == QLatin1String("command"))
-                QVERIFY(!runCommand(w, [](Ale& doc) { doc.body[0][0] = "B"; }));
+                QVERIFY(!runCommand(w, [](Ale& doc) { doc.setCell(0, 0, "B"); }));
             else
                 undo(w);
         }

@@ -44,10 +44,10 @@ protected:
     // A command in the window's shape: snapshot first, then the change.
     void command(const std::string& name) {
         ASSERT_TRUE(history.setUndo(ale).ok);
-        ale.body[0][0] = name;
+        ale.setCell(0, 0, name);
     }
 
-    std::string shown() const { return ale.body[0][0]; }
+    std::string shown() const { return std::string(ale.cell(0, 0)); }
 
     std::size_t snapshotFilesOnDisk() const {
         std::size_t count = 0;

@@ -1,11 +1,8 @@
 #include "document/ale.h"
-#include "document/jsonwrite.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <nlohmann/json.hpp>
+#include <algorithm>
 
 namespace rowmend {
 namespace {
@@ -50,152 +47,120 @@ TEST(SetContent, AddsRowsAndKeepsColumnsEqual) {
     EXPECT_EQ(a.column("Missing"), nullptr);
 }
 
-struct SnapshotCase {
-    const char* what;
-    Ale doc;
-    std::string text;
-};
-
-Ale make(Names header, Names keys, std::vector<Names> body) {
+Ale sample() {
     Ale a;
-    a.header = std::move(header);
-    a.keys = std::move(keys);
-    a.body = std::move(body);
+    a.initcontent({"Name", "Start", "Name"});
+    a.setcontent({"a", "1", "x"});
+    a.setcontent({"b", "2", "y"});
+    a.setcontent({"c", "3", "z"});
     return a;
 }
 
-class Snapshot : public ::testing::TestWithParam<SnapshotCase> {};
-
-TEST_P(Snapshot, WritesTheExactTextAndReadsItBack) {
-    const auto& c = GetParam();
-    EXPECT_EQ(c.doc.snapshotText(), c.text);
-    Ale back;
-    std::string err;
-    ASSERT_TRUE(back.fromSnapshotText(c.text, &err)) << err;
-    EXPECT_EQ(back.header, c.doc.header);
-    EXPECT_EQ(back.keys, c.doc.keys);
-    EXPECT_EQ(back.body, c.doc.body);
+TEST(AleEditing, ColumnsComeAndGoWithEveryRow) {
+    Ale a = sample();
+    a.insertColumn(1, "Tape");
+    a.appendColumn("Notes", Column{"n1", "n2", "n3"});
+    EXPECT_EQ(a.keys, (Names{"Name", "Tape", "Start", "Name", "Notes"}));
+    EXPECT_EQ(a.body[1], (Names{"", "", ""}));
+    EXPECT_EQ(a.body[4], (Names{"n1", "n2", "n3"}));
+    a.removeColumn(0);
+    EXPECT_EQ(a.columnIndex("Name"), 2);
+    EXPECT_EQ(a.cells(2), (Names{"x", "y", "z"}));
+    a.renameColumn(2, "Clip");
+    EXPECT_EQ(a.columnIndex("Name"), -1);
+    a.setColumn(0, Column{"T1", "T2", "T3"});
+    EXPECT_EQ(a.cell(0, 2), "T3");
+    for (const Column& column : a.body)
+        EXPECT_EQ(column.size(), a.rowCount());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Documents, Snapshot,
-    ::testing::Values(
-        SnapshotCase{"empty", Ale{}, R"({"header": [], "body": [], "keys": []})"},
-        SnapshotCase{
-            "plain",
-            make({"Heading", "FPS\t25", "Column"}, {"Name", "Start"}, {{"a", "b"}, {"1", "2"}}),
-            R"({"header": ["Heading", "FPS\t25", "Column"], "body": [["a", "b"], )"
-            R"(["1", "2"]], "keys": ["Name", "Start"], "Name": ["a", "b"], )"
-            R"("Start": ["1", "2"]})"},
-        // A repeated name has one member where it first stands, with the last column's cells.
-        SnapshotCase{"repeated", make({}, {"A", "B", "A"}, {{"1"}, {"2"}, {"3"}}),
-                     R"({"header": [], "body": [["1"], ["2"], ["3"]], "keys": ["A", "B", "A"], )"
-                     R"("A": ["3"], "B": ["2"]})"},
-        // Columns named after the fixed members add nothing of their own.
-        SnapshotCase{"fixed names",
-                     make({}, {"keys", "body", "header", "x"}, {{"k"}, {"b"}, {"h"}, {"y"}}),
-                     R"({"header": [], "body": [["k"], ["b"], ["h"], ["y"]], )"
-                     R"("keys": ["keys", "body", "header", "x"], "x": ["y"]})"},
-        SnapshotCase{"escapes",
-                     make({}, {"Sc\xc3\xa8ne"},
-                          {{"a\"b\\c\r\nd\x01", "\xf0\x9f\x8e\xac", "\xd7\xa9\xd7\x9c"}}),
-                     R"({"header": [], "body": [["a\"b\\c\r\nd\u0001", "\ud83c\udfac", )"
-                     R"("\u05e9\u05dc"]], "keys": ["Sc\u00e8ne"], "Sc\u00e8ne": )"
-                     R"(["a\"b\\c\r\nd\u0001", "\ud83c\udfac", "\u05e9\u05dc"]})"},
-        SnapshotCase{"empty name and no rows", make({}, {"", "B"}, {{}, {}}),
-                     R"({"header": [], "body": [[], []], "keys": ["", "B"], "": [], "B": []})"}),
-    [](const auto& info) {
-        std::string n = info.param.what;
-        for (auto& ch : n)
-            if (!isalnum(static_cast<unsigned char>(ch)))
-                ch = '_';
-        return n;
-    });
-
-TEST(Snapshot, AgreesWithAGeneralJsonReader) {
-    // An independent parser must read the same document from our text.
-    Ale a = make({"Column"}, {"N\xc3\xa4me", "T"}, {{"x\ty", "\xe2\x80\x8d"}, {"1", ""}});
-    auto j = nlohmann::json::parse(a.snapshotText());
-    EXPECT_EQ(j["keys"].get<Names>(), a.keys);
-    EXPECT_EQ(j["body"].get<std::vector<Names>>(), a.body);
-    EXPECT_EQ(j["header"].get<Names>(), a.header);
+TEST(AleEditing, RowsAreRemovedAndReorderedInEveryColumn) {
+    Ale a = sample();
+    a.reorderRows({2, 0, 1});
+    EXPECT_EQ(a.body[0], (Names{"c", "a", "b"}));
+    EXPECT_EQ(a.body[2], (Names{"z", "x", "y"}));
+    // Any order, repeats and rows past the end are all taken as meant.
+    a.removeRows({2, 0, 2, 7});
+    EXPECT_EQ(a.body[0], (Names{"a"}));
+    EXPECT_EQ(a.body[1], (Names{"1"}));
+    EXPECT_EQ(a.rowCount(), 1u);
 }
 
-TEST(Snapshot, DamagedTextLeavesTheDocumentAlone) {
-    const char* damaged[] = {
-        "",
-        "[]",
-        R"({"header": [], "body": [["a"]]})",                         // no keys
-        R"({"header": [], "body": [["a"]], "keys": ["A", "B"]})",     // names do not match columns
-        R"({"header": [], "body": [["a"], []], "keys": ["A", "B"]})", // ragged columns
-        R"({"header": [], "body": [["a"]], "keys": ["A"]} x)",
-        R"({"header": [], "body": [[1]], "keys": ["A"]})",
-        R"({"header": [], "body": [["a]], "keys": ["A"]})",
-        R"({"header": ["\x"], "body": [], "keys": []})",
+TEST(ColumnStore, CellsSurviveEveryKindOfWrite) {
+    // A reference column of std::string follows every step; the compact
+    // column must read the same after each.
+    Column column;
+    Names expected;
+    auto check = [&](const char* step) {
+        ASSERT_EQ(column.size(), expected.size()) << step;
+        for (std::size_t r = 0; r < expected.size(); ++r)
+            ASSERT_EQ(column[r], expected[r]) << step << " row " << r;
     };
-    for (const char* text : damaged) {
-        Ale a = make({"H"}, {"Name"}, {{"keep"}});
-        std::string err;
-        EXPECT_FALSE(a.fromSnapshotText(text, &err)) << text;
-        EXPECT_FALSE(err.empty());
-        EXPECT_EQ(a.keys, Names{"Name"});
-        EXPECT_EQ(a.body[0], Names{"keep"});
-        EXPECT_EQ(a.header, Names{"H"});
+    for (int i = 0; i < 200; ++i) {
+        expected.push_back(std::string(static_cast<std::size_t>(i % 37), 'a' + i % 26));
+        column.push_back(expected.back());
     }
-}
-
-TEST(Snapshot, ReaderAcceptsOtherMemberOrderAndExtraValues) {
-    Ale a;
-    ASSERT_TRUE(a.fromSnapshotText(
-        R"( { "keys" : ["A"], "extra": {"n": [1, 2.5e3, true, null, {"x": "y"}]},)"
-        "\n"
-        R"( "body": [["v\/\u00e9"]], "header": ["h"] } )"));
-    EXPECT_EQ(a.keys, Names{"A"});
-    EXPECT_EQ(a.body[0], Names{"v/\xc3\xa9"});
-    EXPECT_EQ(a.header, Names{"h"});
-}
-
-class SnapshotFile : public ::testing::Test {
-protected:
-    std::filesystem::path dir;
-    void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("rowmend_ale_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-               "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir);
+    check("push_back");
+    for (int round = 0; round < 20; ++round) {
+        for (std::size_t r = 0; r < expected.size(); r += 3) {
+            // Longer and shorter texts, the empty text, and text taken from
+            // another cell of the same column.
+            std::string text = round % 4 == 0   ? std::string()
+                               : round % 4 == 1 ? expected[r] + "\xc3\xa9" + expected[r]
+                               : round % 4 == 2 ? expected[(r + 7) % expected.size()]
+                                                : expected[r].substr(0, expected[r].size() / 2);
+            if (round % 4 == 2)
+                column.set(r, column[(r + 7) % expected.size()]);
+            else
+                column.set(r, text);
+            expected[r] = text;
+        }
+        check("set");
     }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-};
-
-TEST_F(SnapshotFile, RestoreGivesBackRenamedColumnAndCells) {
-    Ale a = make({"Heading", "Column"}, {"Name", "Start"}, {{"clip\xc3\xa9"}, {"01:00:00:00"}});
-    const auto file = dir / "s.und";
-    std::string err;
-    ASSERT_TRUE(a.backup(file, &err)) << err;
-    a.keys[0] = "Renamed";
-    a.body[0][0] = "changed";
-    ASSERT_TRUE(a.restore(file, &err)) << err;
-    EXPECT_EQ(a.keys, (Names{"Name", "Start"}));
-    EXPECT_EQ(a.body[0][0], "clip\xc3\xa9");
-    // The file is plain ASCII on one line, with no line break at its end.
-    std::ifstream in(file, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), {});
-    EXPECT_EQ(bytes, a.snapshotText());
-    for (char c : bytes)
-        EXPECT_TRUE(static_cast<unsigned char>(c) < 0x80 && c != '\n');
+    // A cell's own text written back a part of itself.
+    column.set(5, column[5].substr(1));
+    expected[5] = expected[5].substr(1);
+    check("self");
+    // Compaction keeps the garbage below the live text.
+    EXPECT_LT(column.memoryBytes(), 64u * 1024u);
+    std::vector<std::size_t> order(expected.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = order.size() - 1 - i;
+    column.permute(order);
+    std::reverse(expected.begin(), expected.end());
+    check("permute");
+    column.eraseRows({0, 1, 50, 199});
+    for (std::size_t r : {199u, 50u, 1u, 0u})
+        expected.erase(expected.begin() + static_cast<std::ptrdiff_t>(r));
+    check("eraseRows");
+    column.append(column);
+    const Names twice = [&] {
+        Names t = expected;
+        t.insert(t.end(), expected.begin(), expected.end());
+        return t;
+    }();
+    expected = twice;
+    check("append itself");
+    column.resize(3);
+    expected.resize(3);
+    check("resize down");
+    column.resize(5);
+    expected.resize(5);
+    check("resize up");
+    EXPECT_EQ(column.toStrings(), expected);
 }
 
-TEST_F(SnapshotFile, MissingOrDamagedFileIsReported) {
-    Ale a = make({}, {"A"}, {{"1"}});
-    std::string err;
-    EXPECT_FALSE(a.restore(dir / "none.und", &err));
-    EXPECT_NE(err.find("none.und"), std::string::npos);
-    std::ofstream(dir / "bad.und") << "{\"header\": [";
-    EXPECT_FALSE(a.restore(dir / "bad.und", &err));
-    EXPECT_EQ(a.body[0], Names{"1"});
-    // A folder that does not exist cannot take a snapshot.
-    EXPECT_FALSE(a.backup(dir / "no" / "such" / "x.und", &err));
-    EXPECT_FALSE(err.empty());
+TEST(ColumnStore, ManyGrowingEditsOfOneCellKeepMemoryBounded) {
+    Column column(1000);
+    std::string text;
+    for (int i = 0; i < 5000; ++i) {
+        text += 'x';
+        column.set(static_cast<std::size_t>(i % 10), text);
+    }
+    EXPECT_EQ(column[9], text);
+    // Ten live cells of up to 5000 bytes: the arena may hold at most about
+    // twice that, not the 12.5 MB every version of them would take.
+    EXPECT_LT(column.memoryBytes(), 400u * 1024u);
 }
 
 } // namespace

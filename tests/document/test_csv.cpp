@@ -399,7 +399,8 @@ TEST(DecodeCsvBytes, LineEndsArriveAsLf) {
 Ale doc(Names keys, std::vector<Names> columns) {
     Ale a;
     a.keys = std::move(keys);
-    a.body = std::move(columns);
+    for (const Names& column : columns)
+        a.body.emplace_back(column);
     return a;
 }
 
@@ -487,7 +488,7 @@ TEST(WriteCsv, ParserReadsBackWhatTheWriterWrites) {
         for (std::size_t r = 0; r < rows; ++r) {
             expected.emplace_back();
             for (const auto& column : a.body)
-                expected.back().push_back(column[r]);
+                expected.back().emplace_back(column[r]);
         }
         ASSERT_EQ(parseCsv(text, dialect(',')), expected) << "round " << round;
     }

@@ -1,0 +1,240 @@
+#include "document/column.h"
+
+#include <cstring>
+#include <limits>
+#include <ostream>
+#include <stdexcept>
+
+namespace rowmend {
+
+namespace {
+
+constexpr std::size_t kMaxArena = std::numeric_limits<std::uint32_t>::max();
+
+} // namespace
+
+Column::Column(std::initializer_list<std::string_view> cells) {
+    std::size_t bytes = 0;
+    for (std::string_view c : cells)
+        bytes += c.size();
+    reserve(cells.size(), bytes);
+    for (std::string_view c : cells)
+        push_back(c);
+}
+
+Column::Column(const std::vector<std::string>& cells) {
+    std::size_t bytes = 0;
+    for (const std::string& c : cells)
+        bytes += c.size();
+    reserve(cells.size(), bytes);
+    for (const std::string& c : cells)
+        push_back(c);
+}
+
+void Column::reserve(std::size_t cells, std::size_t bytes) {
+    spans_.reserve(cells);
+    arena_.reserve(std::min(bytes, kMaxArena));
+}
+
+bool Column::inArena(std::string_view text) const {
+    if (text.empty() || arena_.empty())
+        return false;
+    const char* lo = arena_.data();
+    const char* hi = lo + arena_.size();
+    return text.data() >= lo && text.data() < hi;
+}
+
+Column::Span Column::store(std::string_view text) {
+    if (text.empty())
+        return {};
+    if (arena_.size() + text.size() > kMaxArena) {
+        if (garbage_ > 0) {
+            // Compaction moves the arena; a view into it must be kept first.
+            std::string copy;
+            if (inArena(text)) {
+                copy.assign(text);
+                text = copy;
+            }
+            compact();
+            if (arena_.size() + text.size() <= kMaxArena)
+                return store(text);
+        }
+        throw std::length_error("a column holds more than 4 GiB of text");
+    }
+    const Span s{static_cast<std::uint32_t>(arena_.size()),
+                 static_cast<std::uint32_t>(text.size())};
+    if (inArena(text) && arena_.size() + text.size() > arena_.capacity()) {
+        // Growing would free the bytes the view points to.
+        const std::string copy(text);
+        arena_.append(copy);
+    } else {
+        arena_.append(text.data(), text.size());
+    }
+    return s;
+}
+
+void Column::push_back(std::string_view text) {
+    spans_.push_back(store(text));
+}
+
+void Column::set(std::size_t row, std::string_view text) {
+    Span& old = spans_[row];
+    if (text.size() <= old.length) {
+        // Fits where the old text stood: no growth, no garbage beyond the rest.
+        if (!text.empty())
+            std::memmove(arena_.data() + old.offset, text.data(), text.size());
+        garbage_ += old.length - text.size();
+        old.length = static_cast<std::uint32_t>(text.size());
+        if (text.empty())
+            old.offset = 0;
+        compactIfWasteful();
+        return;
+    }
+    const std::size_t freed = old.length;
+    const Span fresh = store(text);
+    spans_[row] = fresh;
+    garbage_ += freed;
+    compactIfWasteful();
+}
+
+void Column::resize(std::size_t n) {
+    if (n < spans_.size()) {
+        for (std::size_t r = n; r < spans_.size(); ++r)
+            garbage_ += spans_[r].length;
+        spans_.resize(n);
+        if (n == 0)
+            clear();
+        else
+            compactIfWasteful();
+    } else {
+        spans_.resize(n);
+    }
+}
+
+void Column::clear() {
+    arena_.clear();
+    arena_.shrink_to_fit();
+    spans_.clear();
+    garbage_ = 0;
+}
+
+void Column::compactIfWasteful() {
+    // Edits leave the old text behind; once that outweighs the live text the
+    // arena is rewritten, so a column never holds more than twice its text.
+    const std::size_t live = arena_.size() - garbage_;
+    if (garbage_ > live && garbage_ > 4096)
+        compact();
+}
+
+void Column::compact() {
+    std::string fresh;
+    fresh.reserve(arena_.size() - garbage_);
+    for (Span& s : spans_) {
+        if (s.length == 0) {
+            s.offset = 0;
+            continue;
+        }
+        const auto offset = static_cast<std::uint32_t>(fresh.size());
+        fresh.append(arena_.data() + s.offset, s.length);
+        s.offset = offset;
+    }
+    arena_ = std::move(fresh);
+    garbage_ = 0;
+}
+
+void Column::eraseRows(const std::vector<std::size_t>& rows) {
+    if (rows.empty())
+        return;
+    std::size_t out = 0;
+    std::size_t next = 0;
+    for (std::size_t r = 0; r < spans_.size(); ++r) {
+        if (next < rows.size() && rows[next] == r) {
+            garbage_ += spans_[r].length;
+            ++next;
+            continue;
+        }
+        spans_[out++] = spans_[r];
+    }
+    spans_.resize(out);
+    compactIfWasteful();
+}
+
+void Column::permute(const std::vector<std::size_t>& order) {
+    // Rewritten in the new order, so neighbouring rows stay neighbours in
+    // memory for the writers that walk the column top down.
+    std::string fresh;
+    fresh.reserve(arena_.size() - garbage_);
+    std::vector<Span> spans(order.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const Span s = spans_[order[i]];
+        if (s.length == 0)
+            continue;
+        spans[i] = {static_cast<std::uint32_t>(fresh.size()), s.length};
+        fresh.append(arena_.data() + s.offset, s.length);
+    }
+    arena_ = std::move(fresh);
+    spans_ = std::move(spans);
+    garbage_ = 0;
+}
+
+void Column::append(const Column& other) {
+    if (&other == this) {
+        const Column copy = other;
+        append(copy);
+        return;
+    }
+    reserve(size() + other.size(), arena_.size() + other.arena_.size() - other.garbage_);
+    for (std::string_view cell : other)
+        push_back(cell);
+}
+
+std::vector<std::string> Column::toStrings() const {
+    std::vector<std::string> out;
+    out.reserve(size());
+    for (std::string_view cell : *this)
+        out.emplace_back(cell);
+    return out;
+}
+
+std::size_t Column::memoryBytes() const {
+    return arena_.capacity() + spans_.capacity() * sizeof(Span);
+}
+
+namespace {
+
+template <typename Cells> bool sameCells(const Column& a, const Cells& b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t r = 0; r < a.size(); ++r)
+        if (a[r] != b[r])
+            return false;
+    return true;
+}
+
+} // namespace
+
+bool operator==(const Column& a, const Column& b) {
+    return sameCells(a, b);
+}
+
+bool operator==(const Column& a, const std::vector<std::string>& b) {
+    return sameCells(a, b);
+}
+
+bool operator==(const std::vector<Column>& a, const std::vector<std::vector<std::string>>& b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t c = 0; c < a.size(); ++c)
+        if (!(a[c] == b[c]))
+            return false;
+    return true;
+}
+
+void PrintTo(const Column& column, std::ostream* os) {
+    *os << '{';
+    for (std::size_t r = 0; r < column.size(); ++r)
+        *os << (r ? ", \"" : "\"") << column[r] << '"';
+    *os << '}';
+}
+
+} // namespace rowmend

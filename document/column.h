@@ -1,0 +1,152 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <iosfwd>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rowmend {
+
+// The cells of one column, compactly: the bytes of every cell in one arena
+// and an offset and a length per cell beside them. A log of 100,000 rows and
+// 60 columns is six million cells; a std::string each would cost 32 bytes
+// before any text and an allocation for every cell longer than 15 bytes.
+//
+// Views handed out by operator[] stay valid until the next change of this
+// column (a write may move the arena).
+class Column {
+public:
+    class const_iterator;
+
+    Column() = default;
+    Column(std::initializer_list<std::string_view> cells);
+    Column(const std::vector<std::string>& cells);
+    // n empty cells.
+    explicit Column(std::size_t n) : spans_(n) {}
+
+    std::size_t size() const { return spans_.size(); }
+    bool empty() const { return spans_.empty(); }
+
+    std::string_view operator[](std::size_t row) const {
+        const Span s = spans_[row];
+        return {arena_.data() + s.offset, s.length};
+    }
+    std::string_view back() const { return (*this)[size() - 1]; }
+
+    // Room for this many cells and bytes of text, so a reader that knows the
+    // size of what comes fills the column without regrowing it.
+    void reserve(std::size_t cells, std::size_t bytes);
+    void push_back(std::string_view text);
+    // Replaces one cell. The text may be a view into this very column.
+    void set(std::size_t row, std::string_view text);
+    // Shorter: cells dropped from the end; longer: empty cells added.
+    void resize(std::size_t n);
+    void pop_back() { resize(size() - 1); }
+    void clear();
+
+    // Drops the given rows (ascending, no repeats).
+    void eraseRows(const std::vector<std::size_t>& rows);
+    // Row i becomes the old row order[i]; order is a permutation of 0 .. n-1.
+    void permute(const std::vector<std::size_t>& order);
+    // Appends every cell of another column.
+    void append(const Column& other);
+
+    std::vector<std::string> toStrings() const;
+    // Bytes the column holds on the heap (text, garbage, cell records).
+    std::size_t memoryBytes() const;
+
+    const_iterator begin() const;
+    const_iterator end() const;
+
+    friend bool operator==(const Column& a, const Column& b);
+    friend bool operator==(const Column& a, const std::vector<std::string>& b);
+
+private:
+    struct Span {
+        std::uint32_t offset = 0;
+        std::uint32_t length = 0;
+    };
+    // Puts text at the end of the arena and returns its span.
+    Span store(std::string_view text);
+    bool inArena(std::string_view text) const;
+    // Rewrites the arena with only the live cells, in row order.
+    void compact();
+    void compactIfWasteful();
+
+    std::string arena_;
+    std::vector<Span> spans_;
+    // Bytes of the arena no cell points to any more.
+    std::size_t garbage_ = 0;
+};
+
+class Column::const_iterator {
+public:
+    using iterator_category = std::random_access_iterator_tag;
+    using value_type = std::string_view;
+    using difference_type = std::ptrdiff_t;
+    using pointer = void;
+    using reference = std::string_view;
+
+    const_iterator() = default;
+    const_iterator(const Column* column, std::size_t row) : column_(column), row_(row) {}
+    std::string_view operator*() const { return (*column_)[row_]; }
+    std::string_view operator[](difference_type k) const {
+        return (*column_)[row_ + static_cast<std::size_t>(k)];
+    }
+    const_iterator& operator++() {
+        ++row_;
+        return *this;
+    }
+    const_iterator operator++(int) {
+        const_iterator old = *this;
+        ++row_;
+        return old;
+    }
+    const_iterator& operator--() {
+        --row_;
+        return *this;
+    }
+    const_iterator operator--(int) {
+        const_iterator old = *this;
+        --row_;
+        return old;
+    }
+    const_iterator& operator+=(difference_type k) {
+        row_ = static_cast<std::size_t>(static_cast<difference_type>(row_) + k);
+        return *this;
+    }
+    const_iterator& operator-=(difference_type k) { return *this += -k; }
+    friend const_iterator operator+(const_iterator it, difference_type k) { return it += k; }
+    friend const_iterator operator+(difference_type k, const_iterator it) { return it += k; }
+    friend const_iterator operator-(const_iterator it, difference_type k) { return it -= k; }
+    friend difference_type operator-(const const_iterator& a, const const_iterator& b) {
+        return static_cast<difference_type>(a.row_) - static_cast<difference_type>(b.row_);
+    }
+    friend bool operator==(const const_iterator& a, const const_iterator& b) {
+        return a.row_ == b.row_;
+    }
+    friend auto operator<=>(const const_iterator& a, const const_iterator& b) {
+        return a.row_ <=> b.row_;
+    }
+
+private:
+    const Column* column_ = nullptr;
+    std::size_t row_ = 0;
+};
+
+inline Column::const_iterator Column::begin() const {
+    return {this, 0};
+}
+inline Column::const_iterator Column::end() const {
+    return {this, size()};
+}
+
+bool operator==(const std::vector<Column>& a, const std::vector<std::vector<std::string>>& b);
+// For test failure messages.
+void PrintTo(const Column& column, std::ostream* os);
+
+} // namespace rowmend

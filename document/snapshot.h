@@ -1,0 +1,29 @@
+#pragma once
+
+#include "document/ale.h"
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace rowmend {
+
+// The undo snapshot of a document: one line of ASCII-only JSON holding
+// "header", "body", "keys" and then one member per distinct column name that
+// mirrors its cells (the last column of a repeated name, where the name first
+// stands; none for a column named "header", "body" or "keys").
+
+// Hands the snapshot text to `sink` a block of about a megabyte at a time, so
+// the text of a big log never stands in memory whole. Stops, returning false,
+// as soon as `sink` does.
+bool writeSnapshot(const Ale& ale, const std::function<bool(std::string_view)>& sink);
+// The whole text, for small documents and tests.
+std::string snapshotText(const Ale& ale);
+
+// Takes header, keys and body from snapshot text; the mirror members are
+// skipped. On any error the document is left as it was and false is returned
+// with a reason in *error.
+bool fromSnapshotText(Ale& ale, std::string_view text, std::string* error = nullptr);
+
+} // namespace rowmend

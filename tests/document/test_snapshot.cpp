@@ -1,0 +1,164 @@
+#include "document/snapshot.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+namespace rowmend {
+namespace {
+
+using Names = std::vector<std::string>;
+
+struct SnapshotCase {
+    const char* what;
+    Ale doc;
+    std::string text;
+};
+
+Ale make(Names header, Names keys, std::vector<Names> body) {
+    Ale a;
+    a.header = std::move(header);
+    a.keys = std::move(keys);
+    for (const Names& column : body)
+        a.body.emplace_back(column);
+    return a;
+}
+
+class Snapshot : public ::testing::TestWithParam<SnapshotCase> {};
+
+TEST_P(Snapshot, WritesTheExactTextAndReadsItBack) {
+    const auto& c = GetParam();
+    EXPECT_EQ(snapshotText(c.doc), c.text);
+    Ale back;
+    std::string err;
+    ASSERT_TRUE(fromSnapshotText(back, c.text, &err)) << err;
+    EXPECT_EQ(back.header, c.doc.header);
+    EXPECT_EQ(back.keys, c.doc.keys);
+    EXPECT_EQ(back.body, c.doc.body);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Documents, Snapshot,
+    ::testing::Values(
+        SnapshotCase{"empty", Ale{}, R"({"header": [], "body": [], "keys": []})"},
+        SnapshotCase{
+            "plain",
+            make({"Heading", "FPS\t25", "Column"}, {"Name", "Start"}, {{"a", "b"}, {"1", "2"}}),
+            R"({"header": ["Heading", "FPS\t25", "Column"], "body": [["a", "b"], )"
+            R"(["1", "2"]], "keys": ["Name", "Start"], "Name": ["a", "b"], )"
+            R"("Start": ["1", "2"]})"},
+        // A repeated name has one member where it first stands, with the last column's cells.
+        SnapshotCase{"repeated", make({}, {"A", "B", "A"}, {{"1"}, {"2"}, {"3"}}),
+                     R"({"header": [], "body": [["1"], ["2"], ["3"]], "keys": ["A", "B", "A"], )"
+                     R"("A": ["3"], "B": ["2"]})"},
+        // Columns named after the fixed members add nothing of their own.
+        SnapshotCase{"fixed names",
+                     make({}, {"keys", "body", "header", "x"}, {{"k"}, {"b"}, {"h"}, {"y"}}),
+                     R"({"header": [], "body": [["k"], ["b"], ["h"], ["y"]], )"
+                     R"("keys": ["keys", "body", "header", "x"], "x": ["y"]})"},
+        SnapshotCase{"escapes",
+                     make({}, {"Sc\xc3\xa8ne"},
+                          {{"a\"b\\c\r\nd\x01", "\xf0\x9f\x8e\xac", "\xd7\xa9\xd7\x9c"}}),
+                     R"({"header": [], "body": [["a\"b\\c\r\nd\u0001", "\ud83c\udfac", )"
+                     R"("\u05e9\u05dc"]], "keys": ["Sc\u00e8ne"], "Sc\u00e8ne": )"
+                     R"(["a\"b\\c\r\nd\u0001", "\ud83c\udfac", "\u05e9\u05dc"]})"},
+        SnapshotCase{"empty name and no rows", make({}, {"", "B"}, {{}, {}}),
+                     R"({"header": [], "body": [[], []], "keys": ["", "B"], "": [], "B": []})"}),
+    [](const auto& info) {
+        std::string n = info.param.what;
+        for (auto& ch : n)
+            if (!isalnum(static_cast<unsigned char>(ch)))
+                ch = '_';
+        return n;
+    });
+
+TEST(Snapshot, AgreesWithAGeneralJsonReader) {
+    // An independent parser must read the same document from our text.
+    Ale a = make({"Column"}, {"N\xc3\xa4me", "T"}, {{"x\ty", "\xe2\x80\x8d"}, {"1", ""}});
+    auto j = nlohmann::json::parse(snapshotText(a));
+    EXPECT_EQ(j["keys"].get<Names>(), a.keys);
+    EXPECT_EQ(j["body"].get<std::vector<Names>>(), a.body);
+    EXPECT_EQ(j["header"].get<Names>(), a.header);
+}
+
+TEST(Snapshot, DamagedTextLeavesTheDocumentAlone) {
+    const char* damaged[] = {
+        "",
+        "[]",
+        R"({"header": [], "body": [["a"]]})",                         // no keys
+        R"({"header": [], "body": [["a"]], "keys": ["A", "B"]})",     // names do not match columns
+        R"({"header": [], "body": [["a"], []], "keys": ["A", "B"]})", // ragged columns
+        R"({"header": [], "body": [["a"]], "keys": ["A"]} x)",
+        R"({"header": [], "body": [[1]], "keys": ["A"]})",
+        R"({"header": [], "body": [["a]], "keys": ["A"]})",
+        R"({"header": ["\x"], "body": [], "keys": []})",
+    };
+    for (const char* text : damaged) {
+        Ale a = make({"H"}, {"Name"}, {{"keep"}});
+        std::string err;
+        EXPECT_FALSE(fromSnapshotText(a, text, &err)) << text;
+        EXPECT_FALSE(err.empty());
+        EXPECT_EQ(a.keys, Names{"Name"});
+        EXPECT_EQ(a.body[0], Names{"keep"});
+        EXPECT_EQ(a.header, Names{"H"});
+    }
+}
+
+TEST(Snapshot, ReaderAcceptsOtherMemberOrderAndExtraValues) {
+    Ale a;
+    ASSERT_TRUE(fromSnapshotText(
+        a, R"( { "keys" : ["A"], "extra": {"n": [1, 2.5e3, true, null, {"x": "y"}]},)"
+           "\n"
+           R"( "body": [["v\/\u00e9"]], "header": ["h"] } )"));
+    EXPECT_EQ(a.keys, Names{"A"});
+    EXPECT_EQ(a.body[0], Names{"v/\xc3\xa9"});
+    EXPECT_EQ(a.header, Names{"h"});
+}
+
+class SnapshotFile : public ::testing::Test {
+protected:
+    std::filesystem::path dir;
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() /
+              ("rowmend_ale_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+               "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+};
+
+TEST_F(SnapshotFile, RestoreGivesBackRenamedColumnAndCells) {
+    Ale a = make({"Heading", "Column"}, {"Name", "Start"}, {{"clip\xc3\xa9"}, {"01:00:00:00"}});
+    const auto file = dir / "s.und";
+    std::string err;
+    ASSERT_TRUE(a.backup(file, &err)) << err;
+    a.keys[0] = "Renamed";
+    a.setCell(0, 0, "changed");
+    ASSERT_TRUE(a.restore(file, &err)) << err;
+    EXPECT_EQ(a.keys, (Names{"Name", "Start"}));
+    EXPECT_EQ(a.body[0][0], "clip\xc3\xa9");
+    // The file is plain ASCII on one line, with no line break at its end.
+    std::ifstream in(file, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(bytes, snapshotText(a));
+    for (char c : bytes)
+        EXPECT_TRUE(static_cast<unsigned char>(c) < 0x80 && c != '\n');
+}
+
+TEST_F(SnapshotFile, MissingOrDamagedFileIsReported) {
+    Ale a = make({}, {"A"}, {{"1"}});
+    std::string err;
+    EXPECT_FALSE(a.restore(dir / "none.und", &err));
+    EXPECT_NE(err.find("none.und"), std::string::npos);
+    std::ofstream(dir / "bad.und") << "{\"header\": [";
+    EXPECT_FALSE(a.restore(dir / "bad.und", &err));
+    EXPECT_EQ(a.body[0], Names{"1"});
+    // A folder that does not exist cannot take a snapshot.
+    EXPECT_FALSE(a.backup(dir / "no" / "such" / "x.und", &err));
+    EXPECT_FALSE(err.empty());
+}
+
+} // namespace
+} // namespace rowmend
