@@ -5,7 +5,7 @@ namespace rowmend {
 
 AleModel::AleModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-void AleModel::setDocument(const Ale* doc) {
+void AleModel::setDocument(const LogDocument* doc) {
     doc_ = doc;
     refresh();
 }
@@ -14,8 +14,9 @@ void AleModel::refresh() {
     beginResetModel();
     // The row count is that of the first column; cells of longer columns
     // beyond it are not shown.
-    rows_ = doc_ ? static_cast<int>(doc_->rowCount()) : 0;
-    columns_ = doc_ ? static_cast<int>(doc_->keys.size()) : 0;
+    const Ale* ale = document();
+    rows_ = ale ? static_cast<int>(ale->rowCount()) : 0;
+    columns_ = ale ? static_cast<int>(ale->keys.size()) : 0;
     endResetModel();
 }
 
@@ -28,13 +29,14 @@ int AleModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant AleModel::data(const QModelIndex& index, int role) const {
-    if (!doc_ || !index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+    const Ale* ale = document();
+    if (!ale || !index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
         return {};
     const auto c = static_cast<std::size_t>(index.column());
     const auto r = static_cast<std::size_t>(index.row());
-    if (c >= doc_->body.size())
+    if (c >= ale->columnCount())
         return {};
-    const auto& column = doc_->body[c];
+    const Column& column = ale->cells(c);
     // A column shorter than the first one shows its missing cells as ERROR.
     if (r >= column.size())
         return QStringLiteral("ERROR");
@@ -46,9 +48,10 @@ QVariant AleModel::headerData(int section, Qt::Orientation orientation, int role
         return {};
     if (orientation == Qt::Vertical)
         return section + 1;
-    if (!doc_ || section < 0 || static_cast<std::size_t>(section) >= doc_->keys.size())
+    const Ale* ale = document();
+    if (!ale || section < 0 || static_cast<std::size_t>(section) >= ale->keys.size())
         return {};
-    return QString::fromStdString(doc_->keys[static_cast<std::size_t>(section)]);
+    return qs(ale->keys[static_cast<std::size_t>(section)]);
 }
 
 Qt::ItemFlags AleModel::flags(const QModelIndex& index) const {

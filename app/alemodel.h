@@ -1,15 +1,15 @@
 #pragma once
 
-#include "document/ale.h"
+#include "commands/logdocument.h"
 
 #include <QAbstractTableModel>
 #include <functional>
 
 namespace rowmend {
 
-// The table's model: reads the current document directly, so a log of a
-// hundred thousand clips costs no copy and no object per cell. Logical column
-// c is always document column c.
+// The table's model: reads the open log's current document directly, so a
+// log of a hundred thousand clips costs no copy and no object per cell.
+// Logical column c is always document column c.
 class AleModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -18,10 +18,12 @@ public:
 
     explicit AleModel(QObject* parent = nullptr);
 
-    // Shows another document (or none). The model never owns it.
-    void setDocument(const Ale* doc);
-    const Ale* document() const { return doc_; }
+    // Shows the current document of a log (or nothing). The model never owns it.
+    void setDocument(const LogDocument* doc);
+    const Ale* document() const { return doc_ ? doc_->curAle() : nullptr; }
     // Everything is read again from the document: the whole-table refresh.
+    // The document may have been replaced meanwhile; until this runs the
+    // model reads only within what the document holds.
     void refresh();
     void setEditHandler(EditHandler handler) { onEdit_ = std::move(handler); }
 
@@ -34,7 +36,7 @@ public:
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
 private:
-    const Ale* doc_ = nullptr;
+    const LogDocument* doc_ = nullptr;
     int rows_ = 0;
     int columns_ = 0;
     EditHandler onEdit_;

@@ -6,8 +6,7 @@
 
 #include "commands/panel.h"
 #include "document/alefile.h"
-#include "document/filenames.h"
-#include "document/savefile.h"
+#include "prefs/keys.h"
 
 #include <QComboBox>
 #include <QFileInfo>
@@ -29,12 +28,6 @@ QStringList toStringList(const std::vector<std::string>& items) {
     return list;
 }
 
-// Splits an object name at "_": "comboBox_binview" has the two parts
-// "comboBox" and "binview".
-QStringList nameParts(const QComboBox* box) {
-    return box->objectName().split(QLatin1Char('_'));
-}
-
 } // namespace
 
 QTableView* Mywindow::table() const {
@@ -42,38 +35,34 @@ QTableView* Mywindow::table() const {
 }
 
 void Mywindow::displayAle() {
-    if (!viewdict)
+    if (!doc.viewdict())
         newview();
-    if (!curAle)
+    Ale* ale = doc.curAle();
+    if (!ale)
         return;
-    if (!viewdict) {
+    if (!doc.viewdict() || ale->keys.empty()) {
         // No names to make a view from: an empty table.
-        model->setDocument(curAle.get());
+        model->refresh();
         return;
     }
-    headings = curAle->keys;
-    if (!fits(*viewdict, headings))
+    if (!fits(*doc.viewdict(), ale->keys))
         newview();
     layoutColumns();
-    if (curAle->keys.empty()) {
-        model->setDocument(curAle.get());
-        return;
-    }
-    lock = true;
-    if (curAle->keys.size() > 1)
+    doc.setLock(true);
+    if (ale->keys.size() > 1)
         savePos();
     applyHeadingCheck();
     refillColumnLists();
     // The whole table is read again from the document; the model builds
     // nothing per cell, so this costs the same for ten rows or a hundred thousand.
-    model->setDocument(curAle.get());
+    model->refresh();
     layoutColumns();
     makepreviewcolumn();
-    lock = false;
+    doc.setLock(false);
 }
 
 void Mywindow::applyHeadingCheck() {
-    const HeadingCheck check = syncheader(curAle->header);
+    const HeadingCheck check = syncheader(doc.curAle()->header);
     if (check.fps)
         selectExact(ui->comboBox_FPS, qs(*check.fps));
     if (check.videoFormat)
@@ -85,22 +74,20 @@ void Mywindow::applyHeadingCheck() {
 }
 
 void Mywindow::refillColumnLists() {
-    const QStringList items = toStringList(columnListItems(curAle->keys));
-    const std::vector<std::string> headerlist = prefs.texts("headerlist");
-    for (QComboBox* box : findChildren<QComboBox*>()) {
-        const std::string name = str(box->objectName());
-        if (name.find("column_") == std::string::npos)
+    const QStringList items = toStringList(columnListItems(doc.curAle()->keys));
+    const std::vector<std::string> headerlist = prefs.texts(pref::headerlist);
+    for (const ControlBinding& b : controlBindings()) {
+        if (b.role != ControlRole::ColumnList)
             continue;
+        auto* box = findChild<QComboBox*>(qs(b.objectName));
         box->clear();
         box->addItems(items);
         QString wanted;
-        if (const auto binding = columnListBinding(name)) {
-            if (binding->index) {
-                if (*binding->index < headerlist.size())
-                    wanted = qs(headerlist[*binding->index]);
-            } else {
-                wanted = qs(prefs.text(binding->key));
-            }
+        if (b.index) {
+            if (*b.index < headerlist.size())
+                wanted = qs(headerlist[*b.index]);
+        } else {
+            wanted = qs(prefs.text(b.key));
         }
         if (!selectExact(box, wanted))
             box->setCurrentIndex(0);
@@ -110,43 +97,41 @@ void Mywindow::refillColumnLists() {
 void Mywindow::makepreviewcolumn() {
     // The one place where the panel's lists and fields become preferences;
     // every column command reads its choices from there.
-    std::vector<std::string> headerlist;
-    for (int k = 1; k <= 9; ++k)
-        headerlist.push_back(
-            str(findChild<QComboBox*>(QStringLiteral("comboBox_column_%1").arg(k))->currentText()));
-    headerlist.push_back(str(ui->comboBox_column_target->currentText()));
-    prefs.set("headerlist", headerlist);
-    prefs.set("replace", str(ui->comboBox_column_replace->currentText()));
-    prefs.set("extract", str(ui->comboBox_column_extract->currentText()));
-    prefs.set("delete", str(ui->comboBox_column_delete->currentText()));
-    prefs.set("timecodesource", str(ui->comboBox_column_timecodesource->currentText()));
-    prefs.set("timecodeTarget", str(ui->comboBox_column_timecodetarget->currentText()));
-    prefs.set("remove_path", str(ui->comboBox_column_remove_path->currentText()));
-
-    std::vector<std::string> separators = prefs.texts("seperatorlist");
+    std::vector<std::string> headerlist(10);
+    std::vector<std::string> separators = prefs.texts(pref::seperatorlist);
     if (separators.size() < 9)
         separators.resize(9);
-    for (int k = 1; k <= 9; ++k)
-        separators[static_cast<std::size_t>(k - 1)] =
-            str(findChild<QLineEdit*>(QStringLiteral("lineEdit_plus_%1").arg(k))->text());
-    prefs.set("seperatorlist", separators);
+    for (const ControlBinding& b : controlBindings()) {
+        if (b.role == ControlRole::ColumnList) {
+            const std::string text = str(findChild<QComboBox*>(qs(b.objectName))->currentText());
+            if (b.index)
+                headerlist[*b.index] = text;
+            else
+                prefs.set(b.key, text);
+        } else if (b.role == ControlRole::PanelField) {
+            separators[*b.index] = str(findChild<QLineEdit*>(qs(b.objectName))->text());
+        }
+    }
+    prefs.set(pref::headerlist, headerlist);
+    prefs.set(pref::seperatorlist, separators);
 
-    if (!curAle)
+    if (!doc.curAle())
         return;
-    if (const auto sentence = previewSentence(*curAle, headerlist, separators))
+    if (const auto sentence = previewSentence(*doc.curAle(), headerlist, separators))
         info_status(qs(*sentence));
 }
 
 void Mywindow::layoutColumns() {
     QHeaderView* header = ui->tableWidget->horizontalHeader();
-    if (!curAle || !viewdict)
+    const Ale* ale = doc.curAle();
+    if (!ale || !doc.viewdict())
         return;
-    if (model->columnCount() != static_cast<int>(curAle->keys.size()))
-        model->setDocument(curAle.get());
+    if (model->columnCount() != static_cast<int>(ale->keys.size()))
+        model->refresh();
     // Copies: moving and sizing sections below fire the header's signals,
     // which write into the view.
-    const std::vector<int> order = viewdict->order;
-    const std::vector<int> width = viewdict->width;
+    const std::vector<int> order = doc.viewdict()->order;
+    const std::vector<int> width = doc.viewdict()->width;
     const int n = header->count();
     for (std::size_t v = 0; v < order.size() && static_cast<int>(v) < n; ++v) {
         const int logical = order[v];
@@ -163,7 +148,7 @@ void Mywindow::layoutColumns() {
         }
     }
     for (int i = 0; i < n; ++i) {
-        const bool* shown = viewdict->label(curAle->keys[static_cast<std::size_t>(i)]);
+        const bool* shown = doc.viewdict()->label(ale->keys[static_cast<std::size_t>(i)]);
         ui->tableWidget->setColumnHidden(i, shown && !*shown);
     }
 }
@@ -171,21 +156,21 @@ void Mywindow::layoutColumns() {
 std::vector<int> Mywindow::getorder() const {
     const QHeaderView* header = ui->tableWidget->horizontalHeader();
     std::vector<int> order;
-    const std::size_t n = std::min(headings.size(), static_cast<std::size_t>(header->count()));
-    for (std::size_t v = 0; v < n; ++v)
-        order.push_back(header->logicalIndex(static_cast<int>(v)));
+    for (int v = 0; v < header->count(); ++v)
+        order.push_back(header->logicalIndex(v));
     return order;
 }
 
 void Mywindow::setnewheaderpos() {
-    if (!viewdict)
+    if (!doc.viewdict())
         return;
-    viewdict->order = getorder();
+    doc.viewdict()->order = getorder();
 }
 
 void Mywindow::setnewheadersize() {
-    if (!viewdict)
+    if (!doc.viewdict())
         return;
+    std::vector<int>& widths = doc.viewdict()->width;
     const QHeaderView* header = ui->tableWidget->horizontalHeader();
     for (int i = 0; i < header->count(); ++i) {
         if (header->isSectionHidden(i))
@@ -193,156 +178,119 @@ void Mywindow::setnewheadersize() {
         const int size = header->sectionSize(i);
         if (size < 1)
             continue;
-        if (static_cast<std::size_t>(i) >= viewdict->width.size())
-            viewdict->width.resize(static_cast<std::size_t>(i) + 1, size);
-        viewdict->width[static_cast<std::size_t>(i)] = size;
+        if (static_cast<std::size_t>(i) >= widths.size())
+            widths.resize(static_cast<std::size_t>(i) + 1, size);
+        widths[static_cast<std::size_t>(i)] = size;
     }
 }
 
 void Mywindow::refreshViewLists() {
-    if (!curAle)
+    const Ale* ale = doc.curAle();
+    if (!ale)
         return;
-    headings = curAle->keys;
-    for (QComboBox* box : findChildren<QComboBox*>()) {
-        const QStringList parts = nameParts(box);
-        if (parts.size() != 2)
+    if (!doc.viewNamesEveryColumn())
+        newview();
+    QStringList items{QStringLiteral("all"), QStringLiteral("none"), QStringLiteral("-----")};
+    for (const auto& name : ale->keys) {
+        const bool* shown = doc.viewdict() ? doc.viewdict()->label(name) : nullptr;
+        items.append(qs(name) + (shown && *shown ? QStringLiteral(" *") : QString()));
+    }
+    ui->comboBox_allheaders->clear();
+    ui->comboBox_allheaders->addItems(items);
+    ui->comboBox_allheaders->setCurrentIndex(2);
+    // Listed after the visibility list, which may just have written a default
+    // view as a new preset.
+    ui->comboBox_binview->clear();
+    ui->comboBox_binview->addItems(toStringList(presetNames(prefs.viewsFolder())));
+
+    // The lists that show a stored choice show it again.
+    for (const ControlBinding& b : controlBindings()) {
+        const bool storedChoice = b.role == ControlRole::PresetList ||
+                                  b.role == ControlRole::EncodingList ||
+                                  b.role == ControlRole::ChoiceList;
+        if (!storedChoice || !prefs.has(b.key))
             continue;
-        const QString role = parts[1];
-        if (role.contains(QLatin1String("allheaders"))) {
-            bool complete = viewdict.has_value();
-            for (std::size_t i = 0; complete && i < headings.size(); ++i)
-                complete = viewdict->label(headings[i]) != nullptr;
-            if (!complete)
-                newview();
-            QStringList items{QStringLiteral("all"), QStringLiteral("none"),
-                              QStringLiteral("-----")};
-            for (const auto& name : headings) {
-                const bool* shown = viewdict ? viewdict->label(name) : nullptr;
-                items.append(qs(name) + (shown && *shown ? QStringLiteral(" *") : QString()));
-            }
-            box->clear();
-            box->addItems(items);
-            box->setCurrentIndex(2);
-            continue;
-        }
-        if (role.contains(QLatin1String("binview"))) {
-            // Listed here, not before the loop: the visibility list may just
-            // have written a default view as a new preset.
-            box->clear();
-            box->addItems(toStringList(presetNames(prefs.viewsFolder())));
-        }
-        const std::string key = str(role);
-        if (!prefs.has(key))
-            continue;
-        if (!selectExact(box, qs(prefs.text(key))))
+        auto* box = findChild<QComboBox*>(qs(b.objectName));
+        if (!selectExact(box, qs(prefs.text(b.key))))
             box->setCurrentIndex(0);
     }
 }
 
 void Mywindow::setIface() {
-    if (!curAle)
+    const Ale* ale = doc.curAle();
+    if (!ale)
         return;
     refreshViewLists();
-    if (!viewdict)
+    if (!doc.viewdict())
         return;
     // A view that cannot lay these columns out (a preset whose order repeats or
     // misses a column, or lacks widths) is replaced before any layout: laying
     // it out would fire the header's signals and turn it into some other view.
-    if (!fits(*viewdict, headings))
+    if (!fits(*doc.viewdict(), ale->keys))
         newview();
     layoutColumns();
     displayAle();
 }
 
 void Mywindow::newview() {
-    if (!curAle || curAle->keys.empty())
+    const Ale* ale = doc.curAle();
+    if (!ale || ale->keys.empty())
         return;
-    headings = curAle->keys;
-    viewdict = defaultView(headings, ui->tableWidget->width());
     // Saved as "all_headings", which becomes the current preset. Every caller
     // lays out and displays right after, so only the lists are refreshed here.
-    prefs.set("binview", std::string("all_headings"));
-    writePreset(presetFile(QStringLiteral("all_headings")));
+    reportPresetError(doc.newview(ui->tableWidget->width()));
     refreshViewLists();
 }
 
-std::filesystem::path Mywindow::presetFile(const QString& name) const {
-    return prefs.viewsFolder() / (str(name) + ".json");
-}
-
-void Mywindow::writePreset(const std::filesystem::path& file) {
-    std::string error;
-    if (!saveFileAtomic(file, presetText(*viewdict), &error))
+void Mywindow::reportPresetError(const std::string& error) {
+    if (!error.empty())
         warnuser(QStringLiteral("Could not save the view preset:\n") + qs(error));
 }
 
-bool Mywindow::readPreset(const QString& nameOrPath) {
-    QString name = nameOrPath;
-    if (!name.endsWith(QLatin1String(".json")))
-        name += QLatin1String(".json");
-    std::filesystem::path file = str(name);
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec))
-        file = prefs.viewsFolder() / str(name);
-    std::string text;
-    if (!readWholeFile(file, text))
-        return false;
-    const auto view = parsePreset(text);
-    if (!view)
-        return false;
-    viewdict = *view;
-    const std::string fileName = file.filename().string();
-    prefs.set("binview", fileName.substr(0, fileName.size() - 5));
-    return true;
-}
-
 bool Mywindow::loadbinview(const QString& nameOrPath) {
-    if (!readPreset(nameOrPath))
+    if (!doc.readPreset(str(nameOrPath)))
         return false;
     setIface();
     return true;
 }
 
 void Mywindow::savebinview(const QString& name) {
-    if (!curAle || !viewdict)
+    if (!doc.curAle() || !doc.viewdict())
         return;
     std::filesystem::path file;
     if (!name.isEmpty()) {
-        file = presetFile(name);
+        file = doc.presetFile(str(name));
     } else {
-        const QString chosen = dialogs().saveFileName(
-            this, QStringLiteral("Save preset as:"),
-            QString::fromStdString(presetFile(qs(prefs.text("binview"))).string()),
-            QStringLiteral("JSON files (*.json)"));
+        const QString chosen =
+            dialogs().saveFileName(this, QStringLiteral("Save preset as:"),
+                                   fromPath(doc.presetFile(prefs.text(pref::binview))),
+                                   QStringLiteral("JSON files (*.json)"));
         if (chosen.isEmpty())
             return;
-        file = str(chosen);
+        file = toPath(chosen);
     }
-    // The preset's name is the file name less its last five characters, the
-    // ".json"; a file saved under another ending is therefore not listed.
-    const std::string fileName = file.filename().string();
-    prefs.set("binview",
-              fileName.size() >= 5 ? fileName.substr(0, fileName.size() - 5) : std::string());
-    writePreset(file);
+    reportPresetError(doc.savePreset(file));
     setIface();
 }
 
 void Mywindow::setpref(const QString& name, const QString& text) {
-    if (name.contains(QLatin1String("allheaders"))) {
+    const ControlBinding* binding = controlBinding(str(QStringLiteral("comboBox_") + name));
+    const ControlRole role = binding ? binding->role : ControlRole::ChoiceList;
+    if (role == ControlRole::ViewList) {
         QString choice = text;
         if (choice.endsWith(QLatin1String(" *")))
             choice.chop(2);
         if (choice.contains(QLatin1String("-----")))
             return;
-        if (viewdict) {
+        if (auto& view = doc.viewdict()) {
             if (choice == QLatin1String("all") || choice == QLatin1String("none")) {
-                for (auto& entry : viewdict->labels)
+                for (auto& entry : view->labels)
                     entry.second = choice == QLatin1String("all");
-            } else if (bool* shown = viewdict->label(str(choice))) {
+            } else if (bool* shown = view->label(str(choice))) {
                 *shown = !*shown;
             }
         }
-    } else if (name.contains(QLatin1String("binview"))) {
+    } else if (role == ControlRole::PresetList) {
         // A preset that loads has been laid out and shown already; one more
         // refresh would only bring the heading check's warning up twice.
         if (loadbinview(text))
@@ -352,7 +300,7 @@ void Mywindow::setpref(const QString& name, const QString& text) {
                                     "or is not a view preset.")
                          .arg(text));
     } else {
-        prefs.set(str(name), str(text));
+        prefs.set(binding && binding->key ? binding->key : str(name), str(text));
     }
     setIface();
 }

@@ -1,6 +1,7 @@
 // Editing and undo: whole-document snapshots taken before every change.
 #include "app/alemodel.h"
 #include "app/mywindow.h"
+#include "app/qtconvert.h"
 
 #include <QString>
 
@@ -9,53 +10,50 @@
 namespace rowmend {
 
 bool Mywindow::setUndo() {
-    // Before the first open there is nothing to take a snapshot of, and the
-    // command that asked must not run.
-    if (!curAle)
+    if (!doc.curAle())
         return false;
     // A snapshot of a big log takes a moment; the table only reads meanwhile.
     UndoResult result;
-    runBusy(QStringLiteral("Saving an undo step ..."), [&] { result = undo.setUndo(*curAle); });
+    runBusy(QStringLiteral("Saving an undo step ..."), [&] { result = doc.setUndo(); });
     if (!result.ok) {
         warnuser(QStringLiteral("Could not save an undo step, so nothing was changed:\n") +
-                 QString::fromStdString(result.error));
+                 qs(result.error));
         return false;
     }
     return true;
 }
 
 void Mywindow::step_back() {
-    if (!curAle)
-        return;
-    const UndoResult result = restoreBusy(QStringLiteral("Undo ..."), &UndoHistory::stepBack);
-    if (!result.ok)
-        warnuser(QStringLiteral("Could not undo:\n") + QString::fromStdString(result.error));
-    if (result.changed)
-        displayAle();
+    restoreBusy(QStringLiteral("Undo ..."), QStringLiteral("Could not undo:\n"),
+                &LogDocument::stepBack);
 }
 
 void Mywindow::step_forward() {
-    if (!curAle)
-        return;
-    const UndoResult result = restoreBusy(QStringLiteral("Redo ..."), &UndoHistory::stepForward);
-    if (!result.ok)
-        warnuser(QStringLiteral("Could not redo:\n") + QString::fromStdString(result.error));
-    if (result.changed)
-        displayAle();
+    restoreBusy(QStringLiteral("Redo ..."), QStringLiteral("Could not redo:\n"),
+                &LogDocument::stepForward);
 }
 
-UndoResult Mywindow::restoreBusy(const QString& label, UndoResult (UndoHistory::*step)(Ale&)) {
-    // The document is replaced away from the event loop, so the table lets go
-    // of it until the step is over.
+void Mywindow::restoreBusy(const QString& label, const QString& failure,
+                           UndoResult (LogDocument::*step)(Ale&)) {
+    if (!doc.curAle())
+        return;
+    // The snapshot is read into a document of its own away from the event
+    // loop, while the table keeps showing the current one; only then does
+    // it take the current one's place.
+    Ale restored;
     UndoResult result;
-    model->setDocument(nullptr);
-    runBusy(label, [&] { result = (undo.*step)(*curAle); });
-    model->setDocument(curAle.get());
-    return result;
+    runBusy(label, [&] { result = (doc.*step)(restored); });
+    if (!result.ok)
+        warnuser(failure + qs(result.error));
+    if (!result.changed)
+        return;
+    doc.finishRestore(std::move(restored));
+    model->refresh();
+    displayAle();
 }
 
 void Mywindow::resetUndo() {
-    const UndoResult result = undo.resetUndo();
+    const UndoResult result = doc.resetUndo();
     // A snapshot that stays behind in the temporary folder is no loss to the
     // user's work; it is only mentioned on the console.
     if (!result.ok)

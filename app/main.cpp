@@ -8,12 +8,13 @@
 #include "app/appcontext.h"
 #include "app/mywindow.h"
 #include "app/theme.h"
+#include "rowmend_version.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Rowmend"));
     QApplication::setOrganizationName(QStringLiteral("Kelpforge"));
-    QApplication::setApplicationVersion(QStringLiteral("1.1.8"));
+    QApplication::setApplicationVersion(QString::fromLatin1(rowmend::kProgramVersion));
 
     const rowmend::AppContext context = rowmend::AppContext::locate();
     if (!context.hasResources())

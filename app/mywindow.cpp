@@ -22,14 +22,14 @@
 
 #include "app/alemodel.h"
 #include "app/qtconvert.h"
+#include "commands/panel.h"
 #include "document/encoding.h"
+#include "prefs/keys.h"
 #include "ui_rowmend.h"
 
 namespace rowmend {
 
 namespace {
-
-constexpr const char* programVersion = "1.1.8";
 
 // The table keeps 20 px to the left and right of the window and starts below
 // the tool panel; these are the window's size minus the table's.
@@ -47,9 +47,7 @@ const QStringList& encodingNames() {
     return names;
 }
 
-// The view lists act on every choice, and after each one they stand on
-// "-----" again: a turn of the mouse wheel over them would hide every column
-// or switch presets without the user meaning to choose anything.
+// Swallows the mouse wheel over a list.
 class WheelBlocker : public QObject {
 public:
     using QObject::QObject;
@@ -59,8 +57,9 @@ public:
 } // namespace
 
 Mywindow::Mywindow(AppContext context, QWidget* parent)
-    : QMainWindow(parent), m_context(std::move(context)), prefs(programVersion, dataFolder()),
-      ui(std::make_unique<Ui_MainWindow>()), m_dialogs(std::make_unique<DialogProvider>()) {
+    : QMainWindow(parent), m_context(std::move(context)), prefs(kProgramVersion, dataFolder()),
+      ui(std::make_unique<Ui_MainWindow>()), m_dialogs(std::make_unique<DialogProvider>()),
+      doc(prefs) {
     setAcceptDrops(true);
     // The preferences exist before the form so that the form can be filled.
     prefs.loadprefs();
@@ -69,17 +68,15 @@ Mywindow::Mywindow(AppContext context, QWidget* parent)
     restorePos();
     connectMenus();
     setIface();
-    fillEncodingBox(ui->comboBox_aleinputencoding, QStringLiteral("aleinputencoding"));
-    fillEncodingBox(ui->comboBox_aleoutputencoding, QStringLiteral("aleoutputencoding"));
     setStartupState();
     connectControls();
     setupTable();
-    lock = true;
+    doc.setLock(true);
     // The last preset used comes back; without a document it only becomes
     // the view, to be laid out at the first display.
-    const QString preset = qs(prefs.text("binview"));
-    if (std::filesystem::is_regular_file(presetFile(preset)))
-        loadbinview(QString::fromStdString(presetFile(preset).string()));
+    const std::filesystem::path preset = doc.presetFile(prefs.text(pref::binview));
+    if (std::filesystem::is_regular_file(preset))
+        loadbinview(fromPath(preset));
     else
         newview();
 }
@@ -105,7 +102,7 @@ void Mywindow::setDialogs(std::unique_ptr<DialogProvider> dialogs) {
 void Mywindow::restorePos() {
     // Anything but a full [x, y, height, width] leaves the form's size and the
     // platform's placement.
-    const std::vector<int> pos = prefs.ints("mainPos");
+    const std::vector<int> pos = prefs.ints(pref::mainPos);
     if (pos.size() != 4)
         return;
     move(pos[0], pos[1]);
@@ -134,96 +131,104 @@ void Mywindow::connectMenus() {
 
 void Mywindow::connectControls() {
     // Lists react only to the user's choice (activated), never to the program
-    // filling or selecting them.
-    for (QComboBox* box : findChildren<QComboBox*>()) {
-        const QString name = box->objectName();
+    // filling or selecting them; fields and boxes were filled before this.
+    auto* wheelBlocker = new WheelBlocker(this);
+    for (const ControlBinding& b : controlBindings()) {
+        const QString name = qs(b.objectName);
+        auto* box = findChild<QComboBox*>(name);
         auto onChoice = [box, this](auto handler) {
             connect(box, qOverload<int>(&QComboBox::activated), this,
                     [box, handler](int) { handler(box->currentText()); });
         };
-        if (name.contains(QLatin1String("column_"))) {
+        const QString role = name.section(QLatin1Char('_'), 1);
+        switch (b.role) {
+        case ControlRole::ColumnList:
             onChoice([this](const QString&) { makepreviewcolumn(); });
-        } else if (name.contains(QLatin1String("format"))) {
-            onChoice([this](const QString& text) { setheaderformat(text); });
-        } else if (name.contains(QLatin1String("FPS"))) {
-            onChoice([this](const QString& text) { setheaderfps(text); });
-        } else if (name.contains(QLatin1String("encoding"))) {
-            const QString key = name.section(QLatin1Char('_'), 1);
-            onChoice([this, key](const QString& text) { setpref(key, text); });
-        } else if (name.contains(QLatin1String("timecodeoperator")) ||
-                   name.contains(QLatin1String("digitamount"))) {
-            // Wired with the timecode commands.
-        } else if (name.split(QLatin1Char('_')).size() == 2) {
-            const QString key = name.section(QLatin1Char('_'), 1);
-            onChoice([this, key](const QString& text) { setpref(key, text); });
+            break;
+        case ControlRole::HeadingList:
+            if (std::string_view(b.key) == pref::headingFPS)
+                onChoice([this](const QString& text) { setheaderfps(text); });
+            else
+                onChoice([this](const QString& text) { setheaderformat(text); });
+            break;
+        case ControlRole::PresetList:
+        case ControlRole::ViewList:
+            // These lists act on every choice and stand on "-----" again after
+            // it: a turn of the mouse wheel over them would hide every column
+            // or switch presets without the user meaning to choose anything.
+            box->installEventFilter(wheelBlocker);
+            [[fallthrough]];
+        case ControlRole::EncodingList:
+            onChoice([this, role](const QString& text) { setpref(role, text); });
+            break;
+        case ControlRole::PanelField:
+            connect(findChild<QLineEdit*>(name), &QLineEdit::textChanged, this,
+                    [this] { makepreviewcolumn(); });
+            break;
+        case ControlRole::SearchField:
+            connect(findChild<QLineEdit*>(name), &QLineEdit::textChanged, this,
+                    [this] { setSearchOptions(); });
+            break;
+        case ControlRole::FlagBox:
+            if (std::string_view(b.key) == pref::clipboard)
+                connect(findChild<QCheckBox*>(name), &QCheckBox::clicked, this,
+                        [this] { clipboard(); });
+            break;
+        default:
+            // The timecode lists and the editing controls are wired with
+            // their commands.
+            break;
         }
     }
-    auto* wheelBlocker = new WheelBlocker(this);
-    ui->comboBox_allheaders->installEventFilter(wheelBlocker);
-    ui->comboBox_binview->installEventFilter(wheelBlocker);
-    connect(ui->checkBox_clipboard, &QCheckBox::clicked, this, [this] { clipboard(); });
-    for (int k = 1; k <= 9; ++k)
-        connect(findChild<QLineEdit*>(QStringLiteral("lineEdit_plus_%1").arg(k)),
-                &QLineEdit::textChanged, this, [this] { makepreviewcolumn(); });
-    for (QLineEdit* edit : {ui->lineEdit_plus_10, ui->lineEdit_plus_11, ui->lineEdit_searchdelim})
-        connect(edit, &QLineEdit::textChanged, this, [this] { setSearchOptions(); });
-}
-
-void Mywindow::fillEncodingBox(QComboBox* box, const QString& key) {
-    // The form's "cp1255" and "utf-8" stay first; the platform's names for
-    // the same encodings stand again further down.
-    box->addItems(encodingNames());
-    if (!selectExact(box, qs(prefs.text(key.toStdString()))))
-        box->setCurrentIndex(0);
 }
 
 void Mywindow::setStartupState() {
     // Everything here only sets what the controls show; nothing is connected
     // yet, so no handler runs and no preference changes.
-    selectExact(ui->comboBox_timecodeoperator, qs(prefs.text("timecodeoperator")));
-    ui->lineEdit_TC->setText(qs(prefs.text("timecodevalue")));
-    selectExact(ui->comboBox_digitamount, qs(prefs.text("digitamount")));
-
-    const std::vector<bool> tracks = prefs.flags("tracklist");
-    for (std::size_t n = 0; n < tracks.size(); ++n)
-        if (auto* box = findChild<QCheckBox*>(QStringLiteral("checkBox_ch_%1").arg(n)))
-            box->setChecked(tracks[n]);
-
-    ui->checkBox_clipboard->setChecked(prefs.flag("clipboard"));
-    ui->checkBox_remove_extention->setChecked(prefs.flag("remove_extention"));
-    if (prefs.flag("uppercase"))
-        ui->radioButton_upper->setChecked(true);
-    else
-        ui->radioButton_lower->setChecked(true);
-
-    struct ListField {
-        QLineEdit* edit;
-        const char* key;
-        std::size_t index;
-    };
-    const ListField listFields[] = {
-        {ui->lineEdit_plus_1, "seperatorlist", 0}, {ui->lineEdit_plus_2, "seperatorlist", 1},
-        {ui->lineEdit_plus_3, "seperatorlist", 2}, {ui->lineEdit_plus_4, "seperatorlist", 3},
-        {ui->lineEdit_plus_5, "seperatorlist", 4}, {ui->lineEdit_plus_6, "seperatorlist", 5},
-        {ui->lineEdit_plus_7, "seperatorlist", 6}, {ui->lineEdit_plus_8, "seperatorlist", 7},
-        {ui->lineEdit_plus_9, "seperatorlist", 8}, {ui->lineEdit_plus_10, "searchlist", 0},
-        {ui->lineEdit_plus_11, "searchlist", 1},   {ui->lineEdit_searchdelim, "searchlist", 2},
-    };
-    for (const ListField& field : listFields) {
-        const std::vector<std::string> values = prefs.texts(field.key);
-        if (field.index < values.size())
-            field.edit->setText(qs(values[field.index]));
-    }
-
-    // A line edit named lineEdit_KEY shows the preference KEY when there is one
-    // (firstchar and lastchar in this form).
-    const QString prefix = QStringLiteral("lineEdit_");
-    for (QLineEdit* edit : findChildren<QLineEdit*>()) {
-        if (!edit->objectName().startsWith(prefix))
-            continue;
-        const std::string key = edit->objectName().mid(prefix.size()).toStdString();
-        if (prefs.has(key))
-            edit->setText(qs(prefs.text(key)));
+    for (const ControlBinding& b : controlBindings()) {
+        const QString name = qs(b.objectName);
+        switch (b.role) {
+        case ControlRole::EncodingList: {
+            // The form's "cp1255" and "utf-8" stay first; the platform's names
+            // for the same encodings stand again further down.
+            auto* box = findChild<QComboBox*>(name);
+            box->addItems(encodingNames());
+            if (!selectExact(box, qs(prefs.text(b.key))))
+                box->setCurrentIndex(0);
+            break;
+        }
+        case ControlRole::ChoiceList:
+            selectExact(findChild<QComboBox*>(name), qs(prefs.text(b.key)));
+            break;
+        case ControlRole::PanelField:
+        case ControlRole::SearchField: {
+            const std::vector<std::string> values = prefs.texts(b.key);
+            if (*b.index < values.size())
+                findChild<QLineEdit*>(name)->setText(qs(values[*b.index]));
+            break;
+        }
+        case ControlRole::DigitField:
+        case ControlRole::AmountField:
+            findChild<QLineEdit*>(name)->setText(qs(prefs.text(b.key)));
+            break;
+        case ControlRole::TrackBox: {
+            const std::vector<bool> tracks = prefs.flags(b.key);
+            if (*b.index < tracks.size())
+                findChild<QCheckBox*>(name)->setChecked(tracks[*b.index]);
+            break;
+        }
+        case ControlRole::FlagBox:
+            findChild<QCheckBox*>(name)->setChecked(prefs.flag(b.key));
+            break;
+        case ControlRole::CaseChoice:
+            // The upper-case button is checked when the flag is set, the
+            // lower-case one otherwise.
+            if (prefs.flag(b.key) == (b.objectName == "radioButton_upper"))
+                findChild<QRadioButton*>(name)->setChecked(true);
+            break;
+        default:
+            break;
+        }
     }
 }
 
@@ -235,6 +240,7 @@ void Mywindow::setupTable() {
     menuBar()->setFixedHeight(22);
     statusBar()->hide();
     model = new AleModel(this);
+    model->setDocument(&doc);
     ui->tableWidget->setModel(model);
     QHeaderView* header = ui->tableWidget->horizontalHeader();
     header->setFixedHeight(28);
@@ -254,7 +260,7 @@ void Mywindow::info_status(const QString& theText) {
 }
 
 void Mywindow::show_about() {
-    warnuser(QStringLiteral("this is version ") + qs(prefs.text("version")) +
+    warnuser(QStringLiteral("this is version ") + qs(prefs.text(pref::version)) +
                  QStringLiteral("\r\n"
                                 "Rowmend mends clip logs for film and video post-production.\n"
                                 "Written and kept by Kelpforge."),
@@ -271,16 +277,16 @@ void Mywindow::open_file(const QString& thefile) {
 }
 
 void Mywindow::savePos() {
-    prefs.set("mainPos", nlohmann::ordered_json::array({x(), y(), height(), width()}));
+    prefs.set(pref::mainPos, nlohmann::ordered_json::array({x(), y(), height(), width()}));
 
-    std::vector<int> widths = prefs.ints("columnwidth");
+    std::vector<int> widths = prefs.ints(pref::columnwidth);
     const QHeaderView* header = ui->tableWidget->horizontalHeader();
     const int count = header->count();
     if (widths.size() < static_cast<std::size_t>(count))
         widths.resize(count);
     for (int i = 0; i < count; ++i)
         widths[i] = header->sectionSize(i);
-    prefs.set("columnwidth", widths);
+    prefs.set(pref::columnwidth, widths);
 }
 
 void Mywindow::resizeEvent(QResizeEvent* event) {

@@ -9,6 +9,7 @@
 #include "app/appcontext.h"
 #include "app/dialogprovider.h"
 #include "commands/columnview.h"
+#include "commands/logdocument.h"
 #include "commands/openfiles.h"
 #include "commands/undohistory.h"
 #include "document/ale.h"
@@ -63,15 +64,17 @@ public:
     // current column widths and never loses entries.
     void savePos();
 
-    // The current document (none before the first open) and the second
-    // document of the last merge or append.
-    Ale* currentDocument() { return curAle.get(); }
-    const Ale& secondDocument() const { return newAle; }
-    const std::string& documentBasename() const { return basename; }
+    // The open log: the current document (none before the first open), the
+    // second document of the last merge or append, the base name, the column
+    // view and the undo history.
+    LogDocument& document() { return doc; }
+    Ale* currentDocument() { return doc.curAle(); }
+    const Ale& secondDocument() const { return doc.newAle(); }
+    const std::string& documentBasename() const { return doc.basename(); }
     QTableView* table() const;
     AleModel* tableModel() const { return model; }
-    const std::optional<ColumnView>& columnView() const { return viewdict; }
-    const UndoHistory& undoHistory() const { return undo; }
+    const std::optional<ColumnView>& columnView() const { return doc.viewdict(); }
+    const UndoHistory& undoHistory() const { return doc.undo(); }
 
     // Opening (file dialog when path is empty).
     void picksource(const QString& path = QString(), OpenMode mode = OpenMode::Open);
@@ -114,7 +117,6 @@ protected:
 private:
     void restorePos();
     void connectMenus();
-    void fillEncodingBox(QComboBox* box, const QString& key);
     void setStartupState();
     void setupTable();
     void connectControls();
@@ -122,8 +124,9 @@ private:
     // Runs work away from the event loop while the window shows a busy cursor,
     // and a progress dialog when it takes longer than half a second.
     void runBusy(const QString& label, const std::function<void()>& work);
-    // Runs an Undo or Redo step through runBusy.
-    UndoResult restoreBusy(const QString& label, UndoResult (UndoHistory::*step)(Ale&));
+    // Runs an Undo or Redo step through runBusy and shows what it brought.
+    void restoreBusy(const QString& label, const QString& failure,
+                     UndoResult (LogDocument::*step)(Ale&));
     // The preset list, the column-visibility list and the lists bound by name
     // to preferences.
     void refreshViewLists();
@@ -131,27 +134,15 @@ private:
     void layoutColumns();
     void refillColumnLists();
     void applyHeadingCheck();
-    void writePreset(const std::filesystem::path& file);
-    // Makes a preset file the column view and its name binview; false when it
-    // is missing or is no preset, and then nothing changes.
-    bool readPreset(const QString& nameOrPath);
-    std::filesystem::path presetFile(const QString& name) const;
+    // Says so when a preset file could not be written.
+    void reportPresetError(const std::string& error);
     QString startPath(const char* folderKey) const;
 
     AppContext m_context;
     Prefs prefs;
     std::unique_ptr<Ui_MainWindow> ui;
     std::unique_ptr<DialogProvider> m_dialogs;
-    // True while the program itself fills the table, so its changes are not
-    // taken for edits.
-    bool lock = true;
-
-    std::unique_ptr<Ale> curAle;
-    Ale newAle;
-    std::string basename;
-    std::optional<ColumnView> viewdict;
-    std::vector<std::string> headings;
-    UndoHistory undo;
+    LogDocument doc;
     AleModel* model = nullptr;
 };
 

@@ -3,10 +3,8 @@
 #include "app/mywindow.h"
 #include "app/qtconvert.h"
 
-#include "document/alefile.h"
-#include "document/csvfile.h"
-#include "document/filenames.h"
 #include "document/searchtext.h"
+#include "prefs/keys.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -22,90 +20,84 @@ QString Mywindow::startPath(const char* folderKey) const {
     // The dialog starts in the remembered folder with the base name offered.
     const std::string folder = prefs.text(folderKey);
     if (folder.empty())
-        return qs(basename);
-    return QDir(qs(folder)).filePath(qs(basename));
+        return qs(doc.basename());
+    return QDir(qs(folder)).filePath(qs(doc.basename()));
 }
 
 void Mywindow::saveale() {
-    if (!curAle || curAle->keys.empty()) {
+    if (!doc.hasColumns()) {
         warnuser(QStringLiteral("nothing loaded!"));
         return;
     }
     const QString chosen =
-        dialogs().saveFileName(this, QStringLiteral("Save ALE as:"), startPath("lastinputloc"),
+        dialogs().saveFileName(this, QStringLiteral("Save ALE as:"), startPath(pref::lastinputloc),
                                QStringLiteral("Ale files (*.ale)"));
     if (chosen.isEmpty())
         return;
     const std::filesystem::path file = toPath(chosen);
-    prefs.set("lastinputloc", file.parent_path().string());
+    prefs.set(pref::lastinputloc, file.parent_path().string());
 
     WriteResult result;
-    const std::string format = prefs.text("headingFormat");
-    const std::string fps = prefs.text("headingFPS");
-    const std::string encoding = prefs.text("aleoutputencoding");
-    runBusy(QStringLiteral("Writing %1 ...").arg(chosen),
-            [&] { result = writeAle(file, *curAle, format, fps, encoding); });
+    runBusy(QStringLiteral("Writing %1 ...").arg(chosen), [&] { result = doc.saveAle(file); });
     if (!result.ok) {
         warnuser(QStringLiteral("The ALE was not saved:\n") + qs(result.error));
         return;
     }
-    basename = stemOf(file.filename().string());
-    setWindowTitle(qs(basename));
+    setWindowTitle(qs(doc.basename()));
     if (result.replaced > 0)
         warnuser(QStringLiteral("%1 character(s) cannot be written in %2 and were written as "
                                 "\"?\" in %3.")
                      .arg(result.replaced)
-                     .arg(qs(encoding), chosen));
+                     .arg(qs(prefs.text(pref::aleoutputencoding)), chosen));
 }
 
 void Mywindow::setheaderformat(const QString& text) {
-    prefs.set("headingFormat", text.toStdString());
+    prefs.set(pref::headingFormat, str(text));
 }
 
 void Mywindow::setheaderfps(const QString& text) {
-    prefs.set("headingFPS", text.toStdString());
+    prefs.set(pref::headingFPS, str(text));
 }
 
 void Mywindow::savecsv() {
-    if (!curAle || curAle->keys.empty()) {
+    if (!doc.hasColumns()) {
         warnuser(QStringLiteral("nothing loaded!"));
         return;
     }
     const QString chosen =
-        dialogs().saveFileName(this, QStringLiteral("Save CSV as:"), startPath("lastinputloc"),
+        dialogs().saveFileName(this, QStringLiteral("Save CSV as:"), startPath(pref::lastinputloc),
                                QStringLiteral("CSV files (*.csv)"));
     if (chosen.isEmpty())
         return;
-    bool ok = false;
-    std::string error;
+    WriteResult result;
     runBusy(QStringLiteral("Writing %1 ...").arg(chosen),
-            [&] { ok = writeCsv(toPath(chosen), *curAle, &error); });
-    if (!ok)
-        warnuser(QStringLiteral("The CSV file was not saved:\n") + qs(error));
+            [&] { result = doc.saveCsv(toPath(chosen)); });
+    if (!result.ok)
+        warnuser(QStringLiteral("The CSV file was not saved:\n") + qs(result.error));
 }
 
 void Mywindow::saveSearchtext() {
-    if (!curAle || curAle->keys.empty()) {
+    if (!doc.hasColumns()) {
         warnuser(QStringLiteral("nothing loaded!"));
         return;
     }
-    const Column* column = curAle->column(prefs.text("extract"));
+    const Column* column = doc.curAle()->column(prefs.text(pref::extract));
     if (!column) {
         warnuser(QStringLiteral("Pick the column of the search text first!"));
         return;
     }
     const QString chosen =
-        dialogs().saveFileName(this, QStringLiteral("Save search TXT as:"), startPath("lastloc"),
-                               QStringLiteral("TXT files (*.txt)"));
+        dialogs().saveFileName(this, QStringLiteral("Save search TXT as:"),
+                               startPath(pref::lastloc), QStringLiteral("TXT files (*.txt)"));
     if (chosen.isEmpty())
         return;
     const std::filesystem::path file = toPath(chosen);
-    prefs.set("lastloc", file.parent_path().string());
+    prefs.set(pref::lastloc, file.parent_path().string());
 
-    const std::vector<std::string> options = prefs.texts("searchlist");
+    const std::vector<std::string> options = prefs.texts(pref::searchlist);
     auto option = [&](std::size_t i) { return i < options.size() ? options[i] : std::string(); };
     const std::string text = searchText(*column, option(0), option(1), option(2));
-    if (prefs.flag("clipboard"))
+    if (prefs.flag(pref::clipboard))
         QGuiApplication::clipboard()->setText(qs(text));
     const WriteResult result = writeSearchText(file, text);
     if (!result.ok)
@@ -113,14 +105,14 @@ void Mywindow::saveSearchtext() {
 }
 
 void Mywindow::setSearchOptions() {
-    prefs.set("searchlist",
+    prefs.set(pref::searchlist,
               std::vector<std::string>{ui->lineEdit_plus_10->text().toStdString(),
                                        ui->lineEdit_plus_11->text().toStdString(),
                                        ui->lineEdit_searchdelim->text().toStdString()});
 }
 
 void Mywindow::clipboard() {
-    prefs.set("clipboard", !prefs.flag("clipboard"));
+    prefs.set(pref::clipboard, !prefs.flag(pref::clipboard));
 }
 
 } // namespace rowmend

@@ -165,15 +165,8 @@ int convertCommand(const std::vector<std::string>& args) {
     const auto ale = load(parsed->files[0], *parsed);
     if (!ale)
         return kFailed;
-    if (extension == ".csv") {
-        std::string why;
-        if (!writeCsv(out, *ale, &why)) {
-            error(why);
-            return kFailed;
-        }
-        return 0;
-    }
-    const WriteResult r = writeAle(out, *ale, format, fps, outputEncoding);
+    const WriteResult r = extension == ".csv" ? writeCsv(out, *ale)
+                                              : writeAle(out, *ale, format, fps, outputEncoding);
     if (!r.ok) {
         error(r.error);
         return kFailed;

@@ -12,11 +12,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A new, uniquely named empty file in the system temporary folder (TMPDIR
-// respected) whose name ends in ".und".
-bool makeSnapshotFile(fs::path& out, std::string& error) {
+// A new, uniquely named empty file in `folder` (empty: the system temporary
+// folder, TMPDIR respected) whose name ends in ".und".
+bool makeSnapshotFile(const fs::path& folder, fs::path& out, std::string& error) {
     std::error_code ec;
-    const fs::path dir = fs::temp_directory_path(ec);
+    const fs::path dir = folder.empty() ? fs::temp_directory_path(ec) : folder;
     if (ec) {
         error = "Could not find the temporary folder: " + ec.message();
         return false;
@@ -48,7 +48,7 @@ UndoHistory::~UndoHistory() {
 UndoResult UndoHistory::appendSnapshot(const Ale& ale) {
     UndoResult result;
     fs::path file;
-    if (!makeSnapshotFile(file, result.error)) {
+    if (!makeSnapshotFile(m_folder, file, result.error)) {
         result.ok = false;
         return result;
     }
@@ -99,30 +99,30 @@ UndoResult UndoHistory::restoreAt(Ale& ale, std::size_t index) {
     return result;
 }
 
-UndoResult UndoHistory::stepBack(Ale& ale) {
+UndoResult UndoHistory::stepBack(const Ale& shown, Ale& restored) {
     if (m_undoPos == 0)
         return {};
     if (m_undoPos == m_undolist.size()) {
-        UndoResult saved = appendSnapshot(ale);
+        UndoResult saved = appendSnapshot(shown);
         if (!saved.ok)
             return saved;
-        UndoResult result = restoreAt(ale, m_undoPos - 1);
+        UndoResult result = restoreAt(restored, m_undoPos - 1);
         if (result.ok)
             m_undoPos -= 1;
         else
             discardFrom(m_undolist.size() - 1); // back to exactly where we were
         return result;
     }
-    UndoResult result = restoreAt(ale, m_undoPos - 1);
+    UndoResult result = restoreAt(restored, m_undoPos - 1);
     if (result.ok)
         m_undoPos -= 1;
     return result;
 }
 
-UndoResult UndoHistory::stepForward(Ale& ale) {
+UndoResult UndoHistory::stepForward(Ale& restored) {
     if (m_undoPos + 1 >= m_undolist.size())
         return {};
-    UndoResult result = restoreAt(ale, m_undoPos + 1);
+    UndoResult result = restoreAt(restored, m_undoPos + 1);
     if (result.ok)
         m_undoPos += 1;
     return result;

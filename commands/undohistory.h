@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "document/ale.h"
@@ -23,7 +24,9 @@ struct UndoResult {
 // restored from snapshot p.
 class UndoHistory {
 public:
-    UndoHistory() = default;
+    // Snapshots go to `folder`; empty means the system's temporary folder
+    // (TMPDIR respected).
+    explicit UndoHistory(std::filesystem::path folder = {}) : m_folder(std::move(folder)) {}
     UndoHistory(const UndoHistory&) = delete;
     UndoHistory& operator=(const UndoHistory&) = delete;
     // The snapshot files belong to this history alone; none outlives it.
@@ -35,10 +38,12 @@ public:
     // must not run.
     UndoResult setUndo(const Ale& ale);
     // Undo. At the end of the stack the shown document is saved first, so Redo
-    // can bring it back.
-    UndoResult stepBack(Ale& ale);
+    // can bring it back. The document to show goes into `restored`, which may
+    // be `shown` itself; on failure `restored` is untouched.
+    UndoResult stepBack(const Ale& shown, Ale& restored);
+    UndoResult stepBack(Ale& ale) { return stepBack(ale, ale); }
     // Redo.
-    UndoResult stepForward(Ale& ale);
+    UndoResult stepForward(Ale& restored);
     // Deletes every snapshot file it can and empties the stack. ok is false
     // when some file stayed on disk.
     UndoResult resetUndo();
@@ -53,6 +58,7 @@ private:
     // Deletes the files from index on and drops them from the list.
     void discardFrom(std::size_t index);
 
+    std::filesystem::path m_folder;
     std::vector<std::filesystem::path> m_undolist;
     std::size_t m_undoPos = 0;
 };

@@ -484,8 +484,10 @@ std::string csvText(const Ale& ale) {
     return out;
 }
 
-bool writeCsv(const std::filesystem::path& path, const Ale& ale, std::string* error) {
-    return saveFileAtomic(path, csvText(ale), error);
+WriteResult writeCsv(const std::filesystem::path& path, const Ale& ale) {
+    WriteResult result;
+    result.ok = saveFileAtomic(path, csvText(ale), &result.error);
+    return result;
 }
 
 } // namespace rowmend

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/ale.h"
+#include "document/encoding.h"
 #include "document/loadresult.h"
 
 #include <cstddef>
@@ -97,8 +98,8 @@ LoadResult readcsv(Ale& ale, const std::filesystem::path& path, const std::strin
 // field written as "" so it differs from a blank line.
 std::string csvText(const Ale& ale);
 
-// Writes csvText as UTF-8 through a temporary file renamed over `path`. False
-// with a reason naming the file in *error; the old file is then untouched.
-bool writeCsv(const std::filesystem::path& path, const Ale& ale, std::string* error = nullptr);
+// Writes csvText as UTF-8 through a temporary file renamed over `path`. On
+// failure the reason names the file, and the old file is untouched.
+WriteResult writeCsv(const std::filesystem::path& path, const Ale& ale);
 
 } // namespace rowmend

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "document/savefile.h"
+#include "prefs/keys.h"
 
 namespace rowmend {
 namespace fs = std::filesystem;
@@ -31,46 +32,46 @@ struct KeyDefault {
 std::vector<KeyDefault> defaultsTable(const std::string& version) {
     const Json none = Json::array();
     return {
-        {"version", Kind::Text, version},
-        {"colorsystem", Kind::Text, "25"},
-        {"lastloc", Kind::Text, ""},
-        {"lastinputloc", Kind::Text, ""},
+        {pref::version, Kind::Text, version},
+        {pref::colorsystem, Kind::Text, "25"},
+        {pref::lastloc, Kind::Text, ""},
+        {pref::lastinputloc, Kind::Text, ""},
         // Either nothing stored yet or a full [x, y, height, width].
-        {"mainPos", Kind::Ints, none, 4, 4, true},
-        {"columnwidth", Kind::Ints, none},
-        {"sourceSub", Kind::Integer, 1},
+        {pref::mainPos, Kind::Ints, none, 4, 4, true},
+        {pref::columnwidth, Kind::Ints, none},
+        {pref::sourceSub, Kind::Integer, 1},
         // The panel reads entries 0 to 9.
-        {"headerlist", Kind::Texts, Json(std::vector<std::string>(13)), 10, SIZE_MAX, false},
-        {"seperatorlist", Kind::Texts, Json(std::vector<std::string>(9)), 9, 9, false},
-        {"searchlist", Kind::Texts, Json{"*", "*", "|"}, 3, 3, false},
-        {"extract", Kind::Text, "Name"},
-        {"replace", Kind::Text, "Name"},
-        {"delete", Kind::Text, "Duration"},
-        {"remove_path", Kind::Text, "Sync Audio"},
-        {"remove_extention", Kind::Boolean, false},
-        {"firstchar", Kind::Text, "1"},
-        {"lastchar", Kind::Text, "20"},
-        {"timecodesource", Kind::Text, "Start"},
-        {"timecodeTarget", Kind::Text, "Start"},
-        {"timecodeoperator", Kind::Text, "To Frames"},
-        {"timecodevalue", Kind::Text, "00:00:01:00"},
-        {"digitamount", Kind::Text, "7"},
-        {"headingFPS", Kind::Text, "FPS 25"},
-        {"headingFormat", Kind::Text, "VIDEO_FORMAT 1080"},
-        {"currentmergecolumn", Kind::Text, "Name"},
-        {"targetmergecolumn", Kind::Text, "file nr"},
-        {"currentstart", Kind::Text, "Start"},
-        {"currentend", Kind::Text, "End"},
-        {"targetstart", Kind::Text, "Start"},
-        {"targetend", Kind::Text, "End"},
-        {"columnstocopy", Kind::Texts, none},
-        {"mergetype", Kind::Integer, 1},
-        {"binview", Kind::Text, "all_headings"},
-        {"aleinputencoding", Kind::Text, "cp1255"},
-        {"aleoutputencoding", Kind::Text, "cp1255"},
-        {"clipboard", Kind::Boolean, true},
-        {"tracklist", Kind::Bools, Json(std::vector<bool>(25, true)), 25, 25, false},
-        {"uppercase", Kind::Boolean, true},
+        {pref::headerlist, Kind::Texts, Json(std::vector<std::string>(13)), 10, SIZE_MAX, false},
+        {pref::seperatorlist, Kind::Texts, Json(std::vector<std::string>(9)), 9, 9, false},
+        {pref::searchlist, Kind::Texts, Json{"*", "*", "|"}, 3, 3, false},
+        {pref::extract, Kind::Text, "Name"},
+        {pref::replace, Kind::Text, "Name"},
+        {pref::deleteColumn, Kind::Text, "Duration"},
+        {pref::remove_path, Kind::Text, "Sync Audio"},
+        {pref::remove_extention, Kind::Boolean, false},
+        {pref::firstchar, Kind::Text, "1"},
+        {pref::lastchar, Kind::Text, "20"},
+        {pref::timecodesource, Kind::Text, "Start"},
+        {pref::timecodeTarget, Kind::Text, "Start"},
+        {pref::timecodeoperator, Kind::Text, "To Frames"},
+        {pref::timecodevalue, Kind::Text, "00:00:01:00"},
+        {pref::digitamount, Kind::Text, "7"},
+        {pref::headingFPS, Kind::Text, "FPS 25"},
+        {pref::headingFormat, Kind::Text, "VIDEO_FORMAT 1080"},
+        {pref::currentmergecolumn, Kind::Text, "Name"},
+        {pref::targetmergecolumn, Kind::Text, "file nr"},
+        {pref::currentstart, Kind::Text, "Start"},
+        {pref::currentend, Kind::Text, "End"},
+        {pref::targetstart, Kind::Text, "Start"},
+        {pref::targetend, Kind::Text, "End"},
+        {pref::columnstocopy, Kind::Texts, none},
+        {pref::mergetype, Kind::Integer, 1},
+        {pref::binview, Kind::Text, "all_headings"},
+        {pref::aleinputencoding, Kind::Text, "cp1255"},
+        {pref::aleoutputencoding, Kind::Text, "cp1255"},
+        {pref::clipboard, Kind::Boolean, true},
+        {pref::tracklist, Kind::Bools, Json(std::vector<bool>(25, true)), 25, 25, false},
+        {pref::uppercase, Kind::Boolean, true},
     };
 }
 
@@ -160,9 +161,10 @@ template <typename T> std::vector<T> listOf(const Json& record, const std::strin
 
 } // namespace
 
-Prefs::Prefs(std::string version, fs::path dataFolder)
-    : m_version(std::move(version)), m_dataFolder(std::move(dataFolder)), m_record(Json::object()) {
-    m_record["version"] = m_version;
+Prefs::Prefs(std::string version, fs::path dataFolder, std::ostream& console)
+    : m_version(std::move(version)), m_dataFolder(std::move(dataFolder)), m_console(console),
+      m_record(Json::object()) {
+    m_record[pref::version] = m_version;
 }
 
 void Prefs::loadprefs() {
@@ -171,9 +173,9 @@ void Prefs::loadprefs() {
         ec.clear();
         fs::create_directories(m_dataFolder, ec);
         if (!ec && fs::is_directory(m_dataFolder, ec)) {
-            std::cout << "succes" << std::endl;
+            m_console << "succes" << std::endl;
         } else {
-            std::cout << "mkdir settingsfolder failed" << std::endl;
+            m_console << "mkdir settingsfolder failed" << std::endl;
             complain("Could not create the settings folder " + m_dataFolder.string() + ": " +
                      ec.message());
         }
@@ -192,7 +194,7 @@ void Prefs::loadprefs() {
     }
 
     // Whatever the file said, the presets live beside this record.
-    m_record["viewpath"] = viewsFolder().string();
+    m_record[pref::viewpath] = viewsFolder().string();
     ec.clear();
     if (!fs::is_directory(viewsFolder(), ec)) {
         ec.clear();
@@ -202,7 +204,7 @@ void Prefs::loadprefs() {
                      ec.message());
     }
 
-    const auto version = m_record.find("version");
+    const auto version = m_record.find(pref::version);
     if (version == m_record.end() || *version != m_version) {
         std::string error;
         if (!refreshprefs(&error))
@@ -229,14 +231,14 @@ bool Prefs::refreshprefs(std::string* error) {
 }
 
 bool Prefs::saveprefs(std::string* error) {
-    std::cout << "SAVING" << std::endl;
+    m_console << "SAVING" << std::endl;
     // viewpath is written last, so a record made from the defaults keeps the
     // table's order in the file.
-    const auto it = m_record.find("viewpath");
+    const auto it = m_record.find(pref::viewpath);
     if (it != m_record.end() && std::next(it) != m_record.end()) {
         Json viewpath = std::move(*it);
-        m_record.erase("viewpath");
-        m_record["viewpath"] = std::move(viewpath);
+        m_record.erase(pref::viewpath);
+        m_record[pref::viewpath] = std::move(viewpath);
     }
     std::string reason;
     if (saveFileAtomic(preferencesFile(), fileText(m_record), &reason))

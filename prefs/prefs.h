@@ -1,10 +1,13 @@
 #pragma once
 
 #include <filesystem>
+#include <iostream>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "rowmend_version.h"
 
 namespace rowmend {
 
@@ -16,7 +19,9 @@ class Prefs {
 public:
     // dataFolder is the per-user data folder; the window computes it so that
     // tests can point it at a private folder.
-    explicit Prefs(std::string version = "1.1.8", std::filesystem::path dataFolder = {});
+    // Console lines (the folder made, each save) go to `console`.
+    explicit Prefs(std::string version = kProgramVersion, std::filesystem::path dataFolder = {},
+                   std::ostream& console = std::cout);
 
     // Creates the data folder if needed, reads the file (or falls back to the
     // defaults), recomputes viewpath, and resets a record of another version.
@@ -52,6 +57,7 @@ private:
 
     std::string m_version;
     std::filesystem::path m_dataFolder;
+    std::ostream& m_console;
     nlohmann::ordered_json m_record;
 };
 

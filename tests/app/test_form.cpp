@@ -11,11 +11,16 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRadioButton>
+#include <QSet>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTest>
 
+#include <map>
 #include <memory>
+
+#include "commands/panel.h"
 
 #include "testenv.h"
 
@@ -307,6 +312,33 @@ private slots:
         if (widget->property("text").isValid() && !qobject_cast<QComboBox*>(widget))
             QCOMPARE(widget->property("text").toString(), text);
         QCOMPARE(int(widget->focusPolicy()), focus == kindDefault ? defaultFocus(kind) : focus);
+    }
+
+    // The window wires, fills and reads its panel by one table; every entry
+    // must name a control of the form of the kind it says, and every list,
+    // field and box of the panel must have an entry.
+    void bindingsTableMatchesTheForm() {
+        static const std::map<ControlKind, QString> kinds{
+            {ControlKind::ComboBox, QStringLiteral("QComboBox")},
+            {ControlKind::LineEdit, QStringLiteral("QLineEdit")},
+            {ControlKind::CheckBox, QStringLiteral("QCheckBox")},
+            {ControlKind::RadioButton, QStringLiteral("QRadioButton")}};
+        QSet<QString> bound;
+        for (const ControlBinding& b : controlBindings()) {
+            const QString name = QString::fromStdString(b.objectName);
+            auto* widget = window()->findChild<QWidget*>(name);
+            QVERIFY2(widget, qPrintable(name));
+            QCOMPARE(QString::fromLatin1(widget->metaObject()->className()), kinds.at(b.kind));
+            QVERIFY2(!bound.contains(name), qPrintable(name));
+            bound.insert(name);
+        }
+        for (QWidget* w : window()->findChildren<QWidget*>()) {
+            const bool control = qobject_cast<QComboBox*>(w) || qobject_cast<QLineEdit*>(w) ||
+                                 qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w);
+            // Combo boxes own a line edit of their own only when editable.
+            if (control && !w->objectName().isEmpty() && !qobject_cast<QComboBox*>(w->parent()))
+                QVERIFY2(bound.contains(w->objectName()), qPrintable(w->objectName()));
+        }
     }
 
     void lineIsSunkenHorizontal() {

@@ -9,20 +9,25 @@ namespace rowmend::test {
 class ModelTest : public QObject {
     Q_OBJECT
 
-    static Ale sample() {
-        Ale ale;
-        ale.initcontent({"Name", "Sc\xc3\xa8ne"});
-        ale.setcontent({"A001", "12"});
-        ale.setcontent({"A002", "13"});
-        return ale;
-    }
+    // An open log holding a small document; no file is read or written.
+    struct Log {
+        Prefs prefs{"1.1.8", {}};
+        LogDocument doc{prefs};
+        Log() {
+            Ale ale;
+            ale.initcontent({"Name", "Sc\xc3\xa8ne"});
+            ale.setcontent({"A001", "12"});
+            ale.setcontent({"A002", "13"});
+            doc.adopt(std::move(ale), OpenMode::Open, "sample.ale");
+        }
+    };
 
 private slots:
     void showsTheDocumentAsItIs() {
-        Ale ale = sample();
-        ale.body[1].pop_back(); // a column that lost a cell
+        Log log;
+        log.doc.curAle()->body[1].pop_back(); // a column that lost a cell
         AleModel model;
-        model.setDocument(&ale);
+        model.setDocument(&log.doc);
         QCOMPARE(model.rowCount(), 2);
         QCOMPARE(model.columnCount(), 2);
         QCOMPARE(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Sc\u00e8ne"));
@@ -35,9 +40,10 @@ private slots:
     }
 
     void editsGoThroughTheHandlerOnly() {
-        Ale ale = sample();
+        Log log;
+        Ale& ale = *log.doc.curAle();
         AleModel model;
-        model.setDocument(&ale);
+        model.setDocument(&log.doc);
         const QModelIndex cell = model.index(0, 1);
         // Without a handler no editor opens, so nothing typed can be lost.
         QVERIFY(!(model.flags(cell) & Qt::ItemIsEditable));

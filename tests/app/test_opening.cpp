@@ -335,28 +335,27 @@ private slots:
         QCOMPARE(messageTexts(made.dialogs),
                  QStringList{"Failed to read the ALE, try another encoding"});
         QCOMPARE(made.dialogs->messages[0].title, QStringLiteral("Warning"));
-        QCOMPARE(QString::fromStdString(w->preferences().text("lastinputloc")), at("broken"));
-        // The title keeps the last successful read.
+        // A read that fails leaves everything as it was: the document and
+        // its unsaved change, the table, the title, the base name, the undo
+        // history and the folder remembered.
+        QCOMPARE(QString::fromStdString(w->preferences().text("lastinputloc")),
+                 openedBefore ? at("") : QString());
         QCOMPARE(w->windowTitle(),
                  openedBefore ? QStringLiteral("good") : QStringLiteral("Rowmend"));
-        if (opening) {
-            QCOMPARE(QString::fromStdString(w->documentBasename()), QStringLiteral("bad"));
-            QVERIFY(w->currentDocument());
+        QCOMPARE(QString::fromStdString(w->documentBasename()),
+                 openedBefore ? QStringLiteral("good") : QString());
+        QCOMPARE(w->currentDocument(), before);
+        if (!openedBefore) {
             QCOMPARE(w->tableModel()->rowCount(), 0);
-            QVERIFY(w->undoHistory().undolist().empty());
             QCOMPARE(snapshotFiles(), QStringList());
-            // Undo has nothing to go back to.
-            control<QAction>(w, "actionUndo")->trigger();
-            QCOMPARE(w->tableModel()->rowCount(), 0);
-            QVERIFY(w->currentDocument()->keys.empty());
-            QCOMPARE(made.dialogs->messages.size(), 1);
-        } else {
-            QCOMPARE(w->currentDocument(), before);
-            QCOMPARE(shownColumn(w->tableModel(), 0), QStringList{"changed"});
-            QCOMPARE(int(w->undoHistory().undolist().size()), 1);
-            control<QAction>(w, "actionUndo")->trigger();
-            QCOMPARE(shownColumn(w->tableModel(), 0), QStringList{"A001"});
+            return;
         }
+        QCOMPARE(shownColumn(w->tableModel(), 0), QStringList{"changed"});
+        QCOMPARE(int(w->undoHistory().undolist().size()), 1);
+        control<QAction>(w, "actionUndo")->trigger();
+        QCOMPARE(shownColumn(w->tableModel(), 0), QStringList{"A001"});
+        QCOMPARE(made.dialogs->messages.size(), 1);
+        Q_UNUSED(opening);
     }
 
     void missingFileIsReported() {

@@ -173,8 +173,8 @@ private slots:
         if (failedOpen) {
             QVERIFY(writeFile(at("empty.csv"), ""));
             openByDialog(made, at("empty.csv"));
-            QVERIFY(w->currentDocument());
-            QVERIFY(w->currentDocument()->keys.empty());
+            // A load that ends keeps no half-read document.
+            QVERIFY(!w->currentDocument());
             made.dialogs->messages.clear();
         }
         click(w, qPrintable(button));

@@ -448,8 +448,8 @@ TEST(WriteCsv, ReadsBackTheSameDocument) {
                                                 {"", "", ""}});
     ScratchDir dir;
     const auto path = dir.path() / "out.csv";
-    std::string error;
-    ASSERT_TRUE(writeCsv(path, original, &error)) << error;
+    const WriteResult written = writeCsv(path, original);
+    ASSERT_TRUE(written.ok) << written.error;
     EXPECT_EQ(readBytes(path), csvText(original));
     Ale back;
     ASSERT_TRUE(readcsv(back, path, "cp1255").goesOn);
@@ -497,9 +497,9 @@ TEST(WriteCsv, ParserReadsBackWhatTheWriterWrites) {
 TEST(WriteCsv, UnwritableFolderLeavesNothingAndSaysWhy) {
     ScratchDir dir;
     const auto path = dir.path() / "missing" / "out.csv";
-    std::string error;
-    EXPECT_FALSE(writeCsv(path, doc({"A"}, {{"1"}}), &error));
-    EXPECT_NE(error.find(path.string()), std::string::npos) << error;
+    const WriteResult written = writeCsv(path, doc({"A"}, {{"1"}}));
+    EXPECT_FALSE(written.ok);
+    EXPECT_NE(written.error.find(path.string()), std::string::npos) << written.error;
     EXPECT_FALSE(std::filesystem::exists(path));
 }
 

@@ -1,8 +1,11 @@
+#include "prefs/keys.h"
 #include "prefs/prefs.h"
 
 #include <string>
 
 #include <gtest/gtest.h>
+
+#include <sstream>
 
 #include "tests/document/scratchdir.h"
 
@@ -166,6 +169,28 @@ TEST_F(PrefsTest, FirstStartWritesTheDefaultsWithoutViewpath) {
     EXPECT_TRUE(fs::is_directory(data / "views"));
     EXPECT_EQ(prefs.text("viewpath"), (data / "views").string());
     EXPECT_EQ(prefs.viewsFolder(), data / "views");
+}
+
+TEST_F(PrefsTest, EveryNamedKeyHasADefaultInTheOrderOfTheFile) {
+    Prefs prefs("1.1.8", data);
+    load(prefs);
+    std::vector<std::string> written;
+    for (const auto& [key, value] : prefs.record().items())
+        written.push_back(key);
+    const std::vector<std::string> named(rowmend::pref::withDefaults.begin(),
+                                         rowmend::pref::withDefaults.end());
+    ASSERT_FALSE(written.empty());
+    EXPECT_EQ(written.back(), rowmend::pref::viewpath);
+    written.pop_back();
+    EXPECT_EQ(written, named);
+}
+
+TEST_F(PrefsTest, ConsoleLinesGoWhereTheCallerSays) {
+    std::ostringstream console;
+    Prefs prefs("1.1.8", data, console);
+    load(prefs);
+    EXPECT_EQ(console.str(), "succes\nSAVING\n");
+    EXPECT_EQ(out, "");
 }
 
 TEST_F(PrefsTest, SavingPutsViewpathLast) {

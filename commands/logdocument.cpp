@@ -1,0 +1,179 @@
+#include "commands/logdocument.h"
+
+#include "commands/panel.h"
+#include "document/alefile.h"
+#include "document/csvfile.h"
+#include "document/filenames.h"
+#include "document/openlog.h"
+#include "document/savefile.h"
+#include "prefs/keys.h"
+
+#include <system_error>
+
+namespace rowmend {
+
+namespace {
+
+constexpr const char* kDefaultPreset = "all_headings";
+constexpr std::string_view kPresetEnding = ".json";
+
+} // namespace
+
+LogDocument::LogDocument(Prefs& prefs, std::filesystem::path undoFolder)
+    : m_prefs(prefs), m_undo(std::move(undoFolder)) {}
+
+// ---- opening -------------------------------------------------------------
+
+LoadResult LogDocument::read(Ale& into, const std::filesystem::path& file) const {
+    return readLogFile(into, file, m_prefs.text(pref::aleinputencoding));
+}
+
+OpenMode LogDocument::adopt(Ale&& doc, OpenMode mode, const std::filesystem::path& file) {
+    if (mode != OpenMode::Open && !m_cur)
+        mode = OpenMode::Open;
+    m_prefs.set(pref::lastinputloc, file.parent_path().string());
+    m_basename = nextBasename(mode, m_basename, file.filename().string());
+    if (mode == OpenMode::Open) {
+        m_cur = std::make_unique<Ale>(std::move(doc));
+        resetUndo();
+        m_prefs.set(pref::headerlist,
+                    dropMissingColumns(m_prefs.texts(pref::headerlist), m_cur->keys));
+    } else {
+        m_new = std::move(doc);
+    }
+    return mode;
+}
+
+LoadResult LogDocument::open(const std::filesystem::path& file, OpenMode mode) {
+    Ale fresh;
+    LoadResult result = read(fresh, file);
+    if (result.goesOn)
+        adopt(std::move(fresh), mode, file);
+    return result;
+}
+
+// ---- column view and presets ----------------------------------------------
+
+std::filesystem::path LogDocument::presetFile(const std::string& name) const {
+    return m_prefs.viewsFolder() / (name + std::string(kPresetEnding));
+}
+
+bool LogDocument::readPreset(const std::string& nameOrPath) {
+    std::string name = nameOrPath;
+    if (!name.ends_with(kPresetEnding))
+        name += kPresetEnding;
+    std::filesystem::path file = name;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec))
+        file = m_prefs.viewsFolder() / name;
+    std::string text;
+    if (!readWholeFile(file, text))
+        return false;
+    auto view = parsePreset(text);
+    if (!view)
+        return false;
+    m_view = std::move(*view);
+    const std::string fileName = file.filename().string();
+    m_prefs.set(pref::binview, fileName.substr(0, fileName.size() - kPresetEnding.size()));
+    return true;
+}
+
+std::string LogDocument::newview(int tableWidth) {
+    if (!m_cur || m_cur->keys.empty())
+        return {};
+    m_view = defaultView(m_cur->keys, tableWidth);
+    return savePreset(presetFile(kDefaultPreset));
+}
+
+std::string LogDocument::savePreset(std::filesystem::path file) {
+    if (!m_view)
+        return {};
+    // The preset's name is the file name without ".json"; a file saved
+    // under any other ending would never be listed.
+    std::string fileName = file.filename().string();
+    if (!fileName.ends_with(kPresetEnding)) {
+        fileName += kPresetEnding;
+        file.replace_filename(fileName);
+    }
+    m_prefs.set(pref::binview, fileName.substr(0, fileName.size() - kPresetEnding.size()));
+    std::string error;
+    saveFileAtomic(file, presetText(*m_view), &error);
+    return error;
+}
+
+bool LogDocument::viewNamesEveryColumn() const {
+    if (!m_view || !m_cur)
+        return false;
+    for (const std::string& name : m_cur->keys)
+        if (!m_view->label(name))
+            return false;
+    return true;
+}
+
+// ---- undo and redo ----------------------------------------------------------
+
+UndoResult LogDocument::setUndo() {
+    // Before the first open there is nothing to take a snapshot of, and the
+    // command that asked must not run.
+    if (!m_cur)
+        return {false, false, {}};
+    return m_undo.setUndo(*m_cur);
+}
+
+UndoResult LogDocument::stepBack(Ale& restored) {
+    if (!m_cur)
+        return {};
+    return m_undo.stepBack(*m_cur, restored);
+}
+
+UndoResult LogDocument::stepForward(Ale& restored) {
+    if (!m_cur)
+        return {};
+    return m_undo.stepForward(restored);
+}
+
+void LogDocument::finishRestore(Ale&& restored) {
+    if (m_cur)
+        *m_cur = std::move(restored);
+}
+
+UndoResult LogDocument::bothHalves(UndoResult (LogDocument::*step)(Ale&)) {
+    Ale restored;
+    const UndoResult result = (this->*step)(restored);
+    if (result.changed)
+        finishRestore(std::move(restored));
+    return result;
+}
+
+UndoResult LogDocument::step_back() {
+    return bothHalves(&LogDocument::stepBack);
+}
+
+UndoResult LogDocument::step_forward() {
+    return bothHalves(&LogDocument::stepForward);
+}
+
+UndoResult LogDocument::resetUndo() {
+    return m_undo.resetUndo();
+}
+
+// ---- saving -------------------------------------------------------------------
+
+WriteResult LogDocument::saveAle(const std::filesystem::path& file) {
+    if (!m_cur)
+        return {false, 0, "nothing loaded!"};
+    WriteResult result =
+        writeAle(file, *m_cur, m_prefs.text(pref::headingFormat), m_prefs.text(pref::headingFPS),
+                 m_prefs.text(pref::aleoutputencoding));
+    if (result.ok)
+        m_basename = stemOf(file.filename().string());
+    return result;
+}
+
+WriteResult LogDocument::saveCsv(const std::filesystem::path& file) const {
+    if (!m_cur)
+        return {false, 0, "nothing loaded!"};
+    return writeCsv(file, *m_cur);
+}
+
+} // namespace rowmend

@@ -1,0 +1,118 @@
+#pragma once
+
+#include "commands/columnview.h"
+#include "commands/openfiles.h"
+#include "commands/undohistory.h"
+#include "document/ale.h"
+#include "document/encoding.h"
+#include "document/loadresult.h"
+#include "prefs/prefs.h"
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace rowmend {
+
+// The open log and everything that belongs to it rather than to a window: the
+// current document `curAle`, the second document `newAle` of the last merge
+// or append, the base name that titles it, the column view in force, the undo
+// history and `lock`. A front end (the window, a script, a test) opens,
+// changes, undoes and saves through it; it shows nothing and asks nothing.
+//
+// The slow steps (reading a file, an undo step) come in two halves where a
+// front end wants to run them away from its event loop: the first half only
+// reads the current document, so a view may keep showing it meanwhile; the
+// second, quick half replaces it.
+class LogDocument {
+public:
+    // The preferences live as long as the document; undoFolder is where the
+    // undo snapshots go (empty: the system's temporary folder).
+    explicit LogDocument(Prefs& prefs, std::filesystem::path undoFolder = {});
+    LogDocument(const LogDocument&) = delete;
+    LogDocument& operator=(const LogDocument&) = delete;
+
+    Prefs& prefs() { return m_prefs; }
+    const Prefs& prefs() const { return m_prefs; }
+
+    // The current document; nullptr before the first successful open.
+    Ale* curAle() { return m_cur.get(); }
+    const Ale* curAle() const { return m_cur.get(); }
+    // True with a current document that has columns: what the save commands need.
+    bool hasColumns() const { return m_cur && !m_cur->keys.empty(); }
+    const Ale& newAle() const { return m_new; }
+    const std::string& basename() const { return m_basename; }
+
+    // True while the program itself fills the table, so that its changes are
+    // not taken for edits by hand.
+    bool lock() const { return m_lock; }
+    void setLock(bool locked) { m_lock = locked; }
+
+    // ---- opening -------------------------------------------------------
+    // Reads a log into `into` with the reader its extension picks and the
+    // "Input:" encoding. Touches nothing of this document.
+    LoadResult read(Ale& into, const std::filesystem::path& file) const;
+    // Takes a document that was read well: as the new current document (a
+    // fresh undo history, column choices it lacks dropped), or as the second
+    // document of a merge or append (without a current document, a merge or
+    // append opens instead). The base name and the remembered folder follow.
+    // Returns the mode that was used.
+    OpenMode adopt(Ale&& doc, OpenMode mode, const std::filesystem::path& file);
+    // Both halves. A read that fails leaves everything as it was.
+    LoadResult open(const std::filesystem::path& file, OpenMode mode = OpenMode::Open);
+
+    // ---- column view and presets --------------------------------------
+    std::optional<ColumnView>& viewdict() { return m_view; }
+    const std::optional<ColumnView>& viewdict() const { return m_view; }
+    // The preset file of a name: the views folder, the name and ".json".
+    std::filesystem::path presetFile(const std::string& name) const;
+    // Makes a preset the column view and its name `binview`: a path of an
+    // existing file, else a name in the views folder (".json" added when
+    // missing). False, changing nothing, when it is missing or no preset.
+    bool readPreset(const std::string& nameOrPath);
+    // The default view of the current document for a table this wide, saved
+    // as the preset "all_headings", which becomes `binview`. Empty on
+    // success, else why the preset file could not be written (the view is
+    // in force all the same). Nothing happens without columns.
+    std::string newview(int tableWidth);
+    // Writes the view to a preset file whose name becomes `binview`; a name
+    // without ".json" gets it. Empty on success, else why not.
+    std::string savePreset(std::filesystem::path file);
+    // True when the view has an entry for every column of the document.
+    bool viewNamesEveryColumn() const;
+
+    // ---- undo and redo -------------------------------------------------
+    const UndoHistory& undo() const { return m_undo; }
+    // A snapshot before a command; when it fails the command must not run.
+    // Without a current document it fails with an empty error.
+    UndoResult setUndo();
+    // Undo and redo, first half: the document to show goes into `restored`.
+    UndoResult stepBack(Ale& restored);
+    UndoResult stepForward(Ale& restored);
+    // Second half: `restored` becomes the current document.
+    void finishRestore(Ale&& restored);
+    // Both halves at once.
+    UndoResult step_back();
+    UndoResult step_forward();
+    UndoResult resetUndo();
+
+    // ---- saving --------------------------------------------------------
+    // Writes the current document as ALE with the stored output heading and
+    // encoding; after a good write its name becomes the base name.
+    WriteResult saveAle(const std::filesystem::path& file);
+    WriteResult saveCsv(const std::filesystem::path& file) const;
+
+private:
+    UndoResult bothHalves(UndoResult (LogDocument::*step)(Ale&));
+
+    Prefs& m_prefs;
+    std::unique_ptr<Ale> m_cur;
+    Ale m_new;
+    std::string m_basename;
+    std::optional<ColumnView> m_view;
+    UndoHistory m_undo;
+    bool m_lock = true;
+};
+
+} // namespace rowmend
