@@ -7,6 +7,7 @@
 #include "document/filenames.h"
 #include "document/openlog.h"
 #include "document/searchtext.h"
+#include "document/utf8.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,12 +1,12 @@
 #include "document/xlsxfile.h"
 
 #include "document/encoding.h"
+#include "document/utf8.h"
 
 #include <pugixml.hpp>
 #include <zip.h>
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -227,10 +227,6 @@ bool readSmallPart(zip_t* zip, const std::string& name, const XlsxLimits& limits
     return true;
 }
 
-bool endsWith(std::string_view s, std::string_view tail) {
-    return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
-}
-
 bool parseUnsigned(std::string_view s, std::uint64_t& value) {
     while (!s.empty() && s.front() == ' ')
         s.remove_prefix(1);
@@ -241,50 +237,6 @@ bool parseUnsigned(std::string_view s, std::uint64_t& value) {
 }
 
 // ---- text --------------------------------------------------------------------
-
-// Appends UTF-8 text with every ill-formed sequence replaced by U+FFFD: the XML
-// parser takes bytes as they come, and a cell must hold text. Each maximal
-// start of a sequence that cannot be completed counts once, as Unicode
-// recommends: "\xE2\x82" is one replacement, "\xC0\xAF" two.
-void appendValidUtf8(std::string& out, std::string_view in) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(in[i]); };
-    std::size_t i = 0;
-    while (i < in.size()) {
-        const unsigned char b = byte(i);
-        if (b < 0x80) {
-            out += static_cast<char>(b);
-            ++i;
-            continue;
-        }
-        std::size_t length = 0;
-        unsigned char low = 0x80, high = 0xBF; // range of the second byte
-        if (b >= 0xC2 && b <= 0xDF) {
-            length = 2;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            length = 3;
-            low = b == 0xE0 ? 0xA0 : 0x80;  // no overlong forms
-            high = b == 0xED ? 0x9F : 0xBF; // no surrogates
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            length = 4;
-            low = b == 0xF0 ? 0x90 : 0x80;
-            high = b == 0xF4 ? 0x8F : 0xBF; // nothing above U+10FFFF
-        }
-        std::size_t good = length == 0 ? 0 : 1;
-        while (good > 0 && good < length && i + good < in.size()) {
-            const unsigned char next = byte(i + good);
-            if (good == 1 ? next < low || next > high : next < 0x80 || next > 0xBF)
-                break;
-            ++good;
-        }
-        if (length != 0 && good == length) {
-            out.append(in.substr(i, length));
-            i += length;
-        } else {
-            out += "\xEF\xBF\xBD";
-            i += std::max<std::size_t>(good, 1);
-        }
-    }
-}
 
 // Text of the string types: OOXML writes characters XML cannot hold as
 // "_xHHHH_" (and a literal "_x" as "_x005F_x").
@@ -302,25 +254,16 @@ std::string unescapeXString(std::string_view s) {
     };
     for (std::size_t i = 0; i < s.size(); ++i) {
         if (s[i] == '_' && i + 6 < s.size() && s[i + 1] == 'x' && s[i + 6] == '_') {
-            unsigned cp = 0;
+            char32_t cp = 0;
             bool ok = true;
             for (std::size_t k = 2; k < 6; ++k) {
                 const int h = hex(s[i + k]);
                 ok = ok && h >= 0;
-                cp = cp * 16 + static_cast<unsigned>(std::max(h, 0));
+                cp = cp * 16 + static_cast<char32_t>(std::max(h, 0));
             }
             // NUL and lone surrogates are no text; such an escape stays as written.
             if (ok && cp != 0 && (cp < 0xD800 || cp > 0xDFFF)) {
-                if (cp < 0x80) {
-                    out += static_cast<char>(cp);
-                } else if (cp < 0x800) {
-                    out += static_cast<char>(0xC0 | (cp >> 6));
-                    out += static_cast<char>(0x80 | (cp & 0x3F));
-                } else {
-                    out += static_cast<char>(0xE0 | (cp >> 12));
-                    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-                    out += static_cast<char>(0x80 | (cp & 0x3F));
-                }
+                appendUtf8(out, cp);
                 i += 6;
                 continue;
             }
@@ -405,8 +348,7 @@ bool scanMarkup(std::string_view text, std::size_t at, Markup& m) {
     const bool closing = rest[1] == '/';
     std::size_t i = at + (closing ? 2 : 1);
     const std::size_t nameStart = i;
-    while (i < text.size() && !std::isspace(static_cast<unsigned char>(text[i])) &&
-           text[i] != '>' && text[i] != '/')
+    while (i < text.size() && !isAsciiSpace(text[i]) && text[i] != '>' && text[i] != '/')
         ++i;
     m.name = localName(text.substr(nameStart, i - nameStart));
     const std::size_t close = closingAngle(text, i, false);
@@ -421,23 +363,22 @@ bool scanMarkup(std::string_view text, std::size_t at, Markup& m) {
 // entity decoding; nothing when the tag has none.
 std::optional<std::string_view> tagAttribute(std::string_view tag, std::string_view name) {
     std::size_t i = 1;
-    while (i < tag.size() && !std::isspace(static_cast<unsigned char>(tag[i])) && tag[i] != '>' &&
-           tag[i] != '/')
+    while (i < tag.size() && !isAsciiSpace(tag[i]) && tag[i] != '>' && tag[i] != '/')
         ++i;
     for (;;) {
-        while (i < tag.size() && std::isspace(static_cast<unsigned char>(tag[i])))
+        while (i < tag.size() && isAsciiSpace(tag[i]))
             ++i;
         const std::size_t nameStart = i;
         while (i < tag.size() && tag[i] != '=' && tag[i] != '>' && tag[i] != '/' &&
-               !std::isspace(static_cast<unsigned char>(tag[i])))
+               !isAsciiSpace(tag[i]))
             ++i;
         const std::string_view attr = tag.substr(nameStart, i - nameStart);
-        while (i < tag.size() && std::isspace(static_cast<unsigned char>(tag[i])))
+        while (i < tag.size() && isAsciiSpace(tag[i]))
             ++i;
         if (attr.empty() || i >= tag.size() || tag[i] != '=')
             return std::nullopt;
         ++i;
-        while (i < tag.size() && std::isspace(static_cast<unsigned char>(tag[i])))
+        while (i < tag.size() && isAsciiSpace(tag[i]))
             ++i;
         if (i >= tag.size() || (tag[i] != '"' && tag[i] != '\''))
             return std::nullopt;
@@ -463,10 +404,7 @@ void toUtf8(PartStream& in, std::string& buf) {
     } else if (buf.starts_with("<?xml")) {
         const std::string_view decl = std::string_view(buf).substr(0, buf.find("?>"));
         if (const auto value = tagAttribute(decl, "encoding")) {
-            std::string lower(*value);
-            std::transform(lower.begin(), lower.end(), lower.begin(),
-                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-            if (lower != "utf-8" && lower != "utf8")
+            if (!equalsIgnoreAsciiCase(*value, "utf-8") && !equalsIgnoreAsciiCase(*value, "utf8"))
                 encoding = *value;
         }
     }
@@ -682,7 +620,7 @@ std::map<std::string, Relationship> relationshipsOf(zip_t* zip, const std::strin
 std::optional<std::string> targetOfType(const std::map<std::string, Relationship>& rels,
                                         std::string_view typeTail) {
     for (const auto& [id, rel] : rels)
-        if (endsWith(rel.type, typeTail))
+        if (rel.type.ends_with(typeTail))
             return rel.target;
     return std::nullopt;
 }
@@ -751,7 +689,7 @@ DateKind formatCodeKind(std::string_view code) {
             const std::string_view inside = code.substr(i + 1, close - i - 1);
             if (!inside.empty() && inside.find_first_not_of("hHmMsS") == std::string_view::npos) {
                 time = true;
-                const char unit = static_cast<char>(std::tolower(inside.front()));
+                const char unit = asciiLower(inside.front());
                 elapsed = std::max(elapsed, unit == 'h' ? 3 : unit == 'm' ? 2 : 1);
             }
             i = close;
@@ -1070,9 +1008,8 @@ std::string cellText(pugi::xml_node c, const CellContext& ctx, std::optional<std
 bool parseCellRef(std::string_view ref, std::uint32_t& column, std::uint64_t& row) {
     std::size_t i = 0;
     std::uint64_t col = 0;
-    while (i < ref.size() && std::isalpha(static_cast<unsigned char>(ref[i]))) {
-        const char up = static_cast<char>(std::toupper(static_cast<unsigned char>(ref[i])));
-        col = col * 26 + static_cast<std::uint64_t>(up - 'A' + 1);
+    while (i < ref.size() && isAsciiAlpha(ref[i])) {
+        col = col * 26 + static_cast<std::uint64_t>(asciiLower(ref[i]) - 'a' + 1);
         if (col > maxColumn)
             return false;
         ++i;
@@ -1204,7 +1141,7 @@ void readWorkbook(Ale& ale, const std::filesystem::path& path, const XlsxLimits&
     std::optional<std::string> sheetPart;
     forChildren(child(wb, "sheets"), "sheet", [&](pugi::xml_node sheet) {
         const auto it = rels.find(attribute(sheet, "id").value());
-        if (!sheetPart && it != rels.end() && endsWith(it->second.type, "/worksheet"))
+        if (!sheetPart && it != rels.end() && it->second.type.ends_with("/worksheet"))
             sheetPart = it->second.target;
     });
     if (!sheetPart)

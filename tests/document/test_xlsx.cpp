@@ -1,4 +1,5 @@
 #include "casename.h"
+#include "document/utf8.h"
 #include "document/xlsxfile.h"
 #include "scratchdir.h"
 #include "tests/fuzz/xlsxmaker.h"
@@ -92,26 +93,22 @@ enum DateStyle {
     UnknownStyle = 42
 };
 
-// The text of a UTF-8 string as UTF-16LE with a byte-order mark (a mark at
-// the start of the UTF-8 text becomes that mark); enough of UTF-8 for these
-// cases: the Basic Multilingual Plane.
+// The text of a UTF-8 string as UTF-16LE (a byte-order mark at the start of
+// the UTF-8 text becomes that mark).
 std::string utf16le(const std::string& utf8) {
     std::string out;
+    const auto unit = [&](char32_t u) {
+        out += static_cast<char>(u & 0xFF);
+        out += static_cast<char>(u >> 8);
+    };
     for (std::size_t i = 0; i < utf8.size();) {
-        const auto b = static_cast<unsigned char>(utf8[i]);
-        unsigned cp = b;
-        std::size_t length = 1;
-        if (b >= 0xE0) {
-            cp = (b & 0x0Fu) << 12 | (static_cast<unsigned char>(utf8[i + 1]) & 0x3Fu) << 6 |
-                 (static_cast<unsigned char>(utf8[i + 2]) & 0x3Fu);
-            length = 3;
-        } else if (b >= 0xC0) {
-            cp = (b & 0x1Fu) << 6 | (static_cast<unsigned char>(utf8[i + 1]) & 0x3Fu);
-            length = 2;
+        const char32_t cp = nextCodePoint(utf8, i);
+        if (cp > 0xFFFF) {
+            unit(0xD800 + ((cp - 0x10000) >> 10));
+            unit(0xDC00 + ((cp - 0x10000) & 0x3FF));
+        } else {
+            unit(cp);
         }
-        out += static_cast<char>(cp & 0xFF);
-        out += static_cast<char>(cp >> 8);
-        i += length;
     }
     return out;
 }
