@@ -3,6 +3,7 @@
 #include "document/utf8.h"
 #include "document/xlsx/xmlpieces.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -13,33 +14,50 @@
 namespace rowmend::xlsx {
 namespace {
 
-// The built-in formats that show dates and times.
-DateKind builtinKind(std::uint64_t id) {
-    if (id >= 14 && id <= 17)
-        return DateKind::Date;
-    if ((id >= 18 && id <= 21) || id == 45 || id == 47)
-        return DateKind::Time;
-    if (id == 22)
-        return DateKind::DateTime;
-    if (id == 46)
-        return DateKind::ElapsedHours;
-    // The East-Asian built-in formats: dates or times by the workbook's locale.
-    if ((id >= 27 && id <= 36) || (id >= 50 && id <= 58))
-        return DateKind::ByValue;
-    return DateKind::None;
+DateFormat elapsed(std::string_view fields) {
+    DateFormat f{DateKind::Elapsed};
+    for (char unit : fields)
+        if (f.fieldCount < f.fields.size())
+            f.fields[f.fieldCount++] = unit;
+    return f;
 }
 
-// What a format code shows: its date and time letters count only outside
-// quoted text, escapes, fill and padding characters and brackets, except the
-// elapsed-time brackets [h], [mm], [ss]. Only the first section is looked at.
-// An "m" alone is a month; beside h or s it counts as minutes.
-DateKind formatCodeKind(std::string_view code) {
-    bool date = false;
-    bool time = false;
-    bool m = false;
-    int elapsed = 0; // largest elapsed unit: 3 hours, 2 minutes, 1 seconds
+// What a built-in format shows. The East-Asian ones (27-36, 50-58) are written
+// differently by each locale, but 32-35 always show a time of day and the
+// others a date.
+DateFormat builtinFormat(std::uint64_t id) {
+    if ((id >= 14 && id <= 17) || (id >= 27 && id <= 31) || id == 36 || (id >= 50 && id <= 58))
+        return {DateKind::Date};
+    if ((id >= 18 && id <= 21) || (id >= 32 && id <= 35) || id == 45 || id == 47)
+        return {DateKind::Time};
+    if (id == 22)
+        return {DateKind::DateTime};
+    if (id == 46)
+        return elapsed("hms");
+    return {};
+}
+
+// One date or time field of a format code: 'y', 'd', 'h', 's', 'm' (minutes or
+// months, not yet told apart), or after telling 'M' (months) and 'm' (minutes).
+struct Field {
+    char unit;
+    bool bracketed; // [h], [mm], [ss]: elapsed time
+};
+
+// Whether `code` continues at `at` with `marker`, in any case.
+bool markerAt(std::string_view code, std::size_t at, std::string_view marker) {
+    return equalsIgnoreAsciiCase(code.substr(at, marker.size()), marker);
+}
+
+// The date and time fields of the first section of a code, in order. A run of
+// one letter ("yyyy") is one field. Letters count only outside quoted text,
+// brackets (but for elapsed fields) and the markers AM/PM and A/P, and not
+// right after "\", "_" or "*". An "m" is minutes right after an h or right
+// before an s, otherwise a month.
+std::vector<Field> codeFields(std::string_view code) {
+    std::vector<Field> fields;
     for (std::size_t i = 0; i < code.size(); ++i) {
-        const char c = code[i];
+        const char c = asciiLower(code[i]);
         if (c == ';')
             break;
         if (c == '"') {
@@ -47,55 +65,61 @@ DateKind formatCodeKind(std::string_view code) {
             if (close == std::string_view::npos)
                 break;
             i = close;
-            continue;
-        }
-        if (c == '\\' || c == '_' || c == '*') {
-            ++i;
-            continue;
-        }
-        if (c == '[') {
+        } else if (c == '\\' || c == '_' || c == '*') {
+            ++i; // the character after it is shown, filled or padded, never a field
+        } else if (c == '[') {
             const auto close = code.find(']', i + 1);
             if (close == std::string_view::npos)
                 break;
+            // Colours, conditions and locales are brackets too; only a run of
+            // one of h, m, s counts elapsed time.
             const std::string_view inside = code.substr(i + 1, close - i - 1);
-            if (!inside.empty() && inside.find_first_not_of("hHmMsS") == std::string_view::npos) {
-                time = true;
-                const char unit = asciiLower(inside.front());
-                elapsed = std::max(elapsed, unit == 'h' ? 3 : unit == 'm' ? 2 : 1);
-            }
+            const char unit = inside.empty() ? 0 : asciiLower(inside.front());
+            if ((unit == 'h' || unit == 'm' || unit == 's') &&
+                std::all_of(inside.begin(), inside.end(),
+                            [&](char k) { return asciiLower(k) == unit; }))
+                fields.push_back({unit, true});
             i = close;
-            continue;
-        }
-        switch (c) {
-        case 'y':
-        case 'Y':
-        case 'd':
-        case 'D':
-            date = true;
-            break;
-        case 'h':
-        case 'H':
-        case 's':
-        case 'S':
-            time = true;
-            break;
-        case 'm':
-        case 'M':
-            m = true;
-            break;
-        default:
-            break;
+        } else if (markerAt(code, i, "am/pm")) {
+            i += 4;
+        } else if (markerAt(code, i, "a/p")) {
+            i += 2;
+        } else if (c == 'y' || c == 'd' || c == 'h' || c == 'm' || c == 's') {
+            while (i + 1 < code.size() && asciiLower(code[i + 1]) == c)
+                ++i;
+            fields.push_back({c, false});
         }
     }
-    if (m && !time)
-        date = true;
-    if (elapsed > 0 && !date)
-        return elapsed == 3   ? DateKind::ElapsedHours
-               : elapsed == 2 ? DateKind::ElapsedMinutes
-                              : DateKind::ElapsedSeconds;
+    for (std::size_t k = 0; k < fields.size(); ++k) {
+        Field& f = fields[k];
+        if (f.unit != 'm' || f.bracketed)
+            continue;
+        const bool afterHours = k > 0 && fields[k - 1].unit == 'h';
+        const bool beforeSeconds = k + 1 < fields.size() && fields[k + 1].unit == 's';
+        if (!afterHours && !beforeSeconds)
+            f.unit = 'M';
+    }
+    return fields;
+}
+
+// What a format code shows: a date, a time of day, both, or elapsed time when it
+// has an elapsed field ([h], [mm], [ss]) and no date field.
+DateFormat formatCodeFormat(std::string_view code) {
+    const std::vector<Field> fields = codeFields(code);
+    bool date = false, time = false, bracketed = false;
+    for (const Field& f : fields) {
+        (f.unit == 'y' || f.unit == 'd' || f.unit == 'M' ? date : time) = true;
+        bracketed = bracketed || f.bracketed;
+    }
+    if (bracketed && !date) {
+        std::string units;
+        for (const Field& f : fields)
+            units += f.unit;
+        return elapsed(units);
+    }
     if (date && time)
-        return DateKind::DateTime;
-    return date ? DateKind::Date : time ? DateKind::Time : DateKind::None;
+        return {DateKind::DateTime};
+    return {date ? DateKind::Date : time ? DateKind::Time : DateKind::None};
 }
 
 std::string clockText(long long seconds) {
@@ -113,29 +137,50 @@ std::string dateText(std::chrono::sys_days day) {
     return buf;
 }
 
-// A date and a time of day in the shape the format shows. `dayZero`: the value
-// was below one day, a time without a date.
-std::string momentText(const std::string& date, long long seconds, bool dayZero, DateKind kind) {
+// A date and a time of day (whole seconds) in the shape the format shows; with
+// no date format (ISO date cells only) the time is shown when there is one.
+std::string momentText(const std::string& date, long long seconds, DateKind kind) {
     switch (kind) {
     case DateKind::Date:
         return date; // the format shows no time, so none is made up from the fraction
     case DateKind::Time:
-        // A time format over a value with a date still gets the date: it is data.
-        return dayZero ? clockText(seconds) : date + " " + clockText(seconds);
-    case DateKind::ByValue:
+        return clockText(seconds); // a time of day, whatever the day
     case DateKind::None:
-        if (dayZero && seconds != 0)
-            return clockText(seconds);
         return seconds == 0 ? date : date + " " + clockText(seconds);
     default:
         return date + " " + clockText(seconds);
     }
 }
 
+// Elapsed time in the fields its format shows, from whole milliseconds: the
+// first field counts the whole time (at least two digits, no upper limit), the
+// others stay below their next larger unit (hours 24, minutes and seconds 60);
+// the fraction of a second is never shown. A "-" stands before a negative time only when what is
+// shown is not zero.
+std::string elapsedText(long long ms, const DateFormat& format) {
+    const bool negative = ms < 0;
+    // |ms| stays below 9e18 (serialText sees to it), so it can be negated.
+    const auto seconds = static_cast<unsigned long long>(negative ? -ms : ms) / 1000;
+    std::string out;
+    bool zero = true;
+    const std::string_view fields = format.shownFields();
+    for (std::size_t k = 0; k < fields.size(); ++k) {
+        const unsigned long long unitSeconds = fields[k] == 'h' ? 3600 : fields[k] == 'm' ? 60 : 1;
+        unsigned long long value = seconds / unitSeconds;
+        if (k > 0)
+            value %= fields[k] == 'h' ? 24 : 60;
+        zero = zero && value == 0;
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%s%02llu", k == 0 ? "" : ":", value);
+        out += buf;
+    }
+    return negative && !zero ? "-" + out : out;
+}
+
 } // namespace
 
-std::vector<DateKind> readStyles(PartStream& in, const XlsxLimits& limits) {
-    std::map<std::uint64_t, DateKind> custom;
+std::vector<DateFormat> readStyles(PartStream& in, const XlsxLimits& limits) {
+    std::map<std::uint64_t, DateFormat> custom;
     std::vector<std::uint64_t> formatIds; // of each cell style; none: no format
     constexpr std::uint64_t noFormat = std::numeric_limits<std::uint64_t>::max();
     std::string_view wantedItem; // "numFmt" in the number formats, "xf" in the cell styles
@@ -156,42 +201,35 @@ std::vector<DateKind> readStyles(PartStream& in, const XlsxLimits& limits) {
             const bool hasId = parseUnsigned(attribute(item, "numFmtId").value(), id);
             if (name == "numFmt") {
                 if (hasId)
-                    custom[id] = formatCodeKind(attribute(item, "formatCode").value());
+                    custom[id] = formatCodeFormat(attribute(item, "formatCode").value());
             } else {
                 formatIds.push_back(hasId ? id : noFormat);
             }
         });
-    std::vector<DateKind> kinds;
-    kinds.reserve(formatIds.size());
+    std::vector<DateFormat> formats;
+    formats.reserve(formatIds.size());
     for (std::uint64_t id : formatIds) {
         const auto it = custom.find(id);
-        kinds.push_back(id == noFormat       ? DateKind::None
-                        : it != custom.end() ? it->second
-                                             : builtinKind(id));
+        formats.push_back(id == noFormat       ? DateFormat{}
+                          : it != custom.end() ? it->second
+                                               : builtinFormat(id));
     }
-    return kinds;
+    return formats;
 }
 
-std::string serialText(double serial, bool date1904, DateKind kind) {
-    const double lastSerial = date1904 ? 2957003 : 2958465; // 9999-12-31
-    if (!std::isfinite(serial) || serial < 0 || serial >= lastSerial + 1)
+std::string serialText(double serial, bool date1904, const DateFormat& format) {
+    // Beyond some 290 million years the milliseconds no longer fit a count.
+    const double wholeMs = std::nearbyint(serial * 86'400'000.0);
+    if (!std::isfinite(wholeMs) || std::fabs(wholeMs) > 9e18)
         return xlsxNumberText(serial);
-    const long long total = std::llround(serial * 86400.0);
-    char buf[48];
-    switch (kind) {
-    case DateKind::ElapsedHours:
-        return clockText(total);
-    case DateKind::ElapsedMinutes:
-        std::snprintf(buf, sizeof buf, "%02lld:%02lld", total / 60, total % 60);
-        return buf;
-    case DateKind::ElapsedSeconds:
-        std::snprintf(buf, sizeof buf, "%02lld", total);
-        return buf;
-    default:
-        break;
-    }
-    const long long days = total / 86400;
-    const long long seconds = total % 86400;
+    const auto ms = static_cast<long long>(wholeMs);
+    if (format.kind == DateKind::Elapsed)
+        return elapsedText(ms, format);
+    const long long days = ms / 86'400'000;
+    const long long lastSerial = date1904 ? 2957003 : 2958465; // 9999-12-31
+    if (ms < 0 || days > lastSerial)
+        return xlsxNumberText(serial);
+    const long long seconds = ms % 86'400'000 / 1000;
     using namespace std::chrono;
     std::string date;
     if (!date1904 && days == 60) {
@@ -202,10 +240,10 @@ std::string serialText(double serial, bool date1904, DateKind kind) {
                                            : sys_days{year{1899} / 12 / 30};
         date = dateText(epoch + std::chrono::days{days});
     }
-    return momentText(date, seconds, days == 0, kind);
+    return momentText(date, seconds, format.kind);
 }
 
-std::string isoDateText(std::string_view text, DateKind kind) {
+std::string isoDateText(std::string_view text, const DateFormat& format) {
     std::string_view s = text;
     if (!s.empty() && s.back() == 'Z')
         s.remove_suffix(1);
@@ -245,17 +283,13 @@ std::string isoDateText(std::string_view text, DateKind kind) {
                              day{static_cast<unsigned>(d)}};
     if (!s.empty() || !ymd.ok() || h > 23 || mi > 59 || sec > 59)
         return std::string(text);
-    long long seconds = std::llround(h * 3600.0 + mi * 60.0 + sec + fraction);
-    const sys_days date = sys_days{ymd} + std::chrono::days{seconds / 86400};
-    seconds %= 86400;
-    switch (kind) {
-    case DateKind::Date:
-    case DateKind::None:
-    case DateKind::ByValue:
-        return momentText(dateText(date), seconds, false, kind);
-    default:
-        return dateText(date) + " " + clockText(seconds);
-    }
+    // As with serials: milliseconds first, then the second the moment is in.
+    const long long ms = (h * 3600LL + mi * 60LL + sec) * 1000 + std::llround(fraction * 1000);
+    const sys_days date = sys_days{ymd} + std::chrono::days{ms / 86'400'000};
+    const long long seconds = ms % 86'400'000 / 1000;
+    // Elapsed time from a calendar date means nothing; it is shown as the moment.
+    return momentText(dateText(date), seconds,
+                      format.kind == DateKind::Elapsed ? DateKind::DateTime : format.kind);
 }
 
 } // namespace rowmend::xlsx

@@ -98,12 +98,13 @@ std::string cellText(pugi::xml_node c, const CellContext& ctx, std::optional<std
     if (type == "e")
         return std::string(value);
     std::uint64_t style = 0;
-    const DateKind kind =
+    static const DateFormat noDate;
+    const DateFormat& format =
         parseUnsigned(attribute(c, "s").value(), style) && style < ctx.styles.size()
             ? ctx.styles[static_cast<std::size_t>(style)]
-            : DateKind::None;
+            : noDate;
     if (type == "d")
-        return isoDateText(value, kind);
+        return isoDateText(value, format);
 
     std::string_view digits = value;
     while (!digits.empty() && digits.front() == ' ')
@@ -115,8 +116,8 @@ std::string cellText(pugi::xml_node c, const CellContext& ctx, std::optional<std
     if (ec != std::errc() || p != digits.data() + digits.size() || digits.empty() ||
         !std::isfinite(number))
         return std::string(value); // not a number after all: keep what it says
-    if (kind != DateKind::None)
-        return serialText(number, ctx.date1904, kind);
+    if (format.kind != DateKind::None)
+        return serialText(number, ctx.date1904, format);
     return xlsxNumberText(number);
 }
 
@@ -154,8 +155,10 @@ StringTable readSharedStrings(PartStream& in, const XlsxLimits& limits) {
     return table;
 }
 
-SheetCells readSheet(PartStream& in, const CellContext& ctx, const XlsxLimits& limits) {
+SheetCells readSheet(PartStream& in, std::string_view name, const CellContext& ctx,
+                     const XlsxLimits& limits) {
     SheetCells sheet;
+    sheet.label = "worksheet \"" + std::string(name) + "\"";
     std::uint64_t rowIndex = 0;
     std::uint32_t column = 0;
     PieceReader reader(in, {"worksheet", "sheetData"}, true, limits);
@@ -191,8 +194,8 @@ SheetCells readSheet(PartStream& in, const CellContext& ctx, const XlsxLimits& l
             if (shared ? ctx.sharedStrings[*shared].empty() : text.empty())
                 return;
             if (sheet.cells.size() >= limits.maxCells)
-                tooLarge("its first worksheet holds more than " + std::to_string(limits.maxCells) +
-                         " cells");
+                tooLarge("its " + sheet.label + " holds more than " +
+                         std::to_string(limits.maxCells) + " cells");
             CellRef cell{0, 0, static_cast<std::uint32_t>(rowIndex),
                          static_cast<std::uint16_t>(column), shared.has_value()};
             if (shared) {
@@ -224,7 +227,7 @@ void fillDocument(Ale& ale, const SheetCells& sheet, const StringTable& strings,
     const std::uint64_t rows = std::uint64_t{lastRow} - firstRow + 1;
     const std::uint64_t cols = std::uint64_t{lastCol} - firstCol + 1;
     if (rows * cols > limits.maxCells)
-        tooLarge("its first worksheet spans " + std::to_string(rows) + " rows and " +
+        tooLarge("its " + sheet.label + " spans " + std::to_string(rows) + " rows and " +
                  std::to_string(cols) + " columns");
     // Rows without a value between rows with one are kept as empty rows, but a
     // sheet that is mostly such rows (two cells a million rows apart) would
@@ -235,7 +238,7 @@ void fillDocument(Ale& ale, const SheetCells& sheet, const StringTable& strings,
     const auto filled =
         static_cast<std::uint64_t>(std::count(hasValue.begin(), hasValue.end(), true));
     if (rows - filled > filled + limits.maxEmptyRows)
-        tooLarge("its first worksheet spans " + std::to_string(rows) + " rows, of which only " +
+        tooLarge("its " + sheet.label + " spans " + std::to_string(rows) + " rows, of which only " +
                  std::to_string(filled) + " hold a value");
 
     ale.keys.assign(static_cast<std::size_t>(cols), {});

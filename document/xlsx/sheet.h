@@ -46,18 +46,20 @@ struct CellRef {
 };
 
 struct SheetCells {
+    std::string label; // for messages: worksheet "Log"
     std::vector<CellRef> cells;
     std::string texts; // the cells' own texts, one after another
 };
 
 struct CellContext {
     const StringTable& sharedStrings;
-    const std::vector<DateKind>& styles;
+    const std::vector<DateFormat>& styles;
     bool date1904;
 };
 
-// The cells with a value of the first worksheet, read a piece at a time.
-SheetCells readSheet(PartStream& in, const CellContext& ctx, const XlsxLimits& limits);
+// The cells with a value of the worksheet named `name`, read a piece at a time.
+SheetCells readSheet(PartStream& in, std::string_view name, const CellContext& ctx,
+                     const XlsxLimits& limits);
 
 // Fills the document with the cells as a table that starts at the first row and
 // the first column that hold a value: that row names the columns, and the rows

@@ -1,5 +1,6 @@
 #include "document/xlsxfile.h"
 
+#include "document/utf8.h"
 #include "document/xlsx/fault.h"
 #include "document/xlsx/numberformat.h"
 #include "document/xlsx/sheet.h"
@@ -92,29 +93,43 @@ void readWorkbook(Ale& ale, const std::filesystem::path& path, const XlsxLimits&
     const bool date1904 = date1904Flag == "1" || date1904Flag == "true";
 
     const auto rels = relationshipsOf(zip.get(), workbookPart, limits);
+    // The sheet the user sees first: hidden ones hold old takes, lookup tables
+    // and the like. Chart sheets hold no cells.
     std::optional<std::string> sheetPart;
+    std::string sheetName;
+    bool anyWorksheet = false;
     forChildren(child(wb, "sheets"), "sheet", [&](pugi::xml_node sheet) {
         const auto it = rels.find(attribute(sheet, "id").value());
-        if (!sheetPart && it != rels.end() && it->second.type.ends_with("/worksheet"))
-            sheetPart = it->second.target;
+        if (sheetPart || it == rels.end() || !it->second.type.ends_with("/worksheet"))
+            return;
+        anyWorksheet = true;
+        const std::string_view state = attribute(sheet, "state").value();
+        if (equalsIgnoreAsciiCase(state, "hidden") || equalsIgnoreAsciiCase(state, "veryHidden"))
+            return;
+        sheetPart = it->second.target;
+        sheetName = attribute(sheet, "name").value();
     });
     if (!sheetPart)
-        fail("The workbook has no worksheet.");
+        fail(anyWorksheet ? "The workbook has no visible worksheet: every one of them is hidden."
+                          : "The workbook has no worksheet.");
 
     StringTable sharedStrings;
     if (const auto part = targetOfType(rels, "/sharedStrings"))
         if (auto in = PartStream::open(zip.get(), *part, limits.maxPartBytes))
             sharedStrings = readSharedStrings(*in, limits);
-    std::vector<DateKind> styles;
+    std::vector<DateFormat> styles;
     if (const auto part = targetOfType(rels, "/styles"))
         if (auto in = PartStream::open(zip.get(), *part, limits.maxPartBytes))
             styles = readStyles(*in, limits);
 
     auto sheetIn = PartStream::open(zip.get(), *sheetPart, limits.maxPartBytes);
     if (!sheetIn)
-        damaged("its first worksheet " + *sheetPart + " is missing");
-    const SheetCells cells = readSheet(*sheetIn, {sharedStrings, styles, date1904}, limits);
+        damaged("its worksheet \"" + sheetName + "\" (" + *sheetPart + ") is missing");
+    const SheetCells cells =
+        readSheet(*sheetIn, sheetName, {sharedStrings, styles, date1904}, limits);
     fillDocument(ale, cells, sharedStrings, limits);
+    if (ale.keys.empty())
+        fail("The " + cells.label + " holds no column names.");
 }
 
 } // namespace
@@ -132,8 +147,6 @@ LoadResult readxlsx(Ale& ale, const std::filesystem::path& path, const XlsxLimit
         ale = Ale{};
         return loadEnds(path, "The workbook is too large to load into memory.");
     }
-    if (ale.keys.empty())
-        return loadEnds(path, "The first worksheet holds no column names.");
     return {true, {}};
 }
 
