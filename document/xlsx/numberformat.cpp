@@ -155,8 +155,8 @@ std::string momentText(const std::string& date, long long seconds, DateKind kind
 // Elapsed time in the fields its format shows, from whole milliseconds: the
 // first field counts the whole time (at least two digits, no upper limit), the
 // others stay below their next larger unit (hours 24, minutes and seconds 60);
-// the fraction of a second is never shown. A "-" stands before a negative time only when what is
-// shown is not zero.
+// the fraction of a second is never shown. A "-" stands before a negative time
+// only when what is shown is not zero.
 std::string elapsedText(long long ms, const DateFormat& format) {
     const bool negative = ms < 0;
     // |ms| stays below 9e18 (serialText sees to it), so it can be negated.

@@ -107,7 +107,8 @@ void readWorkbook(Ale& ale, const std::filesystem::path& path, const XlsxLimits&
         if (equalsIgnoreAsciiCase(state, "hidden") || equalsIgnoreAsciiCase(state, "veryHidden"))
             return;
         sheetPart = it->second.target;
-        sheetName = attribute(sheet, "name").value();
+        // Only messages show the name; spreadsheets allow 31 characters.
+        appendValidUtf8(sheetName, cutAfterCodePoints(attribute(sheet, "name").value(), 80));
     });
     if (!sheetPart)
         fail(anyWorksheet ? "The workbook has no visible worksheet: every one of them is hidden."

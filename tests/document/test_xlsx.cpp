@@ -701,6 +701,9 @@ std::string storedWorkbook(const std::filesystem::path& path, const std::string&
     return testsupport::readBytes(path);
 }
 
+const std::string longName = std::string(100, 'N') + "\xC3\xA9";
+const std::string longNameCut = "The worksheet \"" + std::string(80, 'N') + "\" holds";
+
 INSTANTIATE_TEST_SUITE_P(
     Files, ReadXlsxEnds,
     ::testing::Values(
@@ -762,6 +765,11 @@ INSTANTIATE_TEST_SUITE_P(
                  "The workbook has no visible worksheet"},
         FailCase{"empty worksheet", [](const auto& p) { workbookOf(p, sheetXml("")); },
                  "The worksheet \"Sheet1\" holds no column names."},
+        FailCase{"a long worksheet name is cut in the message",
+                 [](const auto& p) {
+                     ASSERT_TRUE(writeWorkbook(p, sheetsOf({sheetXml("")}, {}, {longName})));
+                 },
+                 longNameCut.c_str()},
         FailCase{"part larger than allowed", [](const auto& p) { workbookOf(p, bigSheet); },
                  "too large", XlsxLimits{.maxPartBytes = 4096}},
         FailCase{"part larger than its zip entry claims",
