@@ -8,6 +8,7 @@
 #include "document/openlog.h"
 #include "document/searchtext.h"
 #include "document/snapshot.h"
+#include "document/utf8.h"
 
 #include <algorithm>
 #include <cstdio>

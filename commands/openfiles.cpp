@@ -1,6 +1,7 @@
 #include "commands/openfiles.h"
 
 #include "document/filenames.h"
+#include "document/utf8.h"
 
 #include <algorithm>
 #include <system_error>
@@ -23,7 +24,7 @@ namespace {
 
 bool takes(const std::filesystem::path& file, const std::string& extension) {
     const std::string name = file.filename().string();
-    if (name.rfind("._", 0) == 0)
+    if (name.starts_with("._"))
         return false;
     return asciiLower(extensionOf(name)) == extension;
 }

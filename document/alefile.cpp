@@ -2,6 +2,7 @@
 
 #include "document/lines.h"
 #include "document/savefile.h"
+#include "document/utf8.h"
 
 #include <algorithm>
 #include <span>
@@ -142,17 +143,7 @@ static void appendAleCell(std::string& out, std::string_view cell) {
 }
 
 std::string prepareAleCell(std::string_view cell) {
-    // Cut before the first byte that starts code point 256; continuation bytes
-    // never start one, so no UTF-8 sequence is split.
-    std::size_t starts = 0;
-    std::size_t end = cell.size();
-    for (std::size_t i = 0; i < cell.size(); ++i) {
-        if ((static_cast<unsigned char>(cell[i]) & 0xC0) != 0x80 && ++starts > maxCellCodePoints) {
-            end = i;
-            break;
-        }
-    }
-    std::string lf(cell.substr(0, end));
+    std::string lf(cutAfterCodePoints(cell, maxCellCodePoints));
     std::replace(lf.begin(), lf.end(), '\r', '\n');
     std::string out;
     out.reserve(lf.size());

@@ -3,6 +3,7 @@
 #include "document/alefile.h"
 #include "document/encoding.h"
 #include "document/savefile.h"
+#include "document/utf8.h"
 
 #include <algorithm>
 #include <array>
@@ -230,10 +231,6 @@ bool apostropheReadsBetter(const Trial& apostrophe, const Trial& dq) {
                            dq.quotedWithDelimiter > 0);
 }
 
-bool startsWith(std::string_view s, std::string_view prefix) {
-    return s.substr(0, prefix.size()) == prefix;
-}
-
 // Line ends as text-mode reading delivers them: CR LF and lone CR become LF.
 std::string normaliseLineEnds(std::string_view text) {
     std::string out;
@@ -266,15 +263,6 @@ const char* utf16WithoutMark(std::string_view bytes) {
     if (evenNul * 4 >= pairs && oddNul * 8 < evenNul)
         return "UTF-16BE";
     return nullptr;
-}
-
-std::string_view firstCodePoints(std::string_view text, std::size_t count) {
-    std::size_t seen = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && seen++ == count)
-            return text.substr(0, i);
-    }
-    return text;
 }
 
 void writeNoRowsLine(const std::filesystem::path& path) {
@@ -363,9 +351,9 @@ std::optional<TableRows> parseCsv(std::string_view text, const CsvDialect& diale
 bool decodeCsvBytes(std::string_view bytes, const std::string& inputEncoding, std::string& text) {
     std::string decoded;
     bool ok = false;
-    if (startsWith(bytes, "\xEF\xBB\xBF")) {
+    if (bytes.starts_with("\xEF\xBB\xBF")) {
         ok = decodeBytes(bytes, "utf-8-sig", decoded);
-    } else if (startsWith(bytes, "\xFF\xFE") || startsWith(bytes, "\xFE\xFF")) {
+    } else if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
         ok = decodeBytes(bytes, "utf-16", decoded);
     } else {
         const char* utf16 =
@@ -392,8 +380,8 @@ TableRows detect_dialect_and_read(const std::filesystem::path& path,
         return fail(std::move(found));
     // UTF-32 marks start like UTF-16 ones; decoded as UTF-16 they would give
     // text full of NUL characters.
-    if (startsWith(bytes, std::string_view("\xFF\xFE\0\0", 4)) ||
-        startsWith(bytes, std::string_view("\0\0\xFE\xFF", 4)))
+    if (bytes.starts_with(std::string_view("\xFF\xFE\0\0", 4)) ||
+        bytes.starts_with(std::string_view("\0\0\xFE\xFF", 4)))
         return fail(
             {{}, "The file is UTF-32 text, which is not read; save it as UTF-8 or UTF-16."});
     std::string text;
@@ -406,7 +394,7 @@ TableRows detect_dialect_and_read(const std::filesystem::path& path,
             {{}, "The file holds a NUL character; it may be UTF-16/32 text or no text at all."});
     if (text.find_first_not_of('\n') == std::string::npos)
         return fail({{}, "The file holds only blank lines."});
-    const std::string_view sample = firstCodePoints(text, csvSampleCodePoints);
+    const std::string_view sample = cutAfterCodePoints(text, csvSampleCodePoints);
     const std::optional<CsvDialect> dialect = detectDialect(sample, sample.size() == text.size());
     if (!dialect)
         return fail({{}, "The separator and quoting of the file could not be told."});

@@ -1,6 +1,7 @@
 #include "document/encoding.h"
 
 #include "document/savefile.h"
+#include "document/utf8.h"
 
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
@@ -19,13 +20,6 @@ struct ConverterCloser {
 };
 using Converter = std::unique_ptr<UConverter, ConverterCloser>;
 
-bool equalsAsciiNoCase(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-        return lower(x) == lower(y);
-    });
-}
-
 // A name as the user picks it, turned into what ICU opens. "utf-8-sig" is not
 // an ICU converter: it is UTF-8 with one byte-order mark dropped on reading and
 // written on encoding.
@@ -43,14 +37,14 @@ struct ResolvedName {
 };
 
 ResolvedName resolve(const std::string& name) {
-    if (equalsAsciiNoCase(name, "utf-8-sig") || equalsAsciiNoCase(name, "utf_8_sig"))
+    if (equalsIgnoreAsciiCase(name, "utf-8-sig") || equalsIgnoreAsciiCase(name, "utf_8_sig"))
         return {"UTF-8", true};
     // ICU already takes "cp1255" as Windows-1255; naming it keeps that from
     // hanging on an alias table.
-    if (equalsAsciiNoCase(name, "cp1255") || equalsAsciiNoCase(name, "windows-1255") ||
-        equalsAsciiNoCase(name, "ibm-5351_P100-1998"))
+    if (equalsIgnoreAsciiCase(name, "cp1255") || equalsIgnoreAsciiCase(name, "windows-1255") ||
+        equalsIgnoreAsciiCase(name, "ibm-5351_P100-1998"))
         return {"windows-1255", false, true};
-    if (equalsAsciiNoCase(name, "utf-16") || equalsAsciiNoCase(name, "utf16"))
+    if (equalsIgnoreAsciiCase(name, "utf-16") || equalsIgnoreAsciiCase(name, "utf16"))
         return {"UTF-16", false, false, true};
     return {name, false};
 }

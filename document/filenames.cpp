@@ -30,12 +30,4 @@ std::string stemOf(std::string_view name) {
     return std::string(file.substr(0, extensionDot(file)));
 }
 
-std::string asciiLower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
 } // namespace rowmend

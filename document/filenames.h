@@ -16,7 +16,4 @@ std::string extensionOf(std::string_view name);
 // The file name without its extension ("Clip.01.ale" gives "Clip.01").
 std::string stemOf(std::string_view name);
 
-// ASCII letters lowered; enough to compare extensions such as ".ALE".
-std::string asciiLower(std::string_view text);
-
 } // namespace rowmend

@@ -1,5 +1,7 @@
 #include "document/jsonwrite.h"
 
+#include "document/utf8.h"
+
 #include <cstdint>
 
 namespace rowmend {
@@ -12,37 +14,6 @@ void appendHex4(std::string& out, unsigned v) {
     out += digits[(v >> 8) & 0xF];
     out += digits[(v >> 4) & 0xF];
     out += digits[v & 0xF];
-}
-
-// Decodes one UTF-8 sequence at s[i]; returns the code point and advances i.
-// A malformed sequence yields U+FFFD and consumes one byte.
-char32_t nextCodePoint(std::string_view s, std::size_t& i) {
-    const auto b0 = static_cast<unsigned char>(s[i]);
-    auto cont = [&](std::size_t k) {
-        return i + k < s.size() && (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80;
-    };
-    auto cb = [&](std::size_t k) { return static_cast<char32_t>(s[i + k] & 0x3F); };
-    if (b0 >= 0xC2 && b0 <= 0xDF && cont(1)) {
-        char32_t cp = ((b0 & 0x1F) << 6) | cb(1);
-        i += 2;
-        return cp;
-    }
-    if (b0 >= 0xE0 && b0 <= 0xEF && cont(1) && cont(2)) {
-        char32_t cp = ((b0 & 0x0F) << 12) | (cb(1) << 6) | cb(2);
-        if (cp >= 0x800 && (cp < 0xD800 || cp > 0xDFFF)) {
-            i += 3;
-            return cp;
-        }
-    }
-    if (b0 >= 0xF0 && b0 <= 0xF4 && cont(1) && cont(2) && cont(3)) {
-        char32_t cp = ((b0 & 0x07) << 18) | (cb(1) << 12) | (cb(2) << 6) | cb(3);
-        if (cp >= 0x10000 && cp <= 0x10FFFF) {
-            i += 4;
-            return cp;
-        }
-    }
-    ++i;
-    return 0xFFFD;
 }
 
 } // namespace
@@ -94,8 +65,13 @@ void appendJsonString(std::string& out, std::string_view s) {
             }
             continue;
         }
+        const std::size_t start = i;
         const char32_t cp = nextCodePoint(s, i);
-        if (cp > 0xFFFF) {
+        if (cp == invalidCodePoint) {
+            // One U+FFFD for each byte, as snapshots have always been written.
+            for (std::size_t k = start; k < i; ++k)
+                appendHex4(out, 0xFFFD);
+        } else if (cp > 0xFFFF) {
             const char32_t v = cp - 0x10000;
             appendHex4(out, 0xD800 + (v >> 10));
             appendHex4(out, 0xDC00 + (v & 0x3FF));

@@ -4,6 +4,7 @@
 #include "document/csvfile.h"
 #include "document/filenames.h"
 #include "document/txtfile.h"
+#include "document/utf8.h"
 #include "document/xlsxfile.h"
 
 namespace rowmend {

@@ -1,8 +1,8 @@
 #include "document/snapshot.h"
 
 #include "document/jsonwrite.h"
+#include "document/utf8.h"
 
-#include <cctype>
 #include <unordered_map>
 #include <vector>
 
@@ -93,23 +93,6 @@ private:
             return true;
         }
         return false;
-    }
-    static void appendUtf8(std::string& out, char32_t cp) {
-        if (cp < 0x80) {
-            out += static_cast<char>(cp);
-        } else if (cp < 0x800) {
-            out += static_cast<char>(0xC0 | (cp >> 6));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            out += static_cast<char>(0xE0 | (cp >> 12));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (cp >> 18));
-            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        }
     }
     bool hex4(unsigned& v) {
         if (pos_ + 4 > s_.size())
@@ -276,7 +259,7 @@ private:
         }
         // Numbers and the literals true, false, null.
         const std::size_t start = pos_;
-        while (pos_ < s_.size() && (std::isalnum(static_cast<unsigned char>(s_[pos_])) ||
+        while (pos_ < s_.size() && (isAsciiAlpha(s_[pos_]) || isAsciiDigit(s_[pos_]) ||
                                     s_[pos_] == '-' || s_[pos_] == '+' || s_[pos_] == '.'))
             ++pos_;
         return pos_ > start;

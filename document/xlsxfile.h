@@ -42,16 +42,19 @@ struct XlsxLimits {
     std::size_t pieceBytes = std::size_t{1} << 20;
 };
 
-// Fills a fresh document from the first worksheet (in workbook order) of an
-// XLSX workbook. The first row with a value names the columns; the rows below
-// are data, padded with empty cells. Numbers, truth values and errors arrive as
-// their text forms (see xlsxNumberText). Dates and times take the shape their
-// number format shows: "YYYY-MM-DD", "HH:MM:SS" or "YYYY-MM-DD HH:MM:SS", and
-// elapsed time such as "36:00:00" under [h]:mm:ss; seconds are rounded to the
-// nearest, halves away from zero. Text that is not valid UTF-8 gets U+FFFD for
-// each ill-formed sequence. A workbook with names and no rows gives columns
-// without rows and the load goes on. A file that is no workbook, is damaged or
-// is larger than `limits` ends the load with a message naming it; the document
+// Fills a fresh document from the first worksheet (in workbook order) that is
+// not hidden; a workbook whose worksheets are all hidden ends the load. The
+// first row with a value names the columns; the rows below are data, padded
+// with empty cells. Numbers, truth values and errors arrive as their text forms
+// (see xlsxNumberText). Dates and times take the shape their number format
+// shows: "YYYY-MM-DD", "HH:MM:SS" (a time of day, never with a date) or
+// "YYYY-MM-DD HH:MM:SS", and elapsed time in the fields of its format, such as
+// "36:00:00" under [h]:mm:ss or "-00:30" under [h]:mm. A moment is shown in its
+// own second: the serial is rounded to the millisecond and the fraction of the
+// second then dropped. Text that is not valid UTF-8 gets U+FFFD for each
+// ill-formed sequence. A workbook with names and no rows gives columns without
+// rows and the load goes on. A file that is no workbook, is damaged or is
+// larger than `limits` ends the load with a message naming it; the document
 // then stays empty.
 LoadResult readxlsx(Ale& ale, const std::filesystem::path& path, const XlsxLimits& limits = {});
 

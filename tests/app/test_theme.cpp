@@ -128,7 +128,7 @@ private slots:
         QCOMPARE(applyDarkTheme(*qApp, folder, out), applied);
 
         const std::string said = out.str();
-        QCOMPARE(said.rfind("runs!\n", 0) == 0, folderExists);
+        QCOMPARE(said.starts_with("runs!\n"), folderExists);
         QCOMPARE(said.find("dark theme failed to load") != std::string::npos, !applied);
         QCOMPARE(qApp->styleSheet(),
                  applied ? QString::fromUtf8(sheet) : QStringLiteral("/* before */"));

@@ -1,4 +1,5 @@
 #include "casename.h"
+#include "document/utf8.h"
 #include "document/xlsxfile.h"
 #include "scratchdir.h"
 #include "tests/fuzz/xlsxmaker.h"
@@ -92,26 +93,22 @@ enum DateStyle {
     UnknownStyle = 42
 };
 
-// The text of a UTF-8 string as UTF-16LE with a byte-order mark (a mark at
-// the start of the UTF-8 text becomes that mark); enough of UTF-8 for these
-// cases: the Basic Multilingual Plane.
+// The text of a UTF-8 string as UTF-16LE (a byte-order mark at the start of
+// the UTF-8 text becomes that mark).
 std::string utf16le(const std::string& utf8) {
     std::string out;
+    const auto unit = [&](char32_t u) {
+        out += static_cast<char>(u & 0xFF);
+        out += static_cast<char>(u >> 8);
+    };
     for (std::size_t i = 0; i < utf8.size();) {
-        const auto b = static_cast<unsigned char>(utf8[i]);
-        unsigned cp = b;
-        std::size_t length = 1;
-        if (b >= 0xE0) {
-            cp = (b & 0x0Fu) << 12 | (static_cast<unsigned char>(utf8[i + 1]) & 0x3Fu) << 6 |
-                 (static_cast<unsigned char>(utf8[i + 2]) & 0x3Fu);
-            length = 3;
-        } else if (b >= 0xC0) {
-            cp = (b & 0x1Fu) << 6 | (static_cast<unsigned char>(utf8[i + 1]) & 0x3Fu);
-            length = 2;
+        const char32_t cp = nextCodePoint(utf8, i);
+        if (cp > 0xFFFF) {
+            unit(0xD800 + ((cp - 0x10000) >> 10));
+            unit(0xDC00 + ((cp - 0x10000) & 0x3FF));
+        } else {
+            unit(cp);
         }
-        out += static_cast<char>(cp & 0xFF);
-        out += static_cast<char>(cp >> 8);
-        i += length;
     }
     return out;
 }
@@ -121,6 +118,29 @@ std::string declaring(const std::string& encoding, std::string xml) {
     const std::string utf8 = "encoding=\"UTF-8\"";
     return xml.replace(xml.find(utf8), utf8.size(), "encoding=\"" + encoding + "\"");
 }
+
+// A sheet with a name column and one row under it.
+std::string nameSheet(const std::string& name, const std::string& value) {
+    return sheetXml(row(1, text("A1", name)) + row(2, text("A2", value)));
+}
+
+// A workbook of these sheets, named and hidden as given.
+WorkbookPlan sheetsOf(std::vector<std::string> sheets, std::vector<std::string> states,
+                      std::vector<std::string> names = {}) {
+    WorkbookPlan plan(std::move(sheets));
+    plan.states = std::move(states);
+    plan.names = std::move(names);
+    return plan;
+}
+
+// A scene number in cells A2:A3 merged into one, beside two takes.
+const std::string mergedSheet = [] {
+    std::string xml = sheetXml(row(1, text("A1", "Scene") + text("B1", "Take")) +
+                               row(2, text("A2", "12") + text("B2", "1")) +
+                               row(3, "<c r=\"A3\"/>" + text("B3", "2")));
+    return xml.replace(xml.find("</worksheet>"), 0,
+                       "<mergeCells count=\"1\"><mergeCell ref=\"A2:A3\"/></mergeCells>");
+}();
 
 struct ReadCase {
     const char* what;
@@ -218,6 +238,28 @@ INSTANTIATE_TEST_SUITE_P(
                    sheetXml(row(1, text("A1", "Second")) + row(2, text("A2", "y")))}},
                  {"First"},
                  {{"x"}}},
+        ReadCase{"the first sheet that is not hidden",
+                 sheetsOf({nameSheet("Old", "x"), nameSheet("Log", "y")}, {"hidden"},
+                          {"Old log", "Log"}),
+                 {"Log"},
+                 {{"y"}}},
+        ReadCase{"very hidden sheets are passed over too, visible ones are read",
+                 sheetsOf({nameSheet("A", "a"), nameSheet("B", "b"), nameSheet("C", "c"),
+                           nameSheet("D", "d")},
+                          {"veryHidden", "hidden", "visible", ""}),
+                 {"C"},
+                 {{"c"}}},
+        ReadCase{"text under merged cells is kept in the first cell",
+                 {{mergedSheet}},
+                 {"Scene", "Take"},
+                 {{"12", ""}, {"1", "2"}}},
+        ReadCase{"numbers beyond a double are kept as written",
+                 {{sheetXml(row(1, text("A1", "N")) + row(2, num("A2", "1E+400")) +
+                            row(3, num("A3", "-2.5e-999", BuiltinDate)))},
+                  {},
+                  dateStyles},
+                 {"N"},
+                 {{"1E+400", "-2.5e-999"}}},
         ReadCase{"absolute part names",
                  {{sheetXml(row(1, "<c r=\"A1\" t=\"s\"><v>0</v></c>") +
                             row(2, num("A2", "45292", BuiltinDate)))},
@@ -395,8 +437,8 @@ TEST(ReadXlsx, DatesAndTimesTakeTheShapeOfTheirFormat) {
         // A date-and-time format shows the time at midnight too.
         {"45292", BuiltinDateTime, "2024-01-01 00:00:00"},
         {"45292.25", DayMonthYearTime, "2024-01-01 06:00:00"},
-        // A time format over a value that holds a date keeps the date.
-        {"45292.75", BuiltinTime, "2024-01-01 18:00:00"},
+        // A time of day shows no date, whatever the day.
+        {"45292.75", BuiltinTime, "18:00:00"},
         {"0.5", HoursMinutes, "12:00:00"},
         {"0.0006944444444444445", BuiltinMinutesSeconds, "00:01:00"},
         // Elapsed time, counted in the format's largest unit.
@@ -405,19 +447,19 @@ TEST(ReadXlsx, DatesAndTimesTakeTheShapeOfTheirFormat) {
         {"0.25", ElapsedHours, "06:00:00"},
         {"1.5", ElapsedMinutes, "2160:00"},
         {"0.001", ElapsedSeconds, "86"},
-        // The East-Asian built-in formats are dates or times by the locale: the
-        // value says which.
+        // The East-Asian built-in formats: 27-31, 36 and 50-58 are dates, 32-35
+        // times of day, whatever the locale writes them as.
         {"45292", EastAsian27, "2024-01-01"},
         {"45292", EastAsian31, "2024-01-01"},
-        {"0.75", EastAsian32, "18:00:00"},
-        {"45292.25", EastAsian50, "2024-01-01 06:00:00"},
+        {"45292.75", EastAsian32, "18:00:00"},
+        {"45292.25", EastAsian50, "2024-01-01"},
         {"45292", EastAsian57, "2024-01-01"},
-        // Seconds round to the nearest: 1.4 s down, 1.6 s up, and a time that
-        // rounds over midnight moves the date with it.
+        // A moment is shown in its own second: 1.4 s and 1.6 s are both in the
+        // first, and 0.0864 s before midnight is still the day before.
         {"0.00001620370370370370", BuiltinTime, "00:00:01"},
-        {"0.00001851851851851852", BuiltinTime, "00:00:02"},
-        {"45292.999999", BuiltinDate, "2024-01-02"},
-        {"45292.999999", BuiltinDateTime, "2024-01-02 00:00:00"},
+        {"0.00001851851851851852", BuiltinTime, "00:00:01"},
+        {"45292.999999", BuiltinDate, "2024-01-01"},
+        {"45292.999999", BuiltinDateTime, "2024-01-01 23:59:59"},
         // Not dates: other formats, a style that does not exist, out of range.
         {"45292", DayNumber, "45292"},
         {"45292", RedNumber, "45292"},
@@ -430,7 +472,9 @@ TEST(ReadXlsx, DatesAndTimesTakeTheShapeOfTheirFormat) {
         {"2024-01-01T12:30:00", General, "2024-01-01 12:30:00", true},
         {"2024-01-01T12:30:00", BuiltinDate, "2024-01-01", true},
         {"2024-01-01T00:00:00", BuiltinDateTime, "2024-01-01 00:00:00", true},
-        {"2024-01-01T23:59:59.6", BuiltinDateTime, "2024-01-02 00:00:00", true},
+        {"2024-01-01T23:59:59.6", BuiltinDateTime, "2024-01-01 23:59:59", true},
+        {"2024-01-01T23:59:59.9996", BuiltinDateTime, "2024-01-02 00:00:00", true},
+        {"2024-01-01T12:30:00", BuiltinTime, "12:30:00", true},
         {"2024-01-01", General, "2024-01-01", true},
         {"not a date", BuiltinDate, "not a date", true},
     };
@@ -454,6 +498,132 @@ TEST(ReadXlsx, DatesAndTimesTakeTheShapeOfTheirFormat) {
         EXPECT_EQ(a.body[0][i], cases[i].text)
             << cases[i].value << " in style " << cases[i].style << (cases[i].iso ? " (ISO)" : "");
 }
+
+// ---- the rules of what a number format shows --------------------------------
+
+struct ShownCase {
+    const char* what; // the rule the row shows
+    int formatId;     // the cell's number format
+    const char* code; // declared under formatId in the style part; nullptr: built-in
+    const char* value;
+    const char* shown;
+    bool date1904 = false;
+};
+
+class XlsxShown : public ::testing::TestWithParam<ShownCase> {};
+
+// Each row is its own workbook: one cell under one format.
+TEST_P(XlsxShown, AsTheFormatShowsIt) {
+    const ShownCase& c = GetParam();
+    std::vector<NumFmt> declared;
+    if (c.code)
+        declared.push_back({c.formatId, c.code});
+    ScratchDir dir;
+    const auto path = dir.path() / "shown.xlsx";
+    ASSERT_TRUE(
+        writeWorkbook(path, {{sheetXml(row(1, text("A1", "When")) + row(2, num("A2", c.value)))},
+                             {},
+                             stylesXml(declared, {c.formatId}),
+                             c.date1904}));
+    Ale a;
+    const LoadResult r = readxlsx(a, path);
+    ASSERT_TRUE(r.goesOn) << r.message;
+    ASSERT_EQ(a.rowCount(), 1u);
+    EXPECT_EQ(a.body[0][0], c.shown)
+        << c.value << " under " << (c.code ? c.code : "a built-in format");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, XlsxShown,
+    ::testing::Values(
+        // Built-in formats by id.
+        ShownCase{"built in 14 to 17 are dates", 17, nullptr, "45292.5", "2024-01-01"},
+        ShownCase{"built in 18 to 21 are times of day", 18, nullptr, "45292.75", "18:00:00"},
+        ShownCase{"built in 22 is date and time", 22, nullptr, "45292.75", "2024-01-01 18:00:00"},
+        ShownCase{"built in 45 mm ss is a time of day", 45, nullptr, "0.0006944444444444445",
+                  "00:01:00"},
+        ShownCase{"built in 47 mmss 0 is a time of day", 47, nullptr, "1.0006944444444444",
+                  "00:01:00"},
+        ShownCase{"built in 46 is elapsed hours", 46, nullptr, "1.0416666666666667", "25:00:00"},
+        ShownCase{"East Asian 27 is a date", 27, nullptr, "45292.75", "2024-01-01"},
+        ShownCase{"East Asian 36 is a date", 36, nullptr, "45292.75", "2024-01-01"},
+        ShownCase{"East Asian 50 is a date", 50, nullptr, "45292.75", "2024-01-01"},
+        ShownCase{"East Asian 58 is a date", 58, nullptr, "45292.75", "2024-01-01"},
+        ShownCase{"East Asian 32 is a time of day", 32, nullptr, "45292.75", "18:00:00"},
+        ShownCase{"East Asian 35 is a time of day", 35, nullptr, "45292.75", "18:00:00"},
+        ShownCase{"an id without a built in date format is a number", 37, nullptr, "45292",
+                  "45292"},
+        // A declared code wins over the built-in meaning of its id.
+        ShownCase{"a declared number code wins over built in 14", 14, "0.00", "45292", "45292"},
+        ShownCase{"a declared elapsed code wins over built in 20", 20, "[h]:mm:ss", "1.5",
+                  "36:00:00"},
+        ShownCase{"a date code declared below 164", 104, "yyyy\\-mm\\-dd", "45292.5", "2024-01-01"},
+        ShownCase{"a time code declared below 164", 100, "hh:mm:ss", "45292.5", "12:00:00"},
+        // What counts in a custom code.
+        ShownCase{"letters in quotes do not count", 164, "0 \"days\"", "45292", "45292"},
+        ShownCase{"brackets other than elapsed ones do not count", 164, "[Red][<=100]0.00;[$-409]0",
+                  "45292", "45292"},
+        ShownCase{"the character after a backslash does not count", 164, "0\\h", "45292", "45292"},
+        ShownCase{"the character after an underscore does not count", 164, "0_s", "45292", "45292"},
+        ShownCase{"the character after an asterisk does not count", 164, "0*d", "45292", "45292"},
+        ShownCase{"only the first section counts", 164, "0;yyyy", "45292", "45292"},
+        ShownCase{"AM PM is a marker, not minutes or months", 164, "[ss] AM/PM", "1", "86400"},
+        ShownCase{"A P is a marker and the time is shown on the 24 hour clock", 164, "h A/P",
+                  "0.75", "18:00:00"},
+        ShownCase{"m right after h is minutes", 164, "h:mm", "45292.75", "18:00:00"},
+        ShownCase{"m right before s is minutes", 164, "mm:ss", "45292.75", "18:00:00"},
+        ShownCase{"m in brackets is elapsed minutes", 164, "[m]:ss", "0.0625", "90:00"},
+        ShownCase{"m alone is a month", 164, "mmm", "45292.75", "2024-01-01"},
+        ShownCase{"m before an h is a month", 164, "mmm h:mm", "45292.75", "2024-01-01 18:00:00"},
+        ShownCase{"upper case letters count alike", 164, "YYYY-MM-DD HH:MM", "45292.75",
+                  "2024-01-01 18:00:00"},
+        // A moment is shown in its own second.
+        ShownCase{"23 59 59 6 is not the next day", 164, "hh:mm:ss", "0.9999953703703705",
+                  "23:59:59"},
+        ShownCase{"frame 13 of second 12 at 25 fps is second 12", 164, "hh:mm:ss",
+                  "0.41681157407407404", "10:00:12"},
+        ShownCase{"a date and time is not rounded into the next day", 22, nullptr,
+                  "45292.999995370374", "2024-01-01 23:59:59"},
+        ShownCase{"the serial is rounded to the millisecond first", 164, "h:mm:ss",
+                  "0.49999999999999994", "12:00:00"},
+        ShownCase{"a millisecond rounding over midnight is the next day", 22, nullptr,
+                  "45292.999999999", "2024-01-02 00:00:00"},
+        // Times of day, dates, dates and times.
+        ShownCase{"a time of day never shows a date", 164, "h:mm:ss", "1.5", "12:00:00"},
+        ShownCase{"a negative time of day stays a number", 164, "h:mm:ss", "-0.25", "-0.25"},
+        ShownCase{"a time of day past 9999 12 31 stays a number", 164, "h:mm:ss", "2958466.5",
+                  "2958466.5"},
+        ShownCase{"a date only format shows only the date", 164, "dd/mm/yyyy", "45292.75",
+                  "2024-01-01"},
+        ShownCase{"a date and time at midnight shows the time", 164, "dd/mm/yyyy hh:mm", "45292",
+                  "2024-01-01 00:00:00"},
+        ShownCase{"a negative date stays a number", 14, nullptr, "-0.5", "-0.5"},
+        ShownCase{"the last day 9999 12 31", 164, "yyyy-mm-dd", "2958465.99999", "9999-12-31"},
+        ShownCase{"the day is judged after rounding", 164, "yyyy-mm-dd", "2958465.999999995",
+                  "2958465.999999995"},
+        ShownCase{"the 1904 date system", 14, nullptr, "0.5", "1904-01-01", true},
+        // Elapsed time: exactly the fields of its code.
+        ShownCase{"h mm ss elapsed", 164, "[h]:mm:ss", "1.0416666666666667", "25:00:00"},
+        ShownCase{"h mm elapsed shows no seconds", 164, "[h]:mm", "0.10416666666666667", "02:30"},
+        ShownCase{"h mm elapsed over two days", 164, "[h]:mm", "2.0416666666666665", "49:00"},
+        ShownCase{"mm ss elapsed", 164, "[mm]:ss", "0.0625", "90:00"},
+        ShownCase{"ss elapsed", 164, "[ss]", "1", "86400"},
+        ShownCase{"a fraction of a second is not shown", 164, "[hh]:mm:ss.00", "1.0416666666666667",
+                  "25:00:00"},
+        ShownCase{"elapsed time has no upper limit", 164, "[h]:mm:ss", "2958466", "71003184:00:00"},
+        ShownCase{"elapsed time has no upper limit in the 1904 system", 46, nullptr, "2958466",
+                  "71003184:00:00", true},
+        ShownCase{"elapsed seconds are dropped not rounded", 164, "[h]:mm:ss",
+                  "0.0000173611111111111", "00:00:01"},
+        // The sign of elapsed time.
+        ShownCase{"minus 30 s shows the sign", 164, "[h]:mm:ss", "-0.00034722222222222224",
+                  "-00:00:30"},
+        ShownCase{"minus 30 s shows no sign where it shows zero", 164, "[h]:mm",
+                  "-0.00034722222222222224", "00:00"},
+        ShownCase{"minus 90 s shows the sign with minutes", 164, "[h]:mm", "-0.0010416666666666667",
+                  "-00:01"},
+        ShownCase{"minus 0 4 s is zero", 164, "[h]:mm:ss", "-4.6296296296296296e-06", "00:00:00"}),
+    [](const auto& info) { return caseName(info.param.what); });
 
 // ---- files that end the load ---------------------------------------------------
 
@@ -531,6 +701,9 @@ std::string storedWorkbook(const std::filesystem::path& path, const std::string&
     return testsupport::readBytes(path);
 }
 
+const std::string longName = std::string(100, 'N') + "\xC3\xA9";
+const std::string longNameCut = "The worksheet \"" + std::string(80, 'N') + "\" holds";
+
 INSTANTIATE_TEST_SUITE_P(
     Files, ReadXlsxEnds,
     ::testing::Values(
@@ -583,8 +756,20 @@ INSTANTIATE_TEST_SUITE_P(
                  "beyond row 1048576"},
         FailCase{"no worksheet", [](const auto& p) { ASSERT_TRUE(writeWorkbook(p, {})); },
                  "no worksheet"},
+        FailCase{"every worksheet hidden",
+                 [](const auto& p) {
+                     ASSERT_TRUE(
+                         writeWorkbook(p, sheetsOf({nameSheet("A", "a"), nameSheet("B", "b")},
+                                                   {"hidden", "veryHidden"})));
+                 },
+                 "The workbook has no visible worksheet"},
         FailCase{"empty worksheet", [](const auto& p) { workbookOf(p, sheetXml("")); },
-                 "holds no column names"},
+                 "The worksheet \"Sheet1\" holds no column names."},
+        FailCase{"a long worksheet name is cut in the message",
+                 [](const auto& p) {
+                     ASSERT_TRUE(writeWorkbook(p, sheetsOf({sheetXml("")}, {}, {longName})));
+                 },
+                 longNameCut.c_str()},
         FailCase{"part larger than allowed", [](const auto& p) { workbookOf(p, bigSheet); },
                  "too large", XlsxLimits{.maxPartBytes = 4096}},
         FailCase{"part larger than its zip entry claims",
@@ -595,7 +780,7 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  "too large", XlsxLimits{.maxPartBytes = 4096}},
         FailCase{"more cells than allowed", [](const auto& p) { workbookOf(p, bigSheet); },
-                 "more than 100 cells", XlsxLimits{.maxCells = 100}},
+                 "its worksheet \"Sheet1\" holds more than 100 cells", XlsxLimits{.maxCells = 100}},
         FailCase{"sheet spans more cells than allowed",
                  [](const auto& p) {
                      workbookOf(p,

@@ -109,6 +109,10 @@ struct WorkbookPlan {
     std::string styles;              // empty: no style part
     bool date1904 = false;
     bool absoluteTargets = false; // "/xl/worksheets/..." instead of "worksheets/..."
+    // Per sheet, as far as given: its name (empty: "Sheet" and its number) and
+    // its state ("hidden", "veryHidden"; empty: none written).
+    std::vector<std::string> names;
+    std::vector<std::string> states;
 };
 
 inline std::vector<ZipPart> workbookParts(const WorkbookPlan& plan) {
@@ -139,8 +143,14 @@ inline std::vector<ZipPart> workbookParts(const WorkbookPlan& plan) {
         const std::string id = "rIdSheet" + std::to_string(i + 1);
         const std::string file =
             "worksheets/sheet" + std::to_string(plan.sheets.size() - i) + ".xml";
-        workbook += "<sheet name=\"Sheet" + std::to_string(i + 1) + "\" sheetId=\"" +
-                    std::to_string(i + 1) + "\" r:id=\"" + id + "\"/>";
+        const std::string name = i < plan.names.size() && !plan.names[i].empty()
+                                     ? plan.names[i]
+                                     : "Sheet" + std::to_string(i + 1);
+        const std::string state = i < plan.states.size() && !plan.states[i].empty()
+                                      ? " state=\"" + plan.states[i] + "\""
+                                      : "";
+        workbook += "<sheet name=\"" + name + "\" sheetId=\"" + std::to_string(i + 1) + "\"" +
+                    state + " r:id=\"" + id + "\"/>";
         rels += "<Relationship Id=\"" + id + "\" Type=\"" + std::string(relNs) +
                 "/worksheet\" Target=\"" + prefix + file + "\"/>";
         parts.push_back({"xl/" + file, plan.sheets[i]});
