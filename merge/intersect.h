@@ -8,7 +8,7 @@ namespace rowmend {
 // point) or two (a range). Texts are compared as texts, by code point, so
 // timecodes written alike compare in time order. A target text equal to either
 // end of the source always meets it, and a source whose start sorts after its
-// end meets every target: logs with a reversed or damaged range lose no match.
+// end meets every target.
 class Intersect {
 public:
     Intersect(std::string_view sourceStart, std::string_view sourceEnd, std::string_view point);

@@ -25,8 +25,9 @@ std::string notInNew(std::string_view name) {
     return std::string(name) + " is not in the newly loaded file!";
 }
 
-// A log without columns has no rows either; combining with it could only
-// produce a table of unequal columns or nothing at all. Empty: no objection.
+// A log without columns is what a read that found no names leaves behind;
+// combining it with another is refused rather than guessed at. Empty: no
+// objection.
 std::string emptyLogRefusal(const Ale& cur, const Ale& add) {
     if (cur.columnCount() == 0)
         return "The current loaded file has no columns!";
