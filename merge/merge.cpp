@@ -1,0 +1,326 @@
+#include "merge/merge.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <numeric>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+
+namespace rowmend {
+
+namespace {
+
+constexpr std::size_t kNoRow = static_cast<std::size_t>(-1);
+
+MergeResult refused(std::string message) {
+    return {false, std::move(message)};
+}
+
+std::string notInCurrent(std::string_view name) {
+    return std::string(name) + " is not in current loaded file!";
+}
+
+std::string notInNew(std::string_view name) {
+    return std::string(name) + " is not in the newly loaded file!";
+}
+
+// A log without columns is what a read that found no names leaves behind;
+// combining it with another is refused rather than guessed at. Empty: no
+// objection.
+std::string emptyLogRefusal(const Ale& cur, const Ale& add) {
+    if (cur.columnCount() == 0)
+        return "The current loaded file has no columns!";
+    if (add.columnCount() == 0)
+        return "The newly loaded file has no columns!";
+    return {};
+}
+
+// What both merges check before they change anything. Empty: no objection.
+std::string mergeRefusal(const Ale& cur, const Ale& add, const MergeOptions& options) {
+    if (std::string why = emptyLogRefusal(cur, add); !why.empty())
+        return why;
+    for (const std::string& name : options.columnstocopy)
+        if (add.columnIndex(name) < 0)
+            return "Not all selected columns to add are present in the new file";
+    return {};
+}
+
+// The current column of each name, in list order; a name the current log lacks
+// becomes an empty last column first.
+std::vector<std::size_t> destinations(Ale& cur, const std::vector<std::string>& names) {
+    std::vector<std::size_t> out;
+    out.reserve(names.size());
+    for (const std::string& name : names) {
+        if (cur.columnIndex(name) < 0)
+            cur.appendColumn(name);
+        out.push_back(static_cast<std::size_t>(cur.columnIndex(name)));
+    }
+    return out;
+}
+
+std::vector<std::size_t> sourceColumns(const Ale& add, const std::vector<std::string>& names) {
+    std::vector<std::size_t> out;
+    out.reserve(names.size());
+    for (const std::string& name : names)
+        out.push_back(static_cast<std::size_t>(add.columnIndex(name)));
+    return out;
+}
+
+// Current row i receives new row winner[i] (kNoRow: stays as it is). Entry k
+// copies column source[k] into column destination[k]; of two entries that
+// write the same column the later one writes last in every row, so it alone
+// counts. Whole columns are rebuilt: one pass instead of a write per cell.
+void copyRows(Ale& cur, const Ale& add, const std::vector<std::size_t>& destination,
+              const std::vector<std::size_t>& source, const std::vector<std::size_t>& winner) {
+    if (std::all_of(winner.begin(), winner.end(), [](std::size_t j) { return j == kNoRow; }))
+        return;
+    std::vector<bool> planned(cur.columnCount(), false);
+    for (std::size_t k = destination.size(); k-- > 0;) {
+        const std::size_t d = destination[k];
+        if (planned[d])
+            continue;
+        planned[d] = true;
+        const Column& old = cur.cells(d);
+        const Column& from = add.cells(source[k]);
+        auto cell = [&](std::size_t i) { return winner[i] == kNoRow ? old[i] : from[winner[i]]; };
+        std::size_t bytes = 0;
+        for (std::size_t i = 0; i < winner.size(); ++i)
+            bytes += cell(i).size();
+        Column fresh;
+        fresh.reserve(winner.size(), bytes);
+        for (std::size_t i = 0; i < winner.size(); ++i)
+            fresh.push_back(cell(i));
+        cur.setColumn(d, std::move(fresh));
+    }
+}
+
+// For each current match cell, the first new row with the same text.
+std::vector<std::size_t> firstMatches(const Column& current, const Column& added) {
+    std::unordered_map<std::string_view, std::size_t> first;
+    first.reserve(added.size());
+    for (std::size_t j = 0; j < added.size(); ++j)
+        first.try_emplace(added[j], j);
+    std::vector<std::size_t> winner(current.size(), kNoRow);
+    for (std::size_t i = 0; i < current.size(); ++i)
+        if (auto it = first.find(current[i]); it != first.end())
+            winner[i] = it->second;
+    return winner;
+}
+
+// Prefix maximum over positions 1 .. n (a Fenwick tree); 0 stands for nothing.
+class MaxTree {
+public:
+    explicit MaxTree(std::size_t n) : tree_(n + 1, 0) {}
+    void raise(std::size_t position, std::size_t value) {
+        for (; position < tree_.size(); position += position & (~position + 1))
+            tree_[position] = std::max(tree_[position], value);
+    }
+    std::size_t maxUpTo(std::size_t position) const {
+        std::size_t best = 0;
+        for (; position > 0; position -= position & (~position + 1))
+            best = std::max(best, tree_[position]);
+        return best;
+    }
+
+private:
+    std::vector<std::size_t> tree_;
+};
+
+// For each current range (s0[i], s1[i]), the last new row whose range or point
+// it meets by Intersect. With s0 <= s1 a new row with smaller text lo and larger
+// text hi meets it exactly when lo <= s1 and hi >= s0 (a text equal to either
+// end included); a source with s0 > s1 meets every row. The current rows are
+// taken by ascending s1, each after every new row with lo <= s1 has entered a
+// tree that gives the largest new-row index among those with hi >= s0.
+std::vector<std::size_t> lastOverlaps(const Column& s0, const Column& s1, const Column& t0,
+                                      const Column* t1) {
+    const std::size_t rows = s0.size();
+    const std::size_t added = t0.size();
+    std::vector<std::size_t> winner(rows, kNoRow);
+    if (added == 0)
+        return winner;
+
+    std::vector<std::string_view> lo(added), hi(added);
+    for (std::size_t j = 0; j < added; ++j) {
+        std::string_view a = t0[j];
+        std::string_view b = t1 ? (*t1)[j] : a;
+        if (b < a)
+            std::swap(a, b);
+        lo[j] = a;
+        hi[j] = b;
+    }
+    std::vector<std::string_view> highs(hi);
+    std::sort(highs.begin(), highs.end());
+    highs.erase(std::unique(highs.begin(), highs.end()), highs.end());
+    // Tree positions run from the largest hi (1) to the smallest (highs.size()),
+    // so "hi >= s0" is a prefix.
+    auto position = [&](std::size_t rank) { return highs.size() - rank; };
+
+    std::vector<std::size_t> byLo(added);
+    std::iota(byLo.begin(), byLo.end(), std::size_t{0});
+    std::sort(byLo.begin(), byLo.end(),
+              [&](std::size_t a, std::size_t b) { return lo[a] < lo[b]; });
+
+    std::vector<std::size_t> queries;
+    queries.reserve(rows);
+    for (std::size_t i = 0; i < rows; ++i) {
+        if (s1[i] < s0[i])
+            winner[i] = added - 1;
+        else
+            queries.push_back(i);
+    }
+    std::sort(queries.begin(), queries.end(),
+              [&](std::size_t a, std::size_t b) { return s1[a] < s1[b]; });
+
+    MaxTree tree(highs.size());
+    std::size_t next = 0;
+    for (std::size_t i : queries) {
+        const std::string_view end = s1[i];
+        for (; next < added && lo[byLo[next]] <= end; ++next) {
+            const std::size_t j = byLo[next];
+            const auto rank = static_cast<std::size_t>(
+                std::lower_bound(highs.begin(), highs.end(), hi[j]) - highs.begin());
+            tree.raise(position(rank), j + 1);
+        }
+        const auto first = static_cast<std::size_t>(
+            std::lower_bound(highs.begin(), highs.end(), s0[i]) - highs.begin());
+        if (first == highs.size())
+            continue;
+        if (const std::size_t best = tree.maxUpTo(position(first)); best > 0)
+            winner[i] = best - 1;
+    }
+    return winner;
+}
+
+// A log combined with itself is read as it was before the first change, as a
+// second copy of the same file would be.
+template <typename Combine> MergeResult apart(Ale& cur, const Ale& add, Combine combine) {
+    if (&cur != &add)
+        return combine(cur, add);
+    const Ale copy = add;
+    return combine(cur, copy);
+}
+
+MergeResult appendLog(Ale& cur, const Ale& add) {
+    if (std::string why = emptyLogRefusal(cur, add); !why.empty())
+        return refused(std::move(why));
+    const std::size_t rows = cur.rowCount() + add.rowCount();
+
+    // The k-th column of a name in the new log continues the k-th column of
+    // that name in the current one.
+    std::unordered_map<std::string_view, std::vector<std::size_t>> currentByName;
+    for (std::size_t c = 0; c < cur.columnCount(); ++c)
+        currentByName[cur.keys[c]].push_back(c);
+    std::unordered_map<std::string_view, std::size_t> seen;
+    std::vector<std::size_t> continues(add.columnCount(), kNoRow);
+    std::vector<std::size_t> continuedBy(cur.columnCount(), kNoRow);
+    for (std::size_t c = 0; c < add.columnCount(); ++c) {
+        const std::size_t k = seen[add.keys[c]]++;
+        if (auto it = currentByName.find(add.keys[c]);
+            it != currentByName.end() && k < it->second.size()) {
+            continues[c] = it->second[k];
+            continuedBy[it->second[k]] = c;
+        }
+    }
+
+    for (std::size_t c = 0; c < continuedBy.size(); ++c) {
+        Column cells = cur.cells(c);
+        if (continuedBy[c] == kNoRow)
+            cells.resize(rows);
+        else
+            cells.append(add.cells(continuedBy[c]));
+        cur.setColumn(c, std::move(cells));
+    }
+    for (std::size_t c = 0; c < add.columnCount(); ++c) {
+        if (continues[c] != kNoRow)
+            continue;
+        Column cells(rows - add.rowCount());
+        cells.append(add.cells(c));
+        cur.appendColumn(add.keys[c], std::move(cells));
+    }
+    return {};
+}
+
+MergeResult textMerge(Ale& cur, const Ale& add, const MergeOptions& options) {
+    if (std::string why = mergeRefusal(cur, add, options); !why.empty())
+        return refused(std::move(why));
+    // Looked up before the destinations are added: a copied new match column
+    // would otherwise add an empty current match column and match on nothing.
+    const int currentMatch = cur.columnIndex(options.currentmergecolumn);
+    std::vector<std::string> names;
+    names.reserve(options.columnstocopy.size());
+    for (const std::string& name : options.columnstocopy)
+        names.push_back(name == options.targetmergecolumn ? options.currentmergecolumn : name);
+    const std::vector<std::size_t> destination = destinations(cur, names);
+    if (currentMatch < 0)
+        return refused(notInCurrent(options.currentmergecolumn));
+    const int newMatch = add.columnIndex(options.targetmergecolumn);
+    if (newMatch < 0)
+        return refused(notInNew(options.targetmergecolumn));
+    if (destination.empty())
+        return {};
+    const std::vector<std::size_t> winner =
+        firstMatches(cur.cells(static_cast<std::size_t>(currentMatch)),
+                     add.cells(static_cast<std::size_t>(newMatch)));
+    copyRows(cur, add, destination, sourceColumns(add, options.columnstocopy), winner);
+    return {};
+}
+
+MergeResult tcMerge(Ale& cur, const Ale& add, const MergeOptions& options) {
+    if (std::string why = mergeRefusal(cur, add, options); !why.empty())
+        return refused(std::move(why));
+    // Every range column is checked before anything changes, so a missing one
+    // leaves the log as it was and says which it is.
+    const int currentStart = cur.columnIndex(options.currentstart);
+    if (currentStart < 0)
+        return refused(notInCurrent(options.currentstart));
+    const int currentEnd = cur.columnIndex(options.currentend);
+    if (currentEnd < 0)
+        return refused(notInCurrent(options.currentend));
+    const int newStart = add.columnIndex(options.targetstart);
+    if (newStart < 0)
+        return refused(notInNew(options.targetstart));
+    const bool points = options.targetend == "None";
+    const int newEnd = points ? -1 : add.columnIndex(options.targetend);
+    if (!points && newEnd < 0)
+        return refused(notInNew(options.targetend));
+
+    const std::vector<std::size_t> destination = destinations(cur, options.columnstocopy);
+    if (destination.empty())
+        return {};
+    const std::vector<std::size_t> winner =
+        lastOverlaps(cur.cells(static_cast<std::size_t>(currentStart)),
+                     cur.cells(static_cast<std::size_t>(currentEnd)),
+                     add.cells(static_cast<std::size_t>(newStart)),
+                     points ? nullptr : &add.cells(static_cast<std::size_t>(newEnd)));
+    copyRows(cur, add, destination, sourceColumns(add, options.columnstocopy), winner);
+    return {};
+}
+
+} // namespace
+
+MergeResult appendfile(Ale& cur, const Ale& add) {
+    return apart(cur, add, appendLog);
+}
+
+MergeResult mergeOnText(Ale& cur, const Ale& add, const MergeOptions& options) {
+    return apart(cur, add, [&](Ale& c, const Ale& a) { return textMerge(c, a, options); });
+}
+
+MergeResult mergeOnTc(Ale& cur, const Ale& add, const MergeOptions& options) {
+    return apart(cur, add, [&](Ale& c, const Ale& a) { return tcMerge(c, a, options); });
+}
+
+MergeResult mergeFiles(Ale& cur, const Ale& add, const MergeOptions& options) {
+    switch (options.mergetype) {
+    case 0:
+        return mergeOnText(cur, add, options);
+    case 1:
+        return mergeOnTc(cur, add, options);
+    default:
+        return refused("Unknown kind of merge: " + std::to_string(options.mergetype));
+    }
+}
+
+} // namespace rowmend

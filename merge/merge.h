@@ -1,0 +1,55 @@
+#pragma once
+
+#include "document/ale.h"
+
+#include <string>
+#include <vector>
+
+namespace rowmend {
+
+// The choices of the merge options dialog, as the preferences keep them.
+struct MergeOptions {
+    int mergetype = 1; // 0: on text, 1: on overlapping timecode
+    // Columns of the new log whose cells a matched current row receives.
+    std::vector<std::string> columnstocopy;
+    std::string currentmergecolumn = "Name";
+    std::string targetmergecolumn = "file nr";
+    std::string currentstart = "Start";
+    std::string currentend = "End";
+    std::string targetstart = "Start";
+    // "None": the new log gives a start only, each new row is a point.
+    std::string targetend = "End";
+};
+
+// What a merge or an append did. ok false: it stopped, and message is the text
+// to show the user. A stopped merge has changed nothing, except that a merge on
+// text leaves behind the destination columns it had already added when it finds
+// a match column missing.
+struct MergeResult {
+    bool ok = true;
+    std::string message;
+};
+
+// Puts the rows of `add` below those of `cur`, column by column by name. With
+// repeated names, the k-th column of a name in `add` continues the k-th column
+// of that name in `cur`, or becomes a new last column when `cur` has fewer, so
+// every column keeps the length of the others.
+MergeResult appendfile(Ale& cur, const Ale& add);
+
+// Each current row whose match cell (column `currentmergecolumn`) equals a
+// match cell of `add` (column `targetmergecolumn`) receives the columnstocopy
+// cells of the first such new row. The new match column, when copied, goes
+// into the current match column.
+MergeResult mergeOnText(Ale& cur, const Ale& add, const MergeOptions& options);
+
+// Each current row whose range (currentstart, currentend) meets a new row's
+// range (targetstart, targetend) or point (targetstart alone) by Intersect
+// receives the columnstocopy cells of the last such new row. The ranges are
+// read before anything is written, so copying into the start or end columns
+// changes no match.
+MergeResult mergeOnTc(Ale& cur, const Ale& add, const MergeOptions& options);
+
+// mergeOnText or mergeOnTc, as options.mergetype says.
+MergeResult mergeFiles(Ale& cur, const Ale& add, const MergeOptions& options);
+
+} // namespace rowmend

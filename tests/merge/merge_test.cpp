@@ -1,0 +1,447 @@
+#include "merge/merge.h"
+#include "tests/merge/logtable.h"
+#include "tests/support/naivemerge.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace rowmend {
+namespace {
+
+using testsupport::LogTable;
+using testsupport::makeLog;
+using testsupport::tableOf;
+using Names = std::vector<std::string>;
+
+enum class Op { Append, Merge };
+
+struct Case {
+    std::string name;
+    Op op;
+    LogTable cur, add;
+    MergeOptions options;
+    std::string message; // empty: it goes through
+    LogTable expected;
+};
+
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
+
+MergeOptions onText(std::string current, std::string target, Names copy) {
+    MergeOptions o;
+    o.mergetype = 0;
+    o.currentmergecolumn = std::move(current);
+    o.targetmergecolumn = std::move(target);
+    o.columnstocopy = std::move(copy);
+    return o;
+}
+
+MergeOptions onTc(Names copy, std::string targetend = "End") {
+    MergeOptions o;
+    o.mergetype = 1;
+    o.columnstocopy = std::move(copy);
+    o.targetend = std::move(targetend);
+    return o;
+}
+
+MergeOptions onTcNamed(Names copy, std::string cs, std::string ce, std::string ts, std::string te) {
+    MergeOptions o = onTc(std::move(copy), std::move(te));
+    o.currentstart = std::move(cs);
+    o.currentend = std::move(ce);
+    o.targetstart = std::move(ts);
+    return o;
+}
+
+const MergeOptions kAppend{};
+
+using Combiner = std::function<MergeResult(Ale&, const Ale&, const MergeOptions&)>;
+
+void check(const Case& c, const Combiner& append, const Combiner& merge, const char* who) {
+    Ale cur = makeLog(c.cur);
+    cur.header = {"Heading", "Column"};
+    const Ale add = makeLog(c.add);
+    const MergeResult r = (c.op == Op::Append ? append : merge)(cur, add, c.options);
+    EXPECT_EQ(r.ok, c.message.empty()) << who;
+    EXPECT_EQ(r.message, c.message) << who;
+    EXPECT_EQ(tableOf(cur), c.expected) << who;
+    EXPECT_EQ(cur.header, (Names{"Heading", "Column"})) << who;
+    EXPECT_EQ(tableOf(add), c.add) << who;
+}
+
+class Combine : public ::testing::TestWithParam<Case> {};
+
+TEST_P(Combine, GivesTheExpectedLog) {
+    check(
+        GetParam(), [](Ale& c, const Ale& a, const MergeOptions&) { return appendfile(c, a); },
+        mergeFiles, "library");
+}
+
+// The slow reference the property tests lean on must itself get every case right.
+TEST_P(Combine, TheReferenceAgrees) {
+    check(
+        GetParam(),
+        [](Ale& c, const Ale& a, const MergeOptions&) { return naive::appendfile(c, a); },
+        naive::mergeFiles, "reference");
+}
+
+const LogTable kNoColumns{};
+
+INSTANTIATE_TEST_SUITE_P(
+    Append, Combine,
+    ::testing::Values(Case{"ColumnsMatchByName",
+                           Op::Append,
+                           {{"X", "Y"}, {{"x1", "y1"}, {"x2", "y2"}}},
+                           {{"Y", "Z"}, {{"y3", "z3"}, {"y4", "z4"}, {"y5", "z5"}}},
+                           kAppend,
+                           "",
+                           {{"X", "Y", "Z"},
+                            {{"x1", "y1", ""},
+                             {"x2", "y2", ""},
+                             {"", "y3", "z3"},
+                             {"", "y4", "z4"},
+                             {"", "y5", "z5"}}}},
+                      Case{"RepeatedNamesPairUpByRank",
+                           Op::Append,
+                           {{"A", "B", "A"}, {{"a1", "b1", "a2"}}},
+                           {{"A", "C", "A", "A"}, {{"n1", "c", "n2", "n3"}}},
+                           kAppend,
+                           "",
+                           {{"A", "B", "A", "C", "A"},
+                            {{"a1", "b1", "a2", "", ""}, {"n1", "", "n2", "c", "n3"}}}},
+                      Case{"ARepeatedCurrentColumnWithoutPartnerGetsEmptyCells",
+                           Op::Append,
+                           {{"A", "A"}, {{"p", "q"}}},
+                           {{"A"}, {{"r"}}},
+                           kAppend,
+                           "",
+                           {{"A", "A"}, {{"p", "q"}, {"r", ""}}}},
+                      Case{"EmptyNamesAreNames",
+                           Op::Append,
+                           {{"", "N"}, {{"e", "n"}}},
+                           {{"N", ""}, {{"n2", "e2"}}},
+                           kAppend,
+                           "",
+                           {{"", "N"}, {{"e", "n"}, {"e2", "n2"}}}},
+                      Case{"NewLogWithoutRows",
+                           Op::Append,
+                           {{"X"}, {{"x"}}},
+                           {{"X", "Y"}, {}},
+                           kAppend,
+                           "",
+                           {{"X", "Y"}, {{"x", ""}}}},
+                      Case{"CurrentLogWithoutRows",
+                           Op::Append,
+                           {{"X"}, {}},
+                           {{"Y"}, {{"y"}}},
+                           kAppend,
+                           "",
+                           {{"X", "Y"}, {{"", "y"}}}},
+                      Case{"NewLogWithoutColumns",
+                           Op::Append,
+                           {{"X"}, {{"x"}}},
+                           kNoColumns,
+                           kAppend,
+                           "The newly loaded file has no columns!",
+                           {{"X"}, {{"x"}}}},
+                      Case{"CurrentLogWithoutColumns",
+                           Op::Append,
+                           kNoColumns,
+                           {{"X"}, {{"x"}}},
+                           kAppend,
+                           "The current loaded file has no columns!",
+                           kNoColumns}),
+    [](const auto& info) { return info.param.name; });
+
+INSTANTIATE_TEST_SUITE_P(
+    OnText, Combine,
+    ::testing::Values(
+        Case{"FirstMatchingNewRowWins",
+             Op::Merge,
+             {{"Name", "Scene"}, {{"a", ""}, {"b", ""}, {"c", "old"}, {"b", "x"}}},
+             {{"file nr", "Scene", "Take"}, {{"b", "1", "t1"}, {"a", "2", "t2"}, {"b", "3", "t3"}}},
+             onText("Name", "file nr", {"Scene", "Take"}),
+             "",
+             {{"Name", "Scene", "Take"},
+              {{"a", "2", "t2"}, {"b", "1", "t1"}, {"c", "old", ""}, {"b", "1", "t1"}}}},
+        Case{"MatchIsExact",
+             Op::Merge,
+             {{"Name", "Note"}, {{"Clip", ""}, {"clip", ""}, {"Clip ", ""}}},
+             {{"file nr", "Note"}, {{"Clip", "hit"}}},
+             onText("Name", "file nr", {"Note"}),
+             "",
+             {{"Name", "Note"}, {{"Clip", "hit"}, {"clip", ""}, {"Clip ", ""}}}},
+        Case{"EmptyCellsMatchEachOther",
+             Op::Merge,
+             {{"Name", "Note"}, {{"", ""}, {"a", ""}}},
+             {{"file nr", "Note"}, {{"b", "x"}, {"", "y"}}},
+             onText("Name", "file nr", {"Note"}),
+             "",
+             {{"Name", "Note"}, {{"", "y"}, {"a", ""}}}},
+        Case{"NewMatchColumnGoesIntoTheCurrentOne",
+             Op::Merge,
+             {{"Name"}, {{"a"}, {"b"}}},
+             {{"file nr", "Scene"}, {{"a", "1"}}},
+             onText("Name", "file nr", {"file nr", "Scene"}),
+             "",
+             {{"Name", "Scene"}, {{"a", "1"}, {"b", ""}}}},
+        Case{"SecondAndFifthColumnsInThatOrder",
+             Op::Merge,
+             {{"Name"}, {{"a"}, {"z"}}},
+             {{"file nr", "B", "C", "D", "E"}, {{"a", "b1", "c1", "d1", "e1"}}},
+             onText("Name", "file nr", {"B", "E"}),
+             "",
+             {{"Name", "B", "E"}, {{"a", "b1", "e1"}, {"z", "", ""}}}},
+        Case{"FifthAndSecondColumnsInThatOrder",
+             Op::Merge,
+             {{"Name"}, {{"a"}, {"z"}}},
+             {{"file nr", "B", "C", "D", "E"}, {{"a", "b1", "c1", "d1", "e1"}}},
+             onText("Name", "file nr", {"E", "B"}),
+             "",
+             {{"Name", "E", "B"}, {{"a", "e1", "b1"}, {"z", "", ""}}}},
+        Case{"RepeatedDestinationNameWritesTheFirst",
+             Op::Merge,
+             {{"Name", "Scene", "Scene"}, {{"a", "s", "S2"}}},
+             {{"file nr", "Scene"}, {{"a", "9"}}},
+             onText("Name", "file nr", {"Scene"}),
+             "",
+             {{"Name", "Scene", "Scene"}, {{"a", "9", "S2"}}}},
+        // Each row is matched on its own text, before anything is written.
+        Case{"WritingTheMatchColumnMovesNoOtherRow",
+             Op::Merge,
+             {{"Name"}, {{"a"}, {"b"}}},
+             {{"file nr", "Name"}, {{"a", "b"}, {"b", "c"}}},
+             onText("Name", "file nr", {"Name"}),
+             "",
+             {{"Name"}, {{"b"}, {"c"}}}},
+        // Both entries write the current match column; the later one writes last.
+        Case{"TwoEntriesIntoOneColumnTheLaterWins",
+             Op::Merge,
+             {{"Name"}, {{"a"}, {"b"}}},
+             {{"file nr", "Name"}, {{"a", "renamed"}}},
+             onText("Name", "file nr", {"Name", "file nr"}),
+             "",
+             {{"Name"}, {{"a"}, {"b"}}}},
+        Case{"EmptyListChangesNothing",
+             Op::Merge,
+             {{"Name", "Scene"}, {{"a", "s"}}},
+             {{"file nr", "Scene"}, {{"a", "9"}}},
+             onText("Name", "file nr", {}),
+             "",
+             {{"Name", "Scene"}, {{"a", "s"}}}},
+        Case{"ColumnToCopyMissing",
+             Op::Merge,
+             {{"Name"}, {{"a"}}},
+             {{"file nr", "Scene"}, {{"a", "9"}}},
+             onText("Name", "file nr", {"Scene", "Nope"}),
+             "Not all selected columns to add are present in the new file",
+             {{"Name"}, {{"a"}}}},
+        Case{"CurrentMatchColumnMissingKeepsTheAddedColumns",
+             Op::Merge,
+             {{"Name", "Other"}, {{"a", "o"}}},
+             {{"file nr", "Scene"}, {{"a", "9"}}},
+             onText("Clip", "file nr", {"Scene"}),
+             "Clip is not in current loaded file!",
+             {{"Name", "Other", "Scene"}, {{"a", "o", ""}}}},
+        Case{"NewMatchColumnMissingKeepsTheAddedColumns",
+             Op::Merge,
+             {{"Name"}, {{"a"}}},
+             {{"Clip", "Scene"}, {{"a", "9"}}},
+             onText("Name", "file nr", {"Scene"}),
+             "file nr is not in the newly loaded file!",
+             {{"Name", "Scene"}, {{"a", ""}}}},
+        // The current match column added as a destination is no match column:
+        // merging on its empty cells would fill every row from a stray new row.
+        Case{"AddedDestinationIsNoCurrentMatchColumn",
+             Op::Merge,
+             {{"Clip"}, {{"c1"}}},
+             {{"file nr", "Scene"}, {{"", "9"}}},
+             onText("Name", "file nr", {"file nr", "Scene"}),
+             "Name is not in current loaded file!",
+             {{"Clip", "Name", "Scene"}, {{"c1", "", ""}}}},
+        Case{"NewLogWithoutColumns",
+             Op::Merge,
+             {{"Name"}, {{"a"}}},
+             kNoColumns,
+             onText("Name", "file nr", {}),
+             "The newly loaded file has no columns!",
+             {{"Name"}, {{"a"}}}},
+        Case{"UnknownKindOfMerge",
+             Op::Merge,
+             {{"Name"}, {{"a"}}},
+             {{"file nr", "Scene"}, {{"a", "9"}}},
+             [] {
+                 MergeOptions o = onText("Name", "file nr", {"Scene"});
+                 o.mergetype = 2;
+                 return o;
+             }(),
+             "Unknown kind of merge: 2",
+             {{"Name"}, {{"a"}}}}),
+    [](const auto& info) { return info.param.name; });
+
+const std::string t0 = "10:00:00:00", t5 = "10:00:05:00", t10 = "10:00:10:00", t20 = "10:00:20:00",
+                  t30 = "10:00:30:00";
+
+INSTANTIATE_TEST_SUITE_P(
+    OnTc, Combine,
+    ::testing::Values(
+        Case{"LastOverlappingNewRowWins",
+             Op::Merge,
+             {{"Name", "Start", "End", "Scene"},
+              {{"c0", t0, t10, ""},
+               {"c1", "11:00:00:00", "11:00:10:00", "keep"},
+               {"c2", t20, t30, ""}}},
+             {{"Start", "End", "Scene"},
+              {{t5, "10:00:25:00", "s1"},
+               {"10:00:09:00", "10:00:12:00", "s2"},
+               {"09:00:00:00", "09:59:59:24", "s3"}}},
+             onTc({"Scene"}),
+             "",
+             {{"Name", "Start", "End", "Scene"},
+              {{"c0", t0, t10, "s2"},
+               {"c1", "11:00:00:00", "11:00:10:00", "keep"},
+               {"c2", t20, t30, "s1"}}}},
+        Case{"TouchingCounts",
+             Op::Merge,
+             {{"Start", "End"}, {{t0, t10}, {t20, t30}, {"10:00:20:01", t30}}},
+             {{"Start", "End", "Scene"}, {{t10, t20, "touch"}}},
+             onTc({"Scene"}),
+             "",
+             {{"Start", "End", "Scene"},
+              {{t0, t10, "touch"}, {t20, t30, "touch"}, {"10:00:20:01", t30, ""}}}},
+        Case{"NoneMakesPointsOfTheNewStarts",
+             Op::Merge,
+             {{"Start", "End"}, {{t0, t10}, {t20, t30}}},
+             {{"Start", "End", "Scene"},
+              {{t10, "12:00:00:00", "p1"}, {"10:00:10:01", t5, "p2"}, {t30, t0, "p3"}}},
+             onTc({"Scene"}, "None"),
+             "",
+             {{"Start", "End", "Scene"}, {{t0, t10, "p1"}, {t20, t30, "p3"}}}},
+        Case{"ReversedSourceTakesTheLastNewRow",
+             Op::Merge,
+             {{"Start", "End"}, {{t10, t0}}},
+             {{"Start", "End", "Scene"},
+              {{"11:00:00:00", "12:00:00:00", "s1"}, {"09:00:00:00", "09:00:01:00", "s2"}}},
+             onTc({"Scene"}),
+             "",
+             {{"Start", "End", "Scene"}, {{t10, t0, "s2"}}}},
+        Case{"ReversedTargetIsARangeAllTheSame",
+             Op::Merge,
+             {{"Start", "End"}, {{t0, t10}, {t30, "10:00:40:00"}}},
+             {{"Start", "End", "Scene"}, {{t20, "10:00:09:00", "r"}}},
+             onTc({"Scene"}),
+             "",
+             {{"Start", "End", "Scene"}, {{t0, t10, "r"}, {t30, "10:00:40:00", ""}}}},
+        // The range is read once per row: the first new row moves it away from
+        // the second, which still counts.
+        Case{"StartAndEndAmongColumnsToCopy",
+             Op::Merge,
+             {{"Start", "End", "Scene"}, {{t0, t10, ""}}},
+             {{"Start", "End", "Scene"},
+              {{t5, "10:00:06:00", "first"}, {"09:00:00:00", t0, "second"}}},
+             onTc({"Start", "End", "Scene"}),
+             "",
+             {{"Start", "End", "Scene"}, {{"09:00:00:00", t0, "second"}}}},
+        Case{"RepeatedDestinationNameWritesTheFirst",
+             Op::Merge,
+             {{"Start", "End", "Scene", "Scene"}, {{t0, t10, "a", "b"}}},
+             {{"Start", "End", "Scene"}, {{t5, t5, "new"}}},
+             onTc({"Scene", "Scene"}),
+             "",
+             {{"Start", "End", "Scene", "Scene"}, {{t0, t10, "new", "b"}}}},
+        Case{"EmptyListChangesNothing",
+             Op::Merge,
+             {{"Start", "End", "Scene"}, {{t0, t10, "s"}}},
+             {{"Start", "End", "Scene"}, {{t5, t5, "new"}}},
+             onTc({}),
+             "",
+             {{"Start", "End", "Scene"}, {{t0, t10, "s"}}}},
+        Case{"NewLogWithoutRowsOnlyAddsTheColumns",
+             Op::Merge,
+             {{"Start", "End"}, {{t0, t10}}},
+             {{"Start", "End", "Scene"}, {}},
+             onTc({"Scene"}),
+             "",
+             {{"Start", "End", "Scene"}, {{t0, t10, ""}}}},
+        Case{"ColumnToCopyMissing",
+             Op::Merge,
+             {{"Start", "End"}, {{t0, t10}}},
+             {{"Start", "End", "Scene"}, {{t5, t5, "new"}}},
+             onTc({"Scene", "Take"}),
+             "Not all selected columns to add are present in the new file",
+             {{"Start", "End"}, {{t0, t10}}}},
+        Case{"CurrentStartMissing",
+             Op::Merge,
+             {{"Out"}, {{t10}}},
+             {{"In", "Out", "Scene"}, {{t5, t5, "new"}}},
+             onTcNamed({"Scene"}, "In", "Out", "In", "Out"),
+             "In is not in current loaded file!",
+             {{"Out"}, {{t10}}}},
+        Case{"CurrentEndMissing",
+             Op::Merge,
+             {{"In"}, {{t0}}},
+             {{"In", "Out", "Scene"}, {{t5, t5, "new"}}},
+             onTcNamed({"Scene"}, "In", "Out", "In", "Out"),
+             "Out is not in current loaded file!",
+             {{"In"}, {{t0}}}},
+        Case{"NewStartMissing",
+             Op::Merge,
+             {{"In", "Out"}, {{t0, t10}}},
+             {{"Sound In", "Out", "Scene"}, {{t5, t5, "new"}}},
+             onTcNamed({"Scene"}, "In", "Out", "In", "Out"),
+             "In is not in the newly loaded file!",
+             {{"In", "Out"}, {{t0, t10}}}},
+        Case{"NewEndMissing",
+             Op::Merge,
+             {{"In", "Out"}, {{t0, t10}}},
+             {{"In", "Sound Out", "Scene"}, {{t5, t5, "new"}}},
+             onTcNamed({"Scene"}, "In", "Out", "In", "Out"),
+             "Out is not in the newly loaded file!",
+             {{"In", "Out"}, {{t0, t10}}}},
+        // Copying the new start column would add an empty current one; it is
+        // no start column to test ranges on.
+        Case{"CurrentStartMissingButAmongColumnsToCopy",
+             Op::Merge,
+             {{"End"}, {{t10}}},
+             {{"Start", "End"}, {{"", ""}}},
+             onTc({"Start"}),
+             "Start is not in current loaded file!",
+             {{"End"}, {{t10}}}},
+        Case{"CurrentLogWithoutColumns",
+             Op::Merge,
+             kNoColumns,
+             {{"Start", "End"}, {{t0, t10}}},
+             onTc({}),
+             "The current loaded file has no columns!",
+             kNoColumns}),
+    [](const auto& info) { return info.param.name; });
+
+// A log merged or appended into itself reads the log as it was before the
+// first change, as a second copy of the same file would be.
+TEST(Combine, ALogCombinedWithItselfActsLikeACopy) {
+    const LogTable log{{"Name", "Start", "End", "file nr"},
+                       {{"a", t0, t10, "b"}, {"b", t5, t20, "a"}, {"c", t30, t20, "z"}}};
+    const std::vector<std::pair<std::string, Combiner>> runs{
+        {"append", [](Ale& c, const Ale& a, const MergeOptions&) { return appendfile(c, a); }},
+        {"text",
+         [](Ale& c, const Ale& a, const MergeOptions&) {
+             return mergeFiles(c, a, onText("Name", "file nr", {"Name", "End"}));
+         }},
+        {"tc", [](Ale& c, const Ale& a, const MergeOptions&) {
+             return mergeFiles(c, a, onTc({"Start", "file nr"}));
+         }}};
+    for (const auto& [what, run] : runs) {
+        Ale self = makeLog(log);
+        Ale other = makeLog(log);
+        const Ale copy = makeLog(log);
+        EXPECT_TRUE(run(self, self, kAppend).ok) << what;
+        EXPECT_TRUE(run(other, copy, kAppend).ok) << what;
+        EXPECT_EQ(tableOf(self), tableOf(other)) << what;
+    }
+}
+
+} // namespace
+} // namespace rowmend
