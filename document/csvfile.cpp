@@ -26,7 +26,13 @@ struct ParseStats {
     std::size_t delimitersBeforeBlank = 0;
     std::size_t spanningFields = 0;      // quoted fields that hold a line break
     std::size_t quotedWithDelimiter = 0; // quoted fields that hold the delimiter
-    bool unterminated = false;           // the text ends inside a quoted field
+    // Quoted fields that close right before a delimiter, a line end or the end
+    // of the text with nothing but doubled quotes inside, and how many of
+    // those hold a doubled quote: what a writer quoting with this character
+    // leaves behind.
+    std::size_t wellQuoted = 0;
+    std::size_t wellQuotedDoubled = 0;
+    bool unterminated = false; // the text ends inside a quoted field
     bool nul = false;
 };
 
@@ -39,6 +45,12 @@ bool parseInto(std::string_view text, const CsvDialect& d, TableRows& rows, Pars
     std::string field;
     bool quotedBreak = false;
     bool quotedDelimiter = false;
+    bool quotedDoubled = false;
+    auto closeQuoted = [&] {
+        ++st.wellQuoted;
+        if (quotedDoubled)
+            ++st.wellQuotedDoubled;
+    };
     auto saveField = [&] {
         record.push_back(std::move(field));
         field.clear();
@@ -80,6 +92,7 @@ bool parseInto(std::string_view text, const CsvDialect& d, TableRows& rows, Pars
                 ++st.quotedFields;
                 quotedBreak = false;
                 quotedDelimiter = false;
+                quotedDoubled = false;
                 state = State::InQuoted;
             } else if (c == ' ' && d.skipinitialspace) {
             } else if (c == d.delimiter) {
@@ -124,10 +137,13 @@ bool parseInto(std::string_view text, const CsvDialect& d, TableRows& rows, Pars
         case State::QuoteInQuoted:
             if (c == d.quotechar && d.doublequote) {
                 field += c;
+                quotedDoubled = true;
                 state = State::InQuoted;
             } else if (c == d.delimiter) {
+                closeQuoted();
                 delimiter(i);
             } else if (c == '\n') {
+                closeQuoted();
                 saveField();
                 saveRecord();
             } else {
@@ -140,6 +156,8 @@ bool parseInto(std::string_view text, const CsvDialect& d, TableRows& rows, Pars
         }
     }
     st.unterminated = state == State::InQuoted || state == State::EscapeInQuoted;
+    if (state == State::QuoteInQuoted)
+        closeQuoted();
     if (state != State::StartRecord) {
         saveField();
         saveRecord();
@@ -160,6 +178,7 @@ struct Trial {
     std::size_t firstFields = 0; // fields of the first record that has any
     std::size_t spanningFields = 0;
     std::size_t quotedWithDelimiter = 0;
+    std::size_t wellQuotedDoubled = 0;
 
     // Fewer quoting faults first, then records that agree on their field
     // count, then quoted fields recognised as such, then more fields.
@@ -207,6 +226,7 @@ Trial tryDialect(std::string_view sample, bool wholeText, const CsvDialect& d, s
     t.quotedFields = st.quotedFields;
     t.spanningFields = st.spanningFields;
     t.quotedWithDelimiter = st.quotedWithDelimiter;
+    t.wellQuotedDoubled = st.wellQuotedDoubled;
     // Skipping blanks is only this file's way when every delimiter has one after it.
     if (d.skipinitialspace && (st.delimiters == 0 || st.delimitersBeforeBlank != st.delimiters))
         t.usable = false;
@@ -220,14 +240,22 @@ Trial tryDialect(std::string_view sample, bool wholeText, const CsvDialect& d, s
 // delimiters. Never when apostrophe quoting runs fields across lines that the
 // double-quote reading keeps as records at least as consistent: that is
 // apostrophes in text swallowing whole rows.
+//
+// When both readings split the records alike, a file quoted with apostrophes
+// whose quoted cells hold no delimiter still shows itself: fields that open
+// and close at their edges with doubled apostrophes inside ('O''Brien'),
+// while not one field opens with a double quote. Notes with stray apostrophes
+// rarely close a field cleanly, and never double them.
 bool apostropheReadsBetter(const Trial& apostrophe, const Trial& dq) {
     if (apostrophe.spanningFields > 0 && dq.spanningFields == 0 &&
         dq.consistency >= apostrophe.consistency)
         return false;
-    return std::make_tuple(apostrophe.usable, -static_cast<double>(apostrophe.faults),
-                           apostrophe.consistency, apostrophe.quotedWithDelimiter > 0) >
-           std::make_tuple(dq.usable, -static_cast<double>(dq.faults), dq.consistency,
-                           dq.quotedWithDelimiter > 0);
+    const auto weight = [](const Trial& t, const Trial& other) {
+        return std::make_tuple(t.usable, -static_cast<double>(t.faults), t.consistency,
+                               t.quotedWithDelimiter > 0,
+                               t.wellQuotedDoubled > 0 && other.quotedFields == 0);
+    };
+    return weight(apostrophe, dq) > weight(dq, apostrophe);
 }
 
 bool startsWith(std::string_view s, std::string_view prefix) {

@@ -278,6 +278,50 @@ INSTANTIATE_TEST_SUITE_P(
                                {{"Hello, world"}, {"Foo, bar"}}}),
     [](const auto& info) { return caseName(info.param.what); });
 
+// Which quote character a file is read with when both split every record into
+// the same fields: exports quoted with apostrophes show it by cells that open
+// and close cleanly with doubled apostrophes inside; apostrophes in the text of
+// a double-quote file must keep reading as they stand.
+INSTANTIATE_TEST_SUITE_P(
+    QuoteChoice, ReadCsvText,
+    ::testing::Values(
+        testsupport::TableCase{"spreadsheet export with the apostrophe as text delimiter",
+                               "Name,Height,Note\n"
+                               "'Dana O''Brien','5''10\"','Director''s cut'\n"
+                               "Alex Kim,170,plain\n"
+                               "'Pat O''Neil',180,'It''s late'\n",
+                               {"Name", "Height", "Note"},
+                               {{"Dana O'Brien", "5'10\"", "Director's cut"},
+                                {"Alex Kim", "170", "plain"},
+                                {"Pat O'Neil", "180", "It's late"}}},
+        testsupport::TableCase{"minimal quoting with an apostrophe and CR LF",
+                               "Clip,Actor,Note\r\n"
+                               "A001,'Dana O''Brien','Director''s cut'\r\n"
+                               "A002,Lee,'5''10\"'\r\n"
+                               "A003,Ray,wide\r\n",
+                               {"Clip", "Actor", "Note"},
+                               {{"A001", "Dana O'Brien", "Director's cut"},
+                                {"A002", "Lee", "5'10\""},
+                                {"A003", "Ray", "wide"}}},
+        testsupport::TableCase{
+            "titles with apostrophes at their edges",
+            "Name,Title\nA001,'Round Midnight\nA002,St. James'\nA003,Blue\n",
+            {"Name", "Title"},
+            {{"A001", "'Round Midnight"}, {"A002", "St. James'"}, {"A003", "Blue"}}},
+        testsupport::TableCase{"doubled apostrophes inside a double-quoted field",
+                               "Name,Song\nA001,\"'It''s Love'\"\nA002,Blue\n",
+                               {"Name", "Song"},
+                               {{"A001", "'It''s Love'"}, {"A002", "Blue"}}},
+        testsupport::TableCase{"apostrophe quoting that would run a note across lines",
+                               "Name,Note\nA001,'Tis O''Neil\nA002,Jim'\nA003,x\n",
+                               {"Name", "Note"},
+                               {{"A001", "'Tis O''Neil"}, {"A002", "Jim'"}, {"A003", "x"}}},
+        testsupport::TableCase{"apostrophe-quoted cell holding a comma",
+                               "Name,Note\nA001,'wide, slow'\nA002,'it''s'\nA003,plain\n",
+                               {"Name", "Note"},
+                               {{"A001", "wide, slow"}, {"A002", "it's"}, {"A003", "plain"}}}),
+    [](const auto& info) { return caseName(info.param.what); });
+
 struct EndCase {
     const char* file;
     const char* encoding;
