@@ -110,15 +110,16 @@ void substituteQuestionMark(const void* context, UConverterFromUnicodeArgs* args
 }
 
 // UTF-8 to UTF-16. Every byte that is not part of a well-formed sequence
-// becomes "?" and is counted.
+// becomes "?" and is counted, one byte at a time, so the outcome for a byte
+// never depends on what lies more than three bytes after it.
 std::u16string toUtf16(std::string_view utf8, std::size_t& badBytes) {
     std::u16string out;
     out.reserve(utf8.size());
     const auto* s = reinterpret_cast<const uint8_t*>(utf8.data());
-    const auto length = static_cast<int32_t>(utf8.size());
-    int32_t i = 0;
+    const std::size_t length = utf8.size();
+    std::size_t i = 0;
     while (i < length) {
-        const int32_t start = i;
+        const std::size_t start = i;
         UChar32 c;
         U8_NEXT(s, i, length, c);
         if (c < 0) {
@@ -133,6 +134,28 @@ std::u16string toUtf16(std::string_view utf8, std::size_t& badBytes) {
         }
     }
     return out;
+}
+
+bool isContinuationByte(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+// The end of the piece of UTF-8 text that starts at `start` and holds about
+// `block` bytes: moved on past continuation bytes, so a well-formed sequence
+// (at most three of them after its lead byte) is never cut in two.
+std::size_t utf8BlockEnd(std::string_view utf8, std::size_t start, std::size_t block) {
+    if (utf8.size() - start <= block)
+        return utf8.size();
+    std::size_t end = start + block;
+    for (int k = 0; k < 3 && end < utf8.size() && isContinuationByte(utf8[end]); ++k)
+        ++end;
+    return end;
+}
+
+// Blocks of at least one byte and small enough that no converter buffer made
+// for one comes near ICU's 32-bit lengths.
+std::size_t usableBlock(std::size_t blockBytes) {
+    return std::clamp<std::size_t>(blockBytes, 1, codecBlockBytes);
 }
 
 // Whether the converter writes every ASCII character as that same byte and
@@ -169,7 +192,8 @@ bool keepsAscii(UConverter* cnv) {
 } // namespace
 
 bool decodeBytes(std::string_view bytes, const std::string& encoding, std::string& out,
-                 std::string* error) {
+                 std::string* error, std::size_t blockBytes) {
+    blockBytes = usableBlock(blockBytes);
     ResolvedName name = resolve(encoding);
     if (name.utf16LittleEndian && !bytes.starts_with("\xFE\xFF") && !bytes.starts_with("\xFF\xFE"))
         name.icuName = "UTF-16LE";
@@ -193,8 +217,11 @@ bool decodeBytes(std::string_view bytes, const std::string& encoding, std::strin
         return false;
     }
 
-    std::string text(bytes.size() + bytes.size() / 2 + 16, '\0');
-    char* target = text.data();
+    // The input goes in blocks; a character cut by a block's end waits in the
+    // converter for the rest of its bytes, which only the last block flushes.
+    std::string text;
+    text.reserve(bytes.size() + 16);
+    std::string piece(3 * blockBytes + 64, '\0');
     const char* src = bytes.data();
     const char* const srcEnd = bytes.data() + bytes.size();
     UChar pivot[1024];
@@ -202,15 +229,20 @@ bool decodeBytes(std::string_view bytes, const std::string& encoding, std::strin
     UChar* pivotTarget = pivot;
     bool reset = true;
     for (;;) {
-        err = U_ZERO_ERROR;
-        ucnv_convertEx(utf8.get(), source.get(), &target, text.data() + text.size(), &src, srcEnd,
-                       pivot, &pivotSource, &pivotTarget, pivot + 1024, reset, true, &err);
-        reset = false;
-        if (err != U_BUFFER_OVERFLOW_ERROR)
+        const char* const blockEnd =
+            src + std::min(static_cast<std::size_t>(srcEnd - src), blockBytes);
+        const bool last = blockEnd == srcEnd;
+        do {
+            char* target = piece.data();
+            err = U_ZERO_ERROR;
+            ucnv_convertEx(utf8.get(), source.get(), &target, piece.data() + piece.size(), &src,
+                           blockEnd, pivot, &pivotSource, &pivotTarget, pivot + 1024, reset, last,
+                           &err);
+            reset = false;
+            text.append(piece.data(), static_cast<std::size_t>(target - piece.data()));
+        } while (err == U_BUFFER_OVERFLOW_ERROR);
+        if (U_FAILURE(err) || last)
             break;
-        const std::size_t done = static_cast<std::size_t>(target - text.data());
-        text.resize(text.size() * 2);
-        target = text.data() + done;
     }
     if (U_FAILURE(err)) {
         if (error) {
@@ -227,7 +259,6 @@ bool decodeBytes(std::string_view bytes, const std::string& encoding, std::strin
         }
         return false;
     }
-    text.resize(static_cast<std::size_t>(target - text.data()));
     if (name.noC1 && holdsC1Control(text)) {
         if (error)
             *error = "Bytes are not defined in " + encoding;
@@ -239,7 +270,8 @@ bool decodeBytes(std::string_view bytes, const std::string& encoding, std::strin
     return true;
 }
 
-Encoded encodeText(std::string_view utf8, const std::string& encoding) {
+Encoded encodeText(std::string_view utf8, const std::string& encoding, std::size_t blockBytes) {
+    blockBytes = usableBlock(blockBytes);
     Encoded result;
     ResolvedName name = resolve(encoding);
     if (name.utf16LittleEndian)
@@ -281,26 +313,37 @@ Encoded encodeText(std::string_view utf8, const std::string& encoding) {
     }
     bytes.reserve(bytes.size() + utf8.size() + 16);
 
-    // Converts one piece of text and appends its bytes.
-    auto convert = [&](std::string_view piece) {
-        const std::u16string units = toUtf16(piece, badBytes);
-        std::size_t done = bytes.size();
-        bytes.resize(done + units.size() * 4 + 16);
-        char* target = bytes.data() + done;
-        const UChar* src = units.data();
-        const UChar* const srcEnd = units.data() + units.size();
+    // Converts one piece of text a block at a time and appends its bytes. A
+    // stateful encoding keeps its state from block to block until the piece's
+    // last one ends it.
+    auto convert = [&](std::string_view text) {
+        std::size_t start = 0;
         for (;;) {
-            err = U_ZERO_ERROR;
-            ucnv_fromUnicode(cnv.get(), &target, bytes.data() + bytes.size(), &src, srcEnd, nullptr,
-                             true, &err);
-            if (err != U_BUFFER_OVERFLOW_ERROR)
-                break;
-            done = static_cast<std::size_t>(target - bytes.data());
-            bytes.resize(bytes.size() * 2);
-            target = bytes.data() + done;
+            const std::size_t end = utf8BlockEnd(text, start, blockBytes);
+            const bool last = end == text.size();
+            const std::u16string units = toUtf16(text.substr(start, end - start), badBytes);
+            std::size_t done = bytes.size();
+            bytes.resize(done + units.size() * 4 + 16);
+            char* target = bytes.data() + done;
+            const UChar* src = units.data();
+            const UChar* const srcEnd = units.data() + units.size();
+            for (;;) {
+                err = U_ZERO_ERROR;
+                ucnv_fromUnicode(cnv.get(), &target, bytes.data() + bytes.size(), &src, srcEnd,
+                                 nullptr, last, &err);
+                if (err != U_BUFFER_OVERFLOW_ERROR)
+                    break;
+                done = static_cast<std::size_t>(target - bytes.data());
+                bytes.resize(done + 2 * (bytes.size() - done));
+                target = bytes.data() + done;
+            }
+            bytes.resize(static_cast<std::size_t>(target - bytes.data()));
+            if (U_FAILURE(err))
+                return false;
+            if (last)
+                return true;
+            start = end;
         }
-        bytes.resize(static_cast<std::size_t>(target - bytes.data()));
-        return U_SUCCESS(err);
     };
 
     bool ok = true;

@@ -11,11 +11,17 @@ namespace rowmend {
 // Text encodings through ICU converters. Names are those of the encoding list
 // plus "cp1255", "utf-8", "utf-8-sig" and "utf-16".
 
+// How many bytes of input the converters take at a time. ICU measures its
+// buffers in 32-bit integers, so a text of any size goes through in pieces;
+// the result never depends on where they are cut (the tests pass small sizes
+// to show that).
+inline constexpr std::size_t codecBlockBytes = std::size_t{1} << 20;
+
 // Decodes bytes strictly: any byte sequence the encoding does not define fails.
 // "utf-8" keeps a byte-order mark as U+FEFF, "utf-8-sig" and "utf-16" drop it.
 // On success `out` holds UTF-8 text.
 bool decodeBytes(std::string_view bytes, const std::string& encoding, std::string& out,
-                 std::string* error = nullptr);
+                 std::string* error = nullptr, std::size_t blockBytes = codecBlockBytes);
 
 struct Encoded {
     bool ok = false;          // false: the name is no usable encoding
@@ -25,8 +31,10 @@ struct Encoded {
 };
 
 // Encodes UTF-8 text; every character the encoding cannot represent becomes "?"
-// (invisible ones such as U+200D included) and is counted.
-Encoded encodeText(std::string_view utf8, const std::string& encoding);
+// (invisible ones such as U+200D included) and is counted, and so is every
+// byte that is not part of a well-formed UTF-8 sequence.
+Encoded encodeText(std::string_view utf8, const std::string& encoding,
+                   std::size_t blockBytes = codecBlockBytes);
 
 // Whether an ICU converter opens for this name.
 bool isKnownEncoding(const std::string& encoding);

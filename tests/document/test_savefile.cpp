@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace rowmend {
@@ -72,6 +74,29 @@ TEST(SaveFileAtomic, FailedWriteLeavesWhatWasThereAndNamesTheTarget) {
     // A folder that does not exist cannot take the temporary file.
     EXPECT_FALSE(saveFileAtomic(dir.path() / "missing" / "x.csv", "x", &err));
     EXPECT_NE(err.find("x.csv"), std::string::npos);
+}
+
+TEST(SaveFileAtomic, AWriteCutShortFailsAndLeavesTheOldFile) {
+    ScratchDir dir;
+    const auto file = dir.write("log.ale", "old");
+    // A file-size limit makes the system take only part of the bytes, as a
+    // full disk does; the signal it would send is ignored so write() reports it.
+    struct rlimit limit {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+    struct rlimit small = limit;
+    small.rlim_cur = std::min<rlim_t>(4096, limit.rlim_max);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    std::string err;
+    const bool saved = saveFileAtomic(file, std::string(10000, 'x'), &err);
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(saved);
+    EXPECT_NE(err.find(file.string()), std::string::npos) << err;
+    EXPECT_EQ(contents(file), "old");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                            std::filesystem::directory_iterator()),
+              1);
 }
 
 } // namespace
