@@ -388,56 +388,106 @@ std::optional<TableRows> parseCsv(std::string_view text, const CsvDialect& diale
     return rows;
 }
 
-bool decodeCsvBytes(std::string_view bytes, const std::string& inputEncoding, std::string& text) {
+CsvDecoding decodeCsvBytes(std::string_view bytes, const std::string& inputEncoding,
+                           std::string& text) {
+    CsvDecoding result;
     std::string decoded;
-    bool ok = false;
+    // UTF-8 as it stands, or with the bytes that are no UTF-8 read as U+FFFD.
+    const auto asUtf8 = [&](std::string_view utf8, const Utf8Census& census) {
+        if (census.invalid == 0) {
+            decoded.assign(utf8);
+        } else {
+            decoded = replaceInvalidUtf8(utf8);
+            result.replaced = census.invalid;
+            result.firstReplacedLine = lineOfOffset(utf8, census.firstInvalid);
+        }
+        return true;
+    };
     if (startsWith(bytes, "\xEF\xBB\xBF")) {
-        ok = decodeBytes(bytes, "utf-8-sig", decoded);
+        // The mark says UTF-8, whatever bytes follow it.
+        result.ok = asUtf8(bytes.substr(3), utf8Census(bytes.substr(3)));
     } else if (startsWith(bytes, "\xFF\xFE") || startsWith(bytes, "\xFE\xFF")) {
-        ok = decodeBytes(bytes, "utf-16", decoded);
+        result.ok = decodeBytes(bytes, "utf-16", decoded);
     } else {
         const char* utf16 =
             bytes.find('\0') != std::string_view::npos ? utf16WithoutMark(bytes) : nullptr;
-        ok = (utf16 && decodeBytes(bytes, utf16, decoded)) ||
-             decodeBytes(bytes, "utf-8", decoded) || decodeBytes(bytes, inputEncoding, decoded);
+        if (utf16 && decodeBytes(bytes, utf16, decoded)) {
+            result.ok = true;
+        } else {
+            // Text in a legacy encoding forms a well-formed multi-byte UTF-8
+            // sequence only by rare chance, and has many bytes that do not.
+            const Utf8Census census = utf8Census(bytes);
+            if (census.invalid == 0 || census.multiByte > census.invalid)
+                result.ok = asUtf8(bytes, census);
+            else
+                result.ok = decodeBytes(bytes, inputEncoding, decoded);
+        }
     }
-    if (!ok)
-        return false;
-    text = normaliseLineEnds(decoded);
-    return true;
+    if (result.ok)
+        text = normaliseLineEnds(decoded);
+    return result;
 }
+
+namespace {
+
+// What the user is told of bytes that were no UTF-8 in a file read as UTF-8.
+std::string replacedBytesNote(const std::filesystem::path& path, const CsvDecoding& decoding) {
+    if (decoding.replaced == 0)
+        return {};
+    const std::string line = std::to_string(decoding.firstReplacedLine);
+    const std::string what =
+        decoding.replaced == 1
+            ? "1 byte is not UTF-8 and was read as the replacement character U+FFFD; it is on "
+              "line " +
+                  line
+            : std::to_string(decoding.replaced) +
+                  " bytes are not UTF-8 and were read as the replacement character U+FFFD; the "
+                  "first is on line " +
+                  line;
+    return "Read as UTF-8:\n" + path.string() + "\n" + what + ".";
+}
+
+} // namespace
 
 TableRows detect_dialect_and_read(const std::filesystem::path& path,
                                   const std::string& inputEncoding, CsvTrouble* trouble) {
     CsvTrouble found;
-    const auto fail = [&](CsvTrouble t) {
+    // No rows: a whole message, or the reason after "Could not load:".
+    const auto fail = [&](std::string message, std::string reason) {
+        found.message = std::move(message);
+        found.reason = std::move(reason);
         if (trouble)
-            *trouble = std::move(t);
+            *trouble = std::move(found);
         return TableRows{};
     };
     std::string bytes;
-    if (!readWholeFile(path, bytes, &found.message))
-        return fail(std::move(found));
+    std::string error;
+    if (!readWholeFile(path, bytes, &error))
+        return fail(std::move(error), {});
     // UTF-32 marks start like UTF-16 ones; decoded as UTF-16 they would give
     // text full of NUL characters.
     if (startsWith(bytes, std::string_view("\xFF\xFE\0\0", 4)) ||
         startsWith(bytes, std::string_view("\0\0\xFE\xFF", 4)))
-        return fail(
-            {{}, "The file is UTF-32 text, which is not read; save it as UTF-8 or UTF-16."});
+        return fail({}, "The file is UTF-32 text, which is not read; save it as UTF-8 or UTF-16.");
     std::string text;
-    if (!decodeCsvBytes(bytes, inputEncoding, text))
-        return fail({std::string(decodeFailedMessage), {}});
+    const CsvDecoding decoding = decodeCsvBytes(bytes, inputEncoding, text);
+    if (!decoding)
+        return fail(std::string(decodeFailedMessage), {});
+    found.note = replacedBytesNote(path, decoding);
+    bytes = std::string(); // the text is all that is needed from here on
     if (text.empty())
-        return fail({});
+        return fail({}, {});
     if (text.find('\0') != std::string::npos)
-        return fail(
-            {{}, "The file holds a NUL character; it may be UTF-16/32 text or no text at all."});
+        return fail({},
+                    "The file holds a NUL character; it may be UTF-16/32 text or no text at all.");
     if (text.find_first_not_of('\n') == std::string::npos)
-        return fail({{}, "The file holds only blank lines."});
+        return fail({}, "The file holds only blank lines.");
     const std::string_view sample = firstCodePoints(text, csvSampleCodePoints);
     const std::optional<CsvDialect> dialect = detectDialect(sample, sample.size() == text.size());
     if (!dialect)
-        return fail({{}, "The separator and quoting of the file could not be told."});
+        return fail({}, "The separator and quoting of the file could not be told.");
+    if (trouble)
+        *trouble = std::move(found);
     return parseCsv(text, *dialect).value_or(TableRows{});
 }
 
@@ -491,7 +541,7 @@ LoadResult readcsv(Ale& ale, const std::filesystem::path& path, const std::strin
     case FillOutcome::Filled:
         break;
     }
-    return {true, {}};
+    return {true, std::move(trouble.note)};
 }
 
 std::string csvText(const Ale& ale) {

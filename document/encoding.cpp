@@ -109,12 +109,12 @@ void substituteQuestionMark(const void* context, UConverterFromUnicodeArgs* args
     ucnv_cbFromUWriteUChars(args, &source, &question + 1, 0, err);
 }
 
-// UTF-8 to UTF-16. Every byte that is not part of a well-formed sequence
-// becomes "?" and is counted, one byte at a time, so the outcome for a byte
-// never depends on what lies more than three bytes after it.
-std::u16string toUtf16(std::string_view utf8, std::size_t& badBytes) {
-    std::u16string out;
-    out.reserve(utf8.size());
+// Walks UTF-8 text: `valid(codePoint, bytes)` for each well-formed sequence,
+// `invalid(offset)` for each byte that belongs to none. A byte that cannot go
+// on is judged alone and the walk moves on by one byte, so what becomes of a
+// byte never depends on what lies more than three bytes after it.
+template <class Valid, class Invalid>
+void walkUtf8(std::string_view utf8, Valid valid, Invalid invalid) {
     const auto* s = reinterpret_cast<const uint8_t*>(utf8.data());
     const std::size_t length = utf8.size();
     std::size_t i = 0;
@@ -123,16 +123,33 @@ std::u16string toUtf16(std::string_view utf8, std::size_t& badBytes) {
         UChar32 c;
         U8_NEXT(s, i, length, c);
         if (c < 0) {
-            out.push_back(u'?');
-            ++badBytes;
+            invalid(start);
             i = start + 1;
-        } else if (c <= 0xFFFF) {
-            out.push_back(static_cast<char16_t>(c));
         } else {
-            out.push_back(static_cast<char16_t>(U16_LEAD(c)));
-            out.push_back(static_cast<char16_t>(U16_TRAIL(c)));
+            valid(c, i - start);
         }
     }
+}
+
+// UTF-8 to UTF-16. Every byte that is not part of a well-formed sequence
+// becomes "?" and is counted.
+std::u16string toUtf16(std::string_view utf8, std::size_t& badBytes) {
+    std::u16string out;
+    out.reserve(utf8.size());
+    walkUtf8(
+        utf8,
+        [&](UChar32 c, std::size_t) {
+            if (c <= 0xFFFF) {
+                out.push_back(static_cast<char16_t>(c));
+            } else {
+                out.push_back(static_cast<char16_t>(U16_LEAD(c)));
+                out.push_back(static_cast<char16_t>(U16_TRAIL(c)));
+            }
+        },
+        [&](std::size_t) {
+            out.push_back(u'?');
+            ++badBytes;
+        });
     return out;
 }
 
@@ -374,6 +391,45 @@ Encoded encodeText(std::string_view utf8, const std::string& encoding, std::size
     result.bytes = std::move(bytes);
     result.replaced = substitution.replaced + badBytes;
     return result;
+}
+
+Utf8Census utf8Census(std::string_view bytes) {
+    Utf8Census census;
+    walkUtf8(
+        bytes,
+        [&](UChar32, std::size_t length) {
+            if (length > 1)
+                ++census.multiByte;
+        },
+        [&](std::size_t offset) {
+            if (census.invalid++ == 0)
+                census.firstInvalid = offset;
+        });
+    return census;
+}
+
+std::string replaceInvalidUtf8(std::string_view bytes) {
+    std::string text;
+    text.reserve(bytes.size() + 16);
+    std::size_t copied = 0; // bytes before this offset are in the text
+    walkUtf8(
+        bytes, [](UChar32, std::size_t) {},
+        [&](std::size_t offset) {
+            text.append(bytes.substr(copied, offset - copied));
+            text += "\xEF\xBF\xBD";
+            copied = offset + 1;
+        });
+    text.append(bytes.substr(copied));
+    return text;
+}
+
+std::size_t lineOfOffset(std::string_view text, std::size_t offset) {
+    std::size_t line = 1;
+    offset = std::min(offset, text.size());
+    for (std::size_t i = 0; i < offset; ++i)
+        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')))
+            ++line;
+    return line;
 }
 
 bool isKnownEncoding(const std::string& encoding) {

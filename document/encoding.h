@@ -36,6 +36,23 @@ struct Encoded {
 Encoded encodeText(std::string_view utf8, const std::string& encoding,
                    std::size_t blockBytes = codecBlockBytes);
 
+// What bytes meant as UTF-8 hold: how many well-formed sequences of more than
+// one byte, and how many bytes that belong to no well-formed sequence.
+struct Utf8Census {
+    std::size_t multiByte = 0;
+    std::size_t invalid = 0;
+    std::size_t firstInvalid = 0; // the offset of the first invalid byte
+};
+Utf8Census utf8Census(std::string_view bytes);
+
+// The bytes as UTF-8 text: each byte that belongs to no well-formed sequence
+// becomes U+FFFD, one for every byte, as the encoder writes one "?" for each.
+std::string replaceInvalidUtf8(std::string_view bytes);
+
+// The line, counted from 1, that holds the byte at `offset` of text in an
+// encoding that keeps ASCII; CR LF, CR and LF each end a line.
+std::size_t lineOfOffset(std::string_view text, std::size_t offset);
+
 // Whether an ICU converter opens for this name.
 bool isKnownEncoding(const std::string& encoding);
 

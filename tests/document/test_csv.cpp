@@ -432,6 +432,69 @@ TEST(ReadCsv, DialectComesFromTheFirstCodePointsOnly) {
     EXPECT_EQ(a.body[1].back(), "x, y, z");
 }
 
+// A stray byte in a UTF-8 file is read as U+FFFD rather than sending the whole
+// file to the input encoding; a file in a legacy encoding, where nearly no
+// byte pair forms a UTF-8 sequence, still goes there.
+struct DecodeCase {
+    const char* what;
+    std::string bytes;
+    const char* inputEncoding;
+    std::string text;
+    std::size_t replaced;
+    std::size_t firstReplacedLine;
+};
+
+class DecodeCsv : public ::testing::TestWithParam<DecodeCase> {};
+
+TEST_P(DecodeCsv, ReadsUtf8WithStrayBytesOrTheInputEncoding) {
+    const DecodeCase& c = GetParam();
+    std::string text;
+    const CsvDecoding d = decodeCsvBytes(c.bytes, c.inputEncoding, text);
+    ASSERT_TRUE(d.ok);
+    EXPECT_EQ(text, c.text);
+    EXPECT_EQ(d.replaced, c.replaced);
+    EXPECT_EQ(d.firstReplacedLine, c.firstReplacedLine);
+}
+
+const std::string fffd = "\xEF\xBF\xBD";
+
+INSTANTIATE_TEST_SUITE_P(
+    Bytes, DecodeCsv,
+    ::testing::Values(
+        DecodeCase{"one stray byte among accented letters",
+                   "Name,Note\nA1,Caf\xC3\xA9 cr\xC3\xA8me\nA2,x\xFFy\n", "cp1255",
+                   "Name,Note\nA1,Caf\xC3\xA9 cr\xC3\xA8me\nA2,x" + fffd + "y\n", 1, 3},
+        DecodeCase{"each stray byte is one replacement",
+                   "a\xC3\xA9\xC3\xA9\xE2\x82\xAC\r\nb\xE2\x82\n", "cp1255",
+                   "a\xC3\xA9\xC3\xA9\xE2\x82\xAC\nb" + fffd + fffd + "\n", 2, 2},
+        DecodeCase{"lines counted across CR LF, CR and LF", "\xC3\xA9\xC3\xA9\r\nb\rc\n\xFF",
+                   "cp1255", "\xC3\xA9\xC3\xA9\nb\nc\n" + fffd, 1, 4},
+        DecodeCase{"a byte-order mark says UTF-8 whatever follows",
+                   "\xEF\xBB\xBF"
+                   "a\xFF",
+                   "cp1255", "a" + fffd, 1, 1},
+        DecodeCase{"no multi-byte sequence: the input encoding", "Name\ncaf\xE9\n", "ISO-8859-1",
+                   "Name\ncaf\xC3\xA9\n", 0, 0},
+        DecodeCase{"as many stray bytes as sequences: the input encoding", "\xC3\xA9 \xE9",
+                   "ISO-8859-1", "\xC3\x83\xC2\xA9 \xC3\xA9", 0, 0},
+        DecodeCase{"valid UTF-8 as it stands", "\xD7\xA9,x\n", "cp1255", "\xD7\xA9,x\n", 0, 0}),
+    [](const auto& info) { return caseName(info.param.what); });
+
+TEST(ReadCsv, StrayBytesAreReadAsReplacementsAndTheLoadSaysSo) {
+    ScratchDir dir;
+    const auto path = dir.write("log.csv", "Name,Note\nA001,Caf\xC3\xA9 na\xC3\xAFve \xC3\xA0 "
+                                           "cr\xC3\xA8me\nA002,x\xFFy\xFE\n");
+    Ale a;
+    const LoadResult r = readcsv(a, path, "cp1255");
+    EXPECT_TRUE(r.goesOn);
+    EXPECT_EQ(r.message, "Read as UTF-8:\n" + path.string() +
+                             "\n2 bytes are not UTF-8 and were read as the replacement character "
+                             "U+FFFD; the first is on line 3.");
+    ASSERT_EQ(a.keys, (Names{"Name", "Note"}));
+    EXPECT_EQ(a.body[1],
+              (Names{"Caf\xC3\xA9 na\xC3\xAFve \xC3\xA0 cr\xC3\xA8me", "x" + fffd + "y" + fffd}));
+}
+
 TEST(DecodeCsvBytes, LineEndsArriveAsLf) {
     std::string text;
     ASSERT_TRUE(decodeCsvBytes("a\r\nb\rc\nd", "utf-8", text));
