@@ -14,6 +14,31 @@ std::string reason(const std::filesystem::path& file, const char* what, int err)
     return std::string("Could not ") + what + " " + file.string() + ": " + std::strerror(err);
 }
 
+// What a file that is no regular file is, for a message.
+const char* kindOf(mode_t mode) {
+    if (S_ISDIR(mode))
+        return "a folder";
+    if (S_ISFIFO(mode))
+        return "a named pipe";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "a device";
+    if (S_ISSOCK(mode))
+        return "a socket";
+    return "of an unknown kind";
+}
+
+// Only regular files are read and written: "not a regular file" otherwise,
+// naming the file and what it is.
+bool regularOrSay(const std::filesystem::path& file, mode_t mode, const char* what,
+                  std::string* error) {
+    if (S_ISREG(mode))
+        return true;
+    if (error)
+        *error = std::string("Could not ") + what + " " + file.string() + ": not a regular file (" +
+                 kindOf(mode) + ")";
+    return false;
+}
+
 // The mode a new file gets: 0666 less the umask. The umask is read from the
 // process status, since setting it to read it would change it for every
 // thread for a moment.
@@ -124,37 +149,60 @@ bool saveFileAtomic(const std::filesystem::path& target, std::string_view bytes,
     return out.commit(error);
 }
 
+bool isRegularFile(const std::filesystem::path& file, std::string* error) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0) {
+        if (error)
+            *error = reason(file, "open", errno);
+        return false;
+    }
+    return regularOrSay(file, st.st_mode, "open", error);
+}
+
 bool readWholeFile(const std::filesystem::path& file, std::string& out, std::string* error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    // Looked at before it is opened: opening a named pipe waits for a writer,
+    // and opening a device can do something of its own.
+    if (!isRegularFile(file, error))
+        return false;
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
         if (error)
-            *error = reason(file, "open", errno ? errno : ENOENT);
+            *error = reason(file, "open", errno);
         return false;
     }
-    std::error_code ec;
-    if (std::filesystem::is_directory(file, ec)) {
-        if (error)
-            *error = reason(file, "open", EISDIR);
+    // What was opened is what counts: the name may point elsewhere by now.
+    struct stat st {};
+    const bool looked = ::fstat(fd, &st) == 0;
+    if (!looked && error)
+        *error = reason(file, "open", errno);
+    if (!looked || !regularOrSay(file, st.st_mode, "open", error)) {
+        ::close(fd);
         return false;
     }
-    in.seekg(0, std::ios::end);
-    const auto size = in.tellg();
-    in.seekg(0, std::ios::beg);
     out.clear();
-    if (size > 0) {
-        out.resize(static_cast<std::size_t>(size));
-        in.read(out.data(), size);
-        out.resize(static_cast<std::size_t>(in.gcount()));
-    } else {
-        // Files that report no size (pipes, /proc) are read to their end.
-        out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    out.reserve(static_cast<std::size_t>(st.st_size));
+    // Read to the end whatever the size said: the file may have grown since.
+    constexpr std::size_t chunk = std::size_t{1} << 20;
+    for (;;) {
+        const std::size_t done = out.size();
+        out.resize(done + chunk);
+        const ssize_t n = ::read(fd, out.data() + done, chunk);
+        if (n < 0 && errno == EINTR) {
+            out.resize(done);
+            continue;
+        }
+        if (n <= 0) {
+            const int err = errno;
+            out.resize(done);
+            ::close(fd);
+            if (n == 0)
+                return true;
+            if (error)
+                *error = reason(file, "read", err);
+            return false;
+        }
+        out.resize(done + static_cast<std::size_t>(n));
     }
-    if (in.bad()) {
-        if (error)
-            *error = reason(file, "read", errno ? errno : EIO);
-        return false;
-    }
-    return true;
 }
 
 } // namespace rowmend

@@ -38,7 +38,14 @@ private:
     std::string error_;
 };
 
-// Reads a whole file; false with a reason in *error.
+// Whether `file` is a regular file (or a link to one). A folder, a named pipe
+// or a device is refused with "not a regular file" in *error, naming the file,
+// and so is a path that cannot be looked at, with the system's reason.
+bool isRegularFile(const std::filesystem::path& file, std::string* error = nullptr);
+
+// Reads a whole regular file; false with a reason in *error, naming the file.
+// Anything else is refused as isRegularFile says, without being opened, so a
+// named pipe never keeps the reader waiting.
 bool readWholeFile(const std::filesystem::path& file, std::string& out,
                    std::string* error = nullptr);
 

@@ -123,5 +123,31 @@ TEST(ReadLogFile, MissingFileNamesIt) {
     EXPECT_NE(r.message.find(file.string()), std::string::npos) << r.message;
 }
 
+// A named pipe under a log file's name ends the load at once with "not a
+// regular file", whichever reader its extension picks.
+TEST(ReadLogFile, NamedPipeIsNoLogFile) {
+    for (const char* name : {"pipe.csv", "pipe.ale", "pipe.txt", "pipe.xlsx"}) {
+        ScratchDir dir;
+        const testsupport::NamedPipe pipe(dir.path() / name);
+        Ale ale;
+        const LoadResult r = readLogFile(ale, pipe.path(), "cp1255");
+        EXPECT_FALSE(r.goesOn) << name;
+        EXPECT_NE(r.message.find(pipe.path().string() + ": not a regular file (a named pipe)"),
+                  std::string::npos)
+            << r.message;
+        EXPECT_TRUE(ale.keys.empty()) << name;
+    }
+}
+
+TEST(ReadLogFile, FolderIsNoWorkbook) {
+    ScratchDir dir;
+    std::filesystem::create_directory(dir.path() / "Log.xlsx");
+    Ale ale;
+    const LoadResult r = readLogFile(ale, dir.path() / "Log.xlsx", "cp1255");
+    EXPECT_FALSE(r.goesOn);
+    EXPECT_EQ(r.message, "Could not open " + (dir.path() / "Log.xlsx").string() +
+                             ": not a regular file (a folder)");
+}
+
 } // namespace
 } // namespace rowmend

@@ -99,5 +99,31 @@ TEST(SaveFileAtomic, AWriteCutShortFailsAndLeavesTheOldFile) {
               1);
 }
 
+// Only regular files are read: a folder, a device or a named pipe is refused
+// before anything is read from it (a pipe would keep the reader waiting).
+TEST(ReadWholeFile, RefusesWhatIsNoRegularFile) {
+    ScratchDir dir;
+    const testsupport::NamedPipe pipe(dir.path() / "pipe.csv");
+    std::filesystem::create_directory(dir.path() / "folder.ale");
+    std::filesystem::create_symlink("/dev/null", dir.path() / "device.txt");
+    const struct {
+        std::filesystem::path file;
+        const char* kind;
+    } cases[] = {{pipe.path(), "a named pipe"},
+                 {dir.path() / "folder.ale", "a folder"},
+                 {dir.path() / "device.txt", "a device"}};
+    for (const auto& c : cases) {
+        std::string out = "untouched";
+        std::string err;
+        EXPECT_FALSE(readWholeFile(c.file, out, &err)) << c.file;
+        EXPECT_EQ(err,
+                  "Could not open " + c.file.string() + ": not a regular file (" + c.kind + ")");
+    }
+    // A link to a regular file is read as that file.
+    const auto real = dir.write("real.csv", "a,b\n");
+    std::filesystem::create_symlink(real, dir.path() / "link.csv");
+    EXPECT_EQ(contents(dir.path() / "link.csv"), "a,b\n");
+}
+
 } // namespace
 } // namespace rowmend
