@@ -18,6 +18,7 @@
 #include <QUrl>
 
 #include <atomic>
+#include <iostream>
 #include <memory>
 #include <thread>
 
@@ -122,7 +123,7 @@ void Mywindow::picksource(const QString& path, OpenMode mode) {
     LoadResult result;
     const std::string encoding = prefs.text("aleinputencoding");
     runBusy(QStringLiteral("Reading %1 ...").arg(fromPath(filePath.filename())),
-            [&] { result = readLogFile(*target, filePath, encoding); });
+            [&] { result = readLogFile(*target, filePath, encoding, std::cout); });
     if (mode == OpenMode::Open) {
         model->setDocument(curAle.get());
         // The header now counts the new document's columns; the view code

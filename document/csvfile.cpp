@@ -1,13 +1,13 @@
 #include "document/csvfile.h"
 
-#include "document/alefile.h"
 #include "document/encoding.h"
+#include "document/excerpt.h"
 #include "document/savefile.h"
 
 #include <algorithm>
 #include <array>
-#include <iostream>
 #include <map>
+#include <ostream>
 #include <tuple>
 
 namespace rowmend {
@@ -305,8 +305,8 @@ std::string_view firstCodePoints(std::string_view text, std::size_t count) {
     return text;
 }
 
-void writeNoRowsLine(const std::filesystem::path& path) {
-    std::cout << "No rowlist??? on: " << path.string() << std::endl;
+void writeNoRowsLine(std::ostream& diagnostics, const std::filesystem::path& path) {
+    diagnostics << "No rowlist??? on: " << path.string() << std::endl;
 }
 
 bool needsQuotes(const std::string& field) {
@@ -407,7 +407,8 @@ CsvDecoding decodeCsvBytes(std::string_view bytes, const std::string& inputEncod
         // The mark says UTF-8, whatever bytes follow it.
         result.ok = asUtf8(bytes.substr(3), utf8Census(bytes.substr(3)));
     } else if (startsWith(bytes, "\xFF\xFE") || startsWith(bytes, "\xFE\xFF")) {
-        result.ok = decodeBytes(bytes, "utf-16", decoded);
+        result.encoding = "UTF-16";
+        result.ok = decodeBytes(bytes, "utf-16", decoded, &result.error);
     } else {
         const char* utf16 =
             bytes.find('\0') != std::string_view::npos ? utf16WithoutMark(bytes) : nullptr;
@@ -417,10 +418,12 @@ CsvDecoding decodeCsvBytes(std::string_view bytes, const std::string& inputEncod
             // Text in a legacy encoding forms a well-formed multi-byte UTF-8
             // sequence only by rare chance, and has many bytes that do not.
             const Utf8Census census = utf8Census(bytes);
-            if (census.invalid == 0 || census.multiByte > census.invalid)
+            if (census.invalid == 0 || census.multiByte > census.invalid) {
                 result.ok = asUtf8(bytes, census);
-            else
-                result.ok = decodeBytes(bytes, inputEncoding, decoded);
+            } else {
+                result.encoding = inputEncoding;
+                result.ok = decodeBytes(bytes, inputEncoding, decoded, &result.error);
+            }
         }
     }
     if (result.ok)
@@ -445,6 +448,20 @@ std::string replacedBytesNote(const std::filesystem::path& path, const CsvDecodi
                   "first is on line " +
                   line;
     return "Read as UTF-8:\n" + path.string() + "\n" + what + ".";
+}
+
+// Why a CSV file could not be decoded: the encoding, and the line of the first
+// byte it does not define.
+std::string undecodableReason(const CsvDecoding& decoding) {
+    const std::string line = std::to_string(decoding.error.line);
+    if (decoding.encoding == "UTF-16")
+        return "The file is marked as UTF-16, but line " + line +
+               " holds bytes that are no UTF-16 text.";
+    if (decoding.error.line == 0)
+        return "The file is not UTF-8, and " + quotedExcerpt(decoding.encoding) +
+               " is no text encoding to read it with.";
+    return "The file is not UTF-8, and line " + line + " holds bytes that are not defined in " +
+           decoding.encoding + "; open it again with the encoding it was written in.";
 }
 
 } // namespace
@@ -472,7 +489,7 @@ TableRows detect_dialect_and_read(const std::filesystem::path& path,
     std::string text;
     const CsvDecoding decoding = decodeCsvBytes(bytes, inputEncoding, text);
     if (!decoding)
-        return fail(std::string(decodeFailedMessage), {});
+        return fail({}, undecodableReason(decoding));
     found.note = replacedBytesNote(path, decoding);
     bytes = std::string(); // the text is all that is needed from here on
     if (text.empty())
@@ -520,24 +537,31 @@ FillOutcome fillFromRows(Ale& ale, TableRows rows) {
     return anyRow ? FillOutcome::Filled : FillOutcome::NamesOnly;
 }
 
-LoadResult readcsv(Ale& ale, const std::filesystem::path& path, const std::string& inputEncoding) {
+LoadResult readcsv(Ale& ale, const std::filesystem::path& path, const std::string& inputEncoding,
+                   std::ostream& diagnostics) {
     CsvTrouble trouble;
     TableRows rows = detect_dialect_and_read(path, inputEncoding, &trouble);
     if (rows.empty()) {
-        writeNoRowsLine(path);
+        writeNoRowsLine(diagnostics, path);
         if (!trouble.message.empty())
             return {false, trouble.message};
         return loadEnds(path, trouble.reason);
     }
     switch (fillFromRows(ale, std::move(rows))) {
     case FillOutcome::NoRows:
-        writeNoRowsLine(path);
+        writeNoRowsLine(diagnostics, path);
         return loadEnds(path, "The file holds only blank lines.");
     case FillOutcome::NoNames:
-        writeNoRowsLine(path);
+        writeNoRowsLine(diagnostics, path);
         return loadEnds(path, "The first row holds no column names.");
-    case FillOutcome::NamesOnly:
-        return loadEnds(path, {});
+    case FillOutcome::NamesOnly: {
+        // One long line with no line break in it ends here too: saying so
+        // tells the user why nothing was loaded.
+        const std::size_t names = ale.keys.size();
+        return loadEnds(path, "The file holds only the row of column names (" +
+                                  std::to_string(names) + (names == 1 ? " name" : " names") +
+                                  ") and no rows below it.");
+    }
     case FillOutcome::Filled:
         break;
     }

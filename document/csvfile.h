@@ -1,11 +1,13 @@
 #pragma once
 
 #include "document/ale.h"
+#include "document/encoding.h"
 #include "document/loadresult.h"
 
 #include <cstddef>
 #include <filesystem>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,6 +57,9 @@ struct CsvDecoding {
     // and the line of the first of them.
     std::size_t replaced = 0;
     std::size_t firstReplacedLine = 0;
+    // When not ok: the encoding tried last, and where it failed.
+    std::string encoding;
+    DecodeError error;
 
     explicit operator bool() const { return ok; }
 };
@@ -71,8 +76,8 @@ CsvDecoding decodeCsvBytes(std::string_view bytes, const std::string& inputEncod
 
 // Why a CSV file gave no rows.
 struct CsvTrouble {
-    // A whole message for the user, naming the file: it could not be read or
-    // decoded. Empty otherwise.
+    // A whole message for the user, naming the file: it could not be read.
+    // Empty otherwise.
     std::string message;
     // Else why, for the line after "Could not load:" and the path; empty for
     // an empty file, which has always been reported with those two lines only.
@@ -105,8 +110,12 @@ enum class FillOutcome {
 FillOutcome fillFromRows(Ale& ale, TableRows rows);
 
 // Fills a fresh document from a CSV file. `inputEncoding` (the "Input:"
-// setting) decodes a file that is neither marked nor valid UTF-8.
-LoadResult readcsv(Ale& ale, const std::filesystem::path& path, const std::string& inputEncoding);
+// setting) decodes a file that is neither marked nor valid UTF-8. The
+// diagnostic line of a file without rows ("No rowlist??? on:" and the path) goes
+// to `diagnostics`: the window's console, or standard error for a program
+// whose standard output carries its results.
+LoadResult readcsv(Ale& ale, const std::filesystem::path& path, const std::string& inputEncoding,
+                   std::ostream& diagnostics);
 
 // The document as CSV text: keys, then the rows, all columns in document order
 // (as many rows as the longest column has; a shorter one gives empty fields);

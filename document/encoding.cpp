@@ -1,5 +1,6 @@
 #include "document/encoding.h"
 
+#include "document/excerpt.h"
 #include "document/savefile.h"
 
 #include <unicode/ucnv.h>
@@ -55,13 +56,17 @@ ResolvedName resolve(const std::string& name) {
     return {name, false};
 }
 
-bool holdsC1Control(std::string_view utf8) {
-    // U+0080-U+009F is C2 80 - C2 9F in UTF-8.
+// Where the first of U+0080-U+009F (C2 80 - C2 9F in UTF-8) stands, or npos.
+std::size_t firstC1Control(std::string_view utf8) {
     for (std::size_t i = 0; i + 1 < utf8.size(); ++i)
         if (utf8[i] == '\xC2' && static_cast<unsigned char>(utf8[i + 1]) >= 0x80 &&
             static_cast<unsigned char>(utf8[i + 1]) <= 0x9F)
-            return true;
-    return false;
+            return i;
+    return std::string_view::npos;
+}
+
+bool holdsC1Control(std::string_view utf8) {
+    return firstC1Control(utf8) != std::string_view::npos;
 }
 
 constexpr std::string_view utf8Bom = "\xEF\xBB\xBF";
@@ -78,7 +83,8 @@ Converter openConverter(const ResolvedName& name, std::string* error) {
     Converter cnv(ucnv_open(name.icuName.c_str(), &err));
     if (U_FAILURE(err) || !cnv) {
         if (error)
-            *error = "Unknown encoding \"" + name.icuName + "\" (" + u_errorName(err) + ")";
+            *error =
+                "Unknown encoding " + quotedExcerpt(name.icuName) + " (" + u_errorName(err) + ")";
         return nullptr;
     }
     return cnv;
@@ -209,19 +215,22 @@ bool keepsAscii(UConverter* cnv) {
 } // namespace
 
 bool decodeBytes(std::string_view bytes, const std::string& encoding, std::string& out,
-                 std::string* error, std::size_t blockBytes) {
+                 DecodeError* error, std::size_t blockBytes) {
     blockBytes = usableBlock(blockBytes);
+    if (error)
+        *error = DecodeError{};
+    std::string* const why = error ? &error->text : nullptr;
     ResolvedName name = resolve(encoding);
     if (name.utf16LittleEndian && !bytes.starts_with("\xFE\xFF") && !bytes.starts_with("\xFF\xFE"))
         name.icuName = "UTF-16LE";
-    Converter source = openConverter(name, error);
+    Converter source = openConverter(name, why);
     if (!source)
         return false;
     std::string ignored;
     Converter utf8 = openConverter({"UTF-8", false}, &ignored);
     if (!utf8) {
-        if (error)
-            *error = "UTF-8 converter unavailable";
+        if (why)
+            *why = "UTF-8 converter unavailable";
         return false;
     }
     UErrorCode err = U_ZERO_ERROR;
@@ -229,8 +238,8 @@ bool decodeBytes(std::string_view bytes, const std::string& encoding, std::strin
     // Some converters can hand on a lone surrogate; that is no text either.
     ucnv_setFromUCallBack(utf8.get(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &err);
     if (U_FAILURE(err)) {
-        if (error)
-            *error = std::string("Cannot set up decoding: ") + u_errorName(err);
+        if (why)
+            *why = std::string("Cannot set up decoding: ") + u_errorName(err);
         return false;
     }
 
@@ -271,20 +280,45 @@ bool decodeBytes(std::string_view bytes, const std::string& encoding, std::strin
                 invalidLength = 0;
             const auto offset = static_cast<std::size_t>(src - bytes.data()) -
                                 static_cast<std::size_t>(invalidLength);
-            *error = "Bytes at offset " + std::to_string(offset) + " are not defined in " +
-                     encoding + " (" + u_errorName(err) + ")";
+            error->text = "Bytes at offset " + std::to_string(offset) + " are not defined in " +
+                          encoding + " (" + u_errorName(err) + ")";
+            error->offset = offset;
+            // What comes before decodes: its line ends are counted as text.
+            std::string before;
+            error->line = decodeBytes(bytes.substr(0, offset), encoding, before,
+                                      static_cast<DecodeError*>(nullptr), blockBytes)
+                              ? lineOfOffset(before, before.size())
+                              : lineOfOffset(bytes, offset);
         }
         return false;
     }
-    if (name.noC1 && holdsC1Control(text)) {
-        if (error)
-            *error = "Bytes are not defined in " + encoding;
-        return false;
+    if (name.noC1) {
+        if (const std::size_t at = firstC1Control(text); at != std::string::npos) {
+            if (error) {
+                // A single-byte encoding: one byte for every character before it.
+                error->offset = static_cast<std::size_t>(
+                    std::count_if(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at),
+                                  [](char c) { return !isContinuationByte(c); }));
+                error->line = lineOfOffset(text, at);
+                error->text = "Bytes at offset " + std::to_string(error->offset) +
+                              " are not defined in " + encoding;
+            }
+            return false;
+        }
     }
     if (name.signature && text.starts_with(utf8Bom))
         text.erase(0, utf8Bom.size());
     out = std::move(text);
     return true;
+}
+
+bool decodeBytes(std::string_view bytes, const std::string& encoding, std::string& out,
+                 std::string* error, std::size_t blockBytes) {
+    DecodeError failure;
+    const bool ok = decodeBytes(bytes, encoding, out, error ? &failure : nullptr, blockBytes);
+    if (!ok && error)
+        *error = std::move(failure.text);
+    return ok;
 }
 
 Encoded encodeText(std::string_view utf8, const std::string& encoding, std::size_t blockBytes) {

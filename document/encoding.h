@@ -23,6 +23,19 @@ inline constexpr std::size_t codecBlockBytes = std::size_t{1} << 20;
 bool decodeBytes(std::string_view bytes, const std::string& encoding, std::string& out,
                  std::string* error = nullptr, std::size_t blockBytes = codecBlockBytes);
 
+// Why a strict decoding failed: the reason, and where the first byte sequence
+// the encoding does not define starts (its offset, and the line counted from
+// 1 as the text before it reads). Line 0 when the name is no usable encoding.
+struct DecodeError {
+    std::string text;
+    std::size_t offset = 0;
+    std::size_t line = 0;
+};
+
+// decodeBytes, saying where it failed.
+bool decodeBytes(std::string_view bytes, const std::string& encoding, std::string& out,
+                 DecodeError* error, std::size_t blockBytes = codecBlockBytes);
+
 struct Encoded {
     bool ok = false;          // false: the name is no usable encoding
     std::string bytes;        // the encoded text

@@ -10,7 +10,7 @@
 namespace rowmend {
 
 LoadResult readLogFile(Ale& ale, const std::filesystem::path& path,
-                       const std::string& inputEncoding) {
+                       const std::string& inputEncoding, std::ostream& diagnostics) {
     const std::string extension = asciiLower(extensionOf(path.filename().string()));
     if (extension == ".xlsx") {
         // The other readers refuse anything but a regular file as they open
@@ -21,7 +21,7 @@ LoadResult readLogFile(Ale& ale, const std::filesystem::path& path,
         return readxlsx(ale, path);
     }
     if (extension == ".csv")
-        return readcsv(ale, path, inputEncoding);
+        return readcsv(ale, path, inputEncoding, diagnostics);
     std::string text;
     LoadResult decoded = decodelog(path, inputEncoding, text);
     if (!decoded.goesOn)

@@ -124,6 +124,8 @@ public:
                 part.tooLarge();
         }
         part.file_.reset(zip_fopen_index(zip, static_cast<zip_uint64_t>(index), 0));
+        if (!part.file_ && zip_error_code_zip(zip_get_error(zip)) == ZIP_ER_NOPASSWD)
+            fail("The workbook is password-protected; save it without a password and open that.");
         if (!part.file_)
             damaged(name + ": " + zip_strerror(zip));
         return part;
@@ -1100,7 +1102,9 @@ SheetCells readSheet(PartStream& in, const CellContext& ctx, const XlsxLimits& l
             } else {
                 ++rowIndex;
             }
-            if (rowIndex == 0 || rowIndex > maxRow)
+            if (rowIndex == 0)
+                damaged("it has a row number 0");
+            if (rowIndex > maxRow)
                 damaged("a row lies beyond row " + std::to_string(maxRow));
             column = 0;
             return true;

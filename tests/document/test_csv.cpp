@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,17 @@ using testsupport::fixture;
 using testsupport::readBytes;
 using testsupport::ScratchDir;
 using Names = std::vector<std::string>;
+
+// Reads a CSV file; the diagnostic lines the reader writes for the console are
+// kept in *diagnostics when asked for.
+LoadResult readCsvFile(Ale& a, const std::filesystem::path& path, const std::string& encoding,
+                       std::string* diagnostics = nullptr) {
+    std::ostringstream out;
+    LoadResult r = readcsv(a, path, encoding, out);
+    if (diagnostics)
+        *diagnostics = out.str();
+    return r;
+}
 
 CsvDialect dialect(char delimiter, char quote = '"', bool skip = false, bool doubled = true) {
     CsvDialect d;
@@ -175,7 +187,7 @@ class ReadCsvFile : public ::testing::TestWithParam<ReadCase> {};
 TEST_P(ReadCsvFile, FillsTheDocument) {
     const ReadCase& c = GetParam();
     Ale a;
-    const LoadResult r = readcsv(a, fixture(c.file), c.encoding);
+    const LoadResult r = readCsvFile(a, fixture(c.file), c.encoding);
     EXPECT_TRUE(r.goesOn) << r.message;
     EXPECT_EQ(r.message, "");
     EXPECT_EQ(a.keys, c.keys);
@@ -234,7 +246,7 @@ class ReadCsvText : public ::testing::TestWithParam<testsupport::TableCase> {};
 TEST_P(ReadCsvText, FillsTheDocument) {
     ScratchDir dir;
     Ale a;
-    const LoadResult r = readcsv(a, dir.write("log.csv", GetParam().text), "utf-8");
+    const LoadResult r = readCsvFile(a, dir.write("log.csv", GetParam().text), "utf-8");
     EXPECT_TRUE(r.goesOn) << r.message;
     testsupport::expectTable(a, GetParam());
 }
@@ -328,7 +340,7 @@ struct EndCase {
     const char*
         reason; // after "Could not load:" and the path; nullptr: the message is exactly this
     const char* message; // used when reason is nullptr
-    bool noRowsLine;     // "No rowlist??? on:" written to stdout
+    bool noRowsLine;     // "No rowlist??? on:" written to the diagnostics
     Names keys;          // what the document keeps
 };
 
@@ -338,9 +350,8 @@ TEST_P(ReadCsvEnds, EndsTheLoadWithAMessage) {
     const EndCase& c = GetParam();
     const auto path = fixture(c.file);
     Ale a;
-    ::testing::internal::CaptureStdout();
-    const LoadResult r = readcsv(a, path, c.encoding);
-    const std::string out = ::testing::internal::GetCapturedStdout();
+    std::string out;
+    const LoadResult r = readCsvFile(a, path, c.encoding, &out);
     EXPECT_FALSE(r.goesOn);
     if (c.reason)
         EXPECT_EQ(r.message, "Could not load:\n" + path.string() + c.reason);
@@ -355,7 +366,12 @@ INSTANTIATE_TEST_SUITE_P(
     Fixtures, ReadCsvEnds,
     ::testing::Values(
         EndCase{"csv_empty.csv", "utf-8", "", nullptr, true, {}},
-        EndCase{"csv_names_only.csv", "utf-8", "", nullptr, false, {"Name", "Tape", "Start"}},
+        EndCase{"csv_names_only.csv",
+                "utf-8",
+                "\nThe file holds only the row of column names (3 names) and no rows below it.",
+                nullptr,
+                false,
+                {"Name", "Tape", "Start"}},
         EndCase{"csv_no_names.csv",
                 "utf-8",
                 "\nThe first row holds no column names.",
@@ -386,9 +402,21 @@ INSTANTIATE_TEST_SUITE_P(
                 nullptr,
                 true,
                 {}},
-        EndCase{"csv_undecodable.csv", "cp1255", nullptr, decodeFailedMessage.data(), true, {}},
+        EndCase{"csv_undecodable.csv",
+                "cp1255",
+                "\nThe file is not UTF-8, and line 2 holds bytes that are not defined in cp1255; "
+                "open it again with the encoding it was written in.",
+                nullptr,
+                true,
+                {}},
         // Not UTF-8 and the input encoding is UTF-8 too: nothing decodes it.
-        EndCase{"csv_latin1.csv", "utf-8", nullptr, decodeFailedMessage.data(), true, {}}),
+        EndCase{"csv_latin1.csv",
+                "utf-8",
+                "\nThe file is not UTF-8, and line 2 holds bytes that are not defined in utf-8; "
+                "open it again with the encoding it was written in.",
+                nullptr,
+                true,
+                {}}),
     [](const auto& info) {
         return caseName(std::string(info.param.file) + "_" + info.param.encoding);
     });
@@ -397,21 +425,47 @@ TEST(ReadCsv, MissingFileNamesTheFileAndTheReason) {
     ScratchDir dir;
     const auto path = dir.path() / "gone.csv";
     Ale a;
-    ::testing::internal::CaptureStdout();
-    const LoadResult r = readcsv(a, path, "utf-8");
-    ::testing::internal::GetCapturedStdout();
+    const LoadResult r = readCsvFile(a, path, "utf-8");
     EXPECT_FALSE(r.goesOn);
     EXPECT_NE(r.message.find(path.string()), std::string::npos) << r.message;
     EXPECT_NE(r.message.find("No such file"), std::string::npos) << r.message;
+}
+
+// Files that end the load say why: one that does not decode names the encoding
+// that failed and the line; one long line holds only names, and the message
+// does not grow with it.
+TEST(ReadCsv, FilesThatEndTheLoadSayWhy) {
+    const struct {
+        std::string bytes;
+        const char* encoding;
+        const char* reason;
+    } cases[] = {
+        {std::string("\xFF\xFE"
+                     "a\0\n\0c",
+                     7),
+         "cp1255", "The file is marked as UTF-16, but line 2 holds bytes that are no UTF-16 text."},
+        {"Name\nA,b\nC,caf\xE9\n", "no-such-code",
+         "The file is not UTF-8, and \"no-such-code\" is no text encoding to read it with."},
+        {"Name\r\nA,b\rC,\xFF\n", "cp1255",
+         "The file is not UTF-8, and line 3 holds bytes that are not defined in cp1255; open it "
+         "again with the encoding it was written in."},
+        {std::string(300000, 'x'), "utf-8",
+         "The file holds only the row of column names (1 name) and no rows below it."}};
+    for (const auto& c : cases) {
+        ScratchDir dir;
+        const auto path = dir.write("log.csv", c.bytes);
+        Ale a;
+        const LoadResult r = readCsvFile(a, path, c.encoding);
+        EXPECT_FALSE(r.goesOn);
+        EXPECT_EQ(r.message, "Could not load:\n" + path.string() + "\n" + c.reason);
+    }
 }
 
 TEST(ReadCsv, BinaryGarbageEndsTheLoad) {
     ScratchDir dir;
     const auto path = dir.write("binary.csv", std::string("PK\x03\x04\0\0\x14\0,;|\t\0\x01", 14));
     Ale a;
-    ::testing::internal::CaptureStdout();
-    const LoadResult r = readcsv(a, path, "cp1255");
-    ::testing::internal::GetCapturedStdout();
+    const LoadResult r = readCsvFile(a, path, "cp1255");
     EXPECT_FALSE(r.goesOn);
     EXPECT_EQ(r.message, "Could not load:\n" + path.string() +
                              "\nThe file holds a NUL character; it may be UTF-16/32 text or no "
@@ -427,7 +481,7 @@ TEST(ReadCsv, DialectComesFromTheFirstCodePointsOnly) {
     text += "A002;x, y, z\n";
     ScratchDir dir;
     Ale a;
-    ASSERT_TRUE(readcsv(a, dir.write("long.csv", text), "utf-8").goesOn);
+    ASSERT_TRUE(readCsvFile(a, dir.write("long.csv", text), "utf-8").goesOn);
     ASSERT_EQ(a.keys, (Names{"Name", "Note"}));
     EXPECT_EQ(a.body[1].back(), "x, y, z");
 }
@@ -485,7 +539,7 @@ TEST(ReadCsv, StrayBytesAreReadAsReplacementsAndTheLoadSaysSo) {
     const auto path = dir.write("log.csv", "Name,Note\nA001,Caf\xC3\xA9 na\xC3\xAFve \xC3\xA0 "
                                            "cr\xC3\xA8me\nA002,x\xFFy\xFE\n");
     Ale a;
-    const LoadResult r = readcsv(a, path, "cp1255");
+    const LoadResult r = readCsvFile(a, path, "cp1255");
     EXPECT_TRUE(r.goesOn);
     EXPECT_EQ(r.message, "Read as UTF-8:\n" + path.string() +
                              "\n2 bytes are not UTF-8 and were read as the replacement character "
@@ -558,7 +612,7 @@ TEST(WriteCsv, ReadsBackTheSameDocument) {
     ASSERT_TRUE(writeCsv(path, original, &error)) << error;
     EXPECT_EQ(readBytes(path), csvText(original));
     Ale back;
-    ASSERT_TRUE(readcsv(back, path, "cp1255").goesOn);
+    ASSERT_TRUE(readCsvFile(back, path, "cp1255").goesOn);
     EXPECT_EQ(back.keys, original.keys);
     EXPECT_EQ(back.body, original.body);
 }

@@ -94,6 +94,32 @@ INSTANTIATE_TEST_SUITE_P(
                                  times(euro, 5000)}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
+// Where a strict decoding fails: the first undefined byte and its line, as
+// the text before it reads.
+TEST(Decode, SaysWhereTheFirstUndefinedByteStands) {
+    const struct {
+        std::string bytes;
+        const char* encoding;
+        std::size_t offset;
+        std::size_t line;
+    } cases[] = {{"a\nb\r\n\xFF", "cp1255", 5, 3},
+                 {"ab\rc\n\x9A", "cp1255", 5, 3}, // a byte ICU hands on as a C1 control
+                 {"\xD7\xA9\n\xC3(", "utf-8", 3, 2},
+                 {std::string("a\0\n\0\x00\xD8"
+                              "b\0",
+                              8),
+                  "utf-16", 4, 2}, // a lone surrogate
+                 {"\n\n\n", "no-such-encoding", 0, 0}};
+    for (const auto& c : cases) {
+        std::string out;
+        DecodeError error;
+        EXPECT_FALSE(decodeBytes(c.bytes, c.encoding, out, &error)) << c.encoding;
+        EXPECT_EQ(error.offset, c.offset) << c.encoding << ": " << error.text;
+        EXPECT_EQ(error.line, c.line) << c.encoding << ": " << error.text;
+        EXPECT_FALSE(error.text.empty());
+    }
+}
+
 struct EncodeCase {
     const char* what;
     std::string text;
