@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <initializer_list>
+#include <iostream>
 #include <map>
 #include <optional>
 #include <string>
@@ -95,7 +96,9 @@ std::optional<Arguments> parse(const char* usage, const std::vector<std::string>
 // Reads a log as the window's open button does; a load that ends is reported.
 std::optional<Ale> load(const std::string& file, const Arguments& parsed) {
     Ale ale;
-    const LoadResult r = readLogFile(ale, file, parsed.option("encoding", "cp1255"));
+    // Standard output carries the document; the readers' diagnostic lines go
+    // with the messages to standard error.
+    const LoadResult r = readLogFile(ale, file, parsed.option("encoding", "cp1255"), std::cerr);
     if (!r.goesOn) {
         error(r.message.empty() ? "could not load " + file : r.message);
         return std::nullopt;

@@ -19,13 +19,13 @@ constexpr std::string_view kPresetEnding = ".json";
 
 } // namespace
 
-LogDocument::LogDocument(Prefs& prefs, std::filesystem::path undoFolder)
-    : m_prefs(prefs), m_undo(std::move(undoFolder)) {}
+LogDocument::LogDocument(Prefs& prefs, std::filesystem::path undoFolder, std::ostream& console)
+    : m_prefs(prefs), m_console(console), m_undo(std::move(undoFolder)) {}
 
 // ---- opening -------------------------------------------------------------
 
 LoadResult LogDocument::read(Ale& into, const std::filesystem::path& file) const {
-    return readLogFile(into, file, m_prefs.text(pref::aleinputencoding));
+    return readLogFile(into, file, m_prefs.text(pref::aleinputencoding), m_console);
 }
 
 OpenMode LogDocument::adopt(Ale&& doc, OpenMode mode, const std::filesystem::path& file) {

@@ -9,6 +9,7 @@
 #include "prefs/prefs.h"
 
 #include <filesystem>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,8 +29,10 @@ namespace rowmend {
 class LogDocument {
 public:
     // The preferences live as long as the document; undoFolder is where the
-    // undo snapshots go (empty: the system's temporary folder).
-    explicit LogDocument(Prefs& prefs, std::filesystem::path undoFolder = {});
+    // undo snapshots go (empty: the system's temporary folder); the readers'
+    // console lines go to `console`.
+    explicit LogDocument(Prefs& prefs, std::filesystem::path undoFolder = {},
+                         std::ostream& console = std::cout);
     LogDocument(const LogDocument&) = delete;
     LogDocument& operator=(const LogDocument&) = delete;
 
@@ -107,6 +110,7 @@ private:
     UndoResult bothHalves(UndoResult (LogDocument::*step)(Ale&));
 
     Prefs& m_prefs;
+    std::ostream& m_console;
     std::unique_ptr<Ale> m_cur;
     Ale m_new;
     std::string m_basename;

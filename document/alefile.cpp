@@ -1,5 +1,6 @@
 #include "document/alefile.h"
 
+#include "document/excerpt.h"
 #include "document/lines.h"
 #include "document/savefile.h"
 #include "document/utf8.h"
@@ -42,9 +43,17 @@ LoadResult decodelog(const std::filesystem::path& path, const std::string& encod
     std::string error;
     if (!readWholeFile(path, bytes, &error))
         return {false, error};
-    if (!decodeBytes(bytes, encoding, text))
-        return {false, std::string(decodeFailedMessage)};
-    return {true, {}};
+    DecodeError failure;
+    if (decodeBytes(bytes, encoding, text, &failure))
+        return {true, {}};
+    // The message users know, and on a line of its own the file and where.
+    std::string message = std::string(decodeFailedMessage) + "\n" + path.string() + ": ";
+    if (failure.line == 0)
+        message += quotedExcerpt(encoding) + " is no text encoding";
+    else
+        message += "line " + std::to_string(failure.line) +
+                   " holds bytes that are not defined in " + encoding;
+    return {false, std::move(message)};
 }
 
 LoadResult readale(Ale& ale, std::string_view text, const std::filesystem::path& path) {

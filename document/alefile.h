@@ -36,7 +36,8 @@ inline constexpr std::string_view decodeFailedMessage =
 // Reads a whole log file and decodes it strictly with `encoding` into `text`
 // (UTF-8). Ends the load when the file cannot be read (the message names the
 // file and the system's reason) or when a byte sequence is not defined in the
-// encoding or the name is no usable encoding.
+// encoding or the name is no usable encoding: decodeFailedMessage, then a line
+// naming the file and the line of the first undefined byte.
 LoadResult decodelog(const std::filesystem::path& path, const std::string& encoding,
                      std::string& text);
 

@@ -1,14 +1,14 @@
 #include "document/csvfile.h"
 
-#include "document/alefile.h"
 #include "document/encoding.h"
+#include "document/excerpt.h"
 #include "document/savefile.h"
 #include "document/utf8.h"
 
 #include <algorithm>
 #include <array>
-#include <iostream>
 #include <map>
+#include <ostream>
 #include <tuple>
 
 namespace rowmend {
@@ -27,7 +27,13 @@ struct ParseStats {
     std::size_t delimitersBeforeBlank = 0;
     std::size_t spanningFields = 0;      // quoted fields that hold a line break
     std::size_t quotedWithDelimiter = 0; // quoted fields that hold the delimiter
-    bool unterminated = false;           // the text ends inside a quoted field
+    // Quoted fields that close right before a delimiter, a line end or the end
+    // of the text with nothing but doubled quotes inside, and how many of
+    // those hold a doubled quote: what a writer quoting with this character
+    // leaves behind.
+    std::size_t wellQuoted = 0;
+    std::size_t wellQuotedDoubled = 0;
+    bool unterminated = false; // the text ends inside a quoted field
     bool nul = false;
 };
 
@@ -40,6 +46,12 @@ bool parseInto(std::string_view text, const CsvDialect& d, TableRows& rows, Pars
     std::string field;
     bool quotedBreak = false;
     bool quotedDelimiter = false;
+    bool quotedDoubled = false;
+    auto closeQuoted = [&] {
+        ++st.wellQuoted;
+        if (quotedDoubled)
+            ++st.wellQuotedDoubled;
+    };
     auto saveField = [&] {
         record.push_back(std::move(field));
         field.clear();
@@ -81,6 +93,7 @@ bool parseInto(std::string_view text, const CsvDialect& d, TableRows& rows, Pars
                 ++st.quotedFields;
                 quotedBreak = false;
                 quotedDelimiter = false;
+                quotedDoubled = false;
                 state = State::InQuoted;
             } else if (c == ' ' && d.skipinitialspace) {
             } else if (c == d.delimiter) {
@@ -125,10 +138,13 @@ bool parseInto(std::string_view text, const CsvDialect& d, TableRows& rows, Pars
         case State::QuoteInQuoted:
             if (c == d.quotechar && d.doublequote) {
                 field += c;
+                quotedDoubled = true;
                 state = State::InQuoted;
             } else if (c == d.delimiter) {
+                closeQuoted();
                 delimiter(i);
             } else if (c == '\n') {
+                closeQuoted();
                 saveField();
                 saveRecord();
             } else {
@@ -141,6 +157,8 @@ bool parseInto(std::string_view text, const CsvDialect& d, TableRows& rows, Pars
         }
     }
     st.unterminated = state == State::InQuoted || state == State::EscapeInQuoted;
+    if (state == State::QuoteInQuoted)
+        closeQuoted();
     if (state != State::StartRecord) {
         saveField();
         saveRecord();
@@ -161,6 +179,7 @@ struct Trial {
     std::size_t firstFields = 0; // fields of the first record that has any
     std::size_t spanningFields = 0;
     std::size_t quotedWithDelimiter = 0;
+    std::size_t wellQuotedDoubled = 0;
 
     // Fewer quoting faults first, then records that agree on their field
     // count, then quoted fields recognised as such, then more fields.
@@ -208,6 +227,7 @@ Trial tryDialect(std::string_view sample, bool wholeText, const CsvDialect& d, s
     t.quotedFields = st.quotedFields;
     t.spanningFields = st.spanningFields;
     t.quotedWithDelimiter = st.quotedWithDelimiter;
+    t.wellQuotedDoubled = st.wellQuotedDoubled;
     // Skipping blanks is only this file's way when every delimiter has one after it.
     if (d.skipinitialspace && (st.delimiters == 0 || st.delimitersBeforeBlank != st.delimiters))
         t.usable = false;
@@ -221,14 +241,22 @@ Trial tryDialect(std::string_view sample, bool wholeText, const CsvDialect& d, s
 // delimiters. Never when apostrophe quoting runs fields across lines that the
 // double-quote reading keeps as records at least as consistent: that is
 // apostrophes in text swallowing whole rows.
+//
+// When both readings split the records alike, a file quoted with apostrophes
+// whose quoted cells hold no delimiter still shows itself: fields that open
+// and close at their edges with doubled apostrophes inside ('O''Brien'),
+// while not one field opens with a double quote. Notes with stray apostrophes
+// rarely close a field cleanly, and never double them.
 bool apostropheReadsBetter(const Trial& apostrophe, const Trial& dq) {
     if (apostrophe.spanningFields > 0 && dq.spanningFields == 0 &&
         dq.consistency >= apostrophe.consistency)
         return false;
-    return std::make_tuple(apostrophe.usable, -static_cast<double>(apostrophe.faults),
-                           apostrophe.consistency, apostrophe.quotedWithDelimiter > 0) >
-           std::make_tuple(dq.usable, -static_cast<double>(dq.faults), dq.consistency,
-                           dq.quotedWithDelimiter > 0);
+    const auto weight = [](const Trial& t, const Trial& other) {
+        return std::make_tuple(t.usable, -static_cast<double>(t.faults), t.consistency,
+                               t.quotedWithDelimiter > 0,
+                               t.wellQuotedDoubled > 0 && other.quotedFields == 0);
+    };
+    return weight(apostrophe, dq) > weight(dq, apostrophe);
 }
 
 // Line ends as text-mode reading delivers them: CR LF and lone CR become LF.
@@ -265,8 +293,8 @@ const char* utf16WithoutMark(std::string_view bytes) {
     return nullptr;
 }
 
-void writeNoRowsLine(const std::filesystem::path& path) {
-    std::cout << "No rowlist??? on: " << path.string() << std::endl;
+void writeNoRowsLine(std::ostream& diagnostics, const std::filesystem::path& path) {
+    diagnostics << "No rowlist??? on: " << path.string() << std::endl;
 }
 
 bool needsQuotes(std::string_view field) {
@@ -348,56 +376,123 @@ std::optional<TableRows> parseCsv(std::string_view text, const CsvDialect& diale
     return rows;
 }
 
-bool decodeCsvBytes(std::string_view bytes, const std::string& inputEncoding, std::string& text) {
+CsvDecoding decodeCsvBytes(std::string_view bytes, const std::string& inputEncoding,
+                           std::string& text) {
+    CsvDecoding result;
     std::string decoded;
-    bool ok = false;
+    // UTF-8 as it stands, or with the bytes that are no UTF-8 read as U+FFFD.
+    const auto asUtf8 = [&](std::string_view utf8, const Utf8Census& census) {
+        if (census.invalid == 0) {
+            decoded.assign(utf8);
+        } else {
+            decoded = replaceInvalidUtf8(utf8);
+            result.replaced = census.invalid;
+            result.firstReplacedLine = lineOfOffset(utf8, census.firstInvalid);
+        }
+        return true;
+    };
     if (bytes.starts_with("\xEF\xBB\xBF")) {
-        ok = decodeBytes(bytes, "utf-8-sig", decoded);
+        // The mark says UTF-8, whatever bytes follow it.
+        result.ok = asUtf8(bytes.substr(3), utf8Census(bytes.substr(3)));
     } else if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
-        ok = decodeBytes(bytes, "utf-16", decoded);
+        result.encoding = "UTF-16";
+        result.ok = decodeBytes(bytes, "utf-16", decoded, &result.error);
     } else {
         const char* utf16 =
             bytes.find('\0') != std::string_view::npos ? utf16WithoutMark(bytes) : nullptr;
-        ok = (utf16 && decodeBytes(bytes, utf16, decoded)) ||
-             decodeBytes(bytes, "utf-8", decoded) || decodeBytes(bytes, inputEncoding, decoded);
+        if (utf16 && decodeBytes(bytes, utf16, decoded)) {
+            result.ok = true;
+        } else {
+            // Text in a legacy encoding forms a well-formed multi-byte UTF-8
+            // sequence only by rare chance, and has many bytes that do not.
+            const Utf8Census census = utf8Census(bytes);
+            if (census.invalid == 0 || census.multiByte > census.invalid) {
+                result.ok = asUtf8(bytes, census);
+            } else {
+                result.encoding = inputEncoding;
+                result.ok = decodeBytes(bytes, inputEncoding, decoded, &result.error);
+            }
+        }
     }
-    if (!ok)
-        return false;
-    text = normaliseLineEnds(decoded);
-    return true;
+    if (result.ok)
+        text = normaliseLineEnds(decoded);
+    return result;
 }
+
+namespace {
+
+// What the user is told of bytes that were no UTF-8 in a file read as UTF-8.
+std::string replacedBytesNote(const std::filesystem::path& path, const CsvDecoding& decoding) {
+    if (decoding.replaced == 0)
+        return {};
+    const std::string line = std::to_string(decoding.firstReplacedLine);
+    const std::string what =
+        decoding.replaced == 1
+            ? "1 byte is not UTF-8 and was read as the replacement character U+FFFD; it is on "
+              "line " +
+                  line
+            : std::to_string(decoding.replaced) +
+                  " bytes are not UTF-8 and were read as the replacement character U+FFFD; the "
+                  "first is on line " +
+                  line;
+    return "Read as UTF-8:\n" + path.string() + "\n" + what + ".";
+}
+
+// Why a CSV file could not be decoded: the encoding, and the line of the first
+// byte it does not define.
+std::string undecodableReason(const CsvDecoding& decoding) {
+    const std::string line = std::to_string(decoding.error.line);
+    if (decoding.encoding == "UTF-16")
+        return "The file is marked as UTF-16, but line " + line +
+               " holds bytes that are no UTF-16 text.";
+    if (decoding.error.line == 0)
+        return "The file is not UTF-8, and " + quotedExcerpt(decoding.encoding) +
+               " is no text encoding to read it with.";
+    return "The file is not UTF-8, and line " + line + " holds bytes that are not defined in " +
+           decoding.encoding + "; open it again with the encoding it was written in.";
+}
+
+} // namespace
 
 TableRows detect_dialect_and_read(const std::filesystem::path& path,
                                   const std::string& inputEncoding, CsvTrouble* trouble) {
     CsvTrouble found;
-    const auto fail = [&](CsvTrouble t) {
+    // No rows: a whole message, or the reason after "Could not load:".
+    const auto fail = [&](std::string message, std::string reason) {
+        found.message = std::move(message);
+        found.reason = std::move(reason);
         if (trouble)
-            *trouble = std::move(t);
+            *trouble = std::move(found);
         return TableRows{};
     };
     std::string bytes;
-    if (!readWholeFile(path, bytes, &found.message))
-        return fail(std::move(found));
+    std::string error;
+    if (!readWholeFile(path, bytes, &error))
+        return fail(std::move(error), {});
     // UTF-32 marks start like UTF-16 ones; decoded as UTF-16 they would give
     // text full of NUL characters.
     if (bytes.starts_with(std::string_view("\xFF\xFE\0\0", 4)) ||
         bytes.starts_with(std::string_view("\0\0\xFE\xFF", 4)))
-        return fail(
-            {{}, "The file is UTF-32 text, which is not read; save it as UTF-8 or UTF-16."});
+        return fail({}, "The file is UTF-32 text, which is not read; save it as UTF-8 or UTF-16.");
     std::string text;
-    if (!decodeCsvBytes(bytes, inputEncoding, text))
-        return fail({std::string(decodeFailedMessage), {}});
+    const CsvDecoding decoding = decodeCsvBytes(bytes, inputEncoding, text);
+    if (!decoding)
+        return fail({}, undecodableReason(decoding));
+    found.note = replacedBytesNote(path, decoding);
+    bytes = std::string(); // the text is all that is needed from here on
     if (text.empty())
-        return fail({});
+        return fail({}, {});
     if (text.find('\0') != std::string::npos)
-        return fail(
-            {{}, "The file holds a NUL character; it may be UTF-16/32 text or no text at all."});
+        return fail({},
+                    "The file holds a NUL character; it may be UTF-16/32 text or no text at all.");
     if (text.find_first_not_of('\n') == std::string::npos)
-        return fail({{}, "The file holds only blank lines."});
+        return fail({}, "The file holds only blank lines.");
     const std::string_view sample = cutAfterCodePoints(text, csvSampleCodePoints);
     const std::optional<CsvDialect> dialect = detectDialect(sample, sample.size() == text.size());
     if (!dialect)
-        return fail({{}, "The separator and quoting of the file could not be told."});
+        return fail({}, "The separator and quoting of the file could not be told.");
+    if (trouble)
+        *trouble = std::move(found);
     return parseCsv(text, *dialect).value_or(TableRows{});
 }
 
@@ -430,28 +525,35 @@ FillOutcome fillFromRows(Ale& ale, TableRows rows) {
     return anyRow ? FillOutcome::Filled : FillOutcome::NamesOnly;
 }
 
-LoadResult readcsv(Ale& ale, const std::filesystem::path& path, const std::string& inputEncoding) {
+LoadResult readcsv(Ale& ale, const std::filesystem::path& path, const std::string& inputEncoding,
+                   std::ostream& diagnostics) {
     CsvTrouble trouble;
     TableRows rows = detect_dialect_and_read(path, inputEncoding, &trouble);
     if (rows.empty()) {
-        writeNoRowsLine(path);
+        writeNoRowsLine(diagnostics, path);
         if (!trouble.message.empty())
             return {false, trouble.message};
         return loadEnds(path, trouble.reason);
     }
     switch (fillFromRows(ale, std::move(rows))) {
     case FillOutcome::NoRows:
-        writeNoRowsLine(path);
+        writeNoRowsLine(diagnostics, path);
         return loadEnds(path, "The file holds only blank lines.");
     case FillOutcome::NoNames:
-        writeNoRowsLine(path);
+        writeNoRowsLine(diagnostics, path);
         return loadEnds(path, "The first row holds no column names.");
-    case FillOutcome::NamesOnly:
-        return loadEnds(path, {});
+    case FillOutcome::NamesOnly: {
+        // One long line with no line break in it ends here too: saying so
+        // tells the user why nothing was loaded.
+        const std::size_t names = ale.keys.size();
+        return loadEnds(path, "The file holds only the row of column names (" +
+                                  std::to_string(names) + (names == 1 ? " name" : " names") +
+                                  ") and no rows below it.");
+    }
     case FillOutcome::Filled:
         break;
     }
-    return {true, {}};
+    return {true, std::move(trouble.note)};
 }
 
 std::string csvText(const Ale& ale) {

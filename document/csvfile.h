@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,20 +50,41 @@ std::optional<CsvDialect> detectDialect(std::string_view sample, bool wholeText 
 // stay in the field. A NUL character fails the read.
 std::optional<TableRows> parseCsv(std::string_view text, const CsvDialect& dialect);
 
+// How the bytes of a CSV file were decoded.
+struct CsvDecoding {
+    bool ok = false;
+    // Bytes that were no UTF-8 in a file read as UTF-8, each read as U+FFFD,
+    // and the line of the first of them.
+    std::size_t replaced = 0;
+    std::size_t firstReplacedLine = 0;
+    // When not ok: the encoding tried last, and where it failed.
+    std::string encoding;
+    DecodeError error;
+
+    explicit operator bool() const { return ok; }
+};
+
 // Decodes the bytes of a CSV file into UTF-8 text with LF line ends. A byte-order
-// mark decides (and is dropped); then valid UTF-8; then UTF-16 without a mark
-// when the bytes look like it; else `inputEncoding`, strictly. False when none
-// of these decodes the bytes.
-bool decodeCsvBytes(std::string_view bytes, const std::string& inputEncoding, std::string& text);
+// mark decides (and is dropped); then UTF-16 without a mark when the bytes look
+// like it; then UTF-8, when the bytes hold no invalid UTF-8 or more well-formed
+// multi-byte sequences than invalid bytes (each of those becoming U+FFFD): one
+// stray byte must not turn every accented letter of a UTF-8 file into two
+// wrong ones; else `inputEncoding`, strictly. Not ok when none of these
+// decodes the bytes.
+CsvDecoding decodeCsvBytes(std::string_view bytes, const std::string& inputEncoding,
+                           std::string& text);
 
 // Why a CSV file gave no rows.
 struct CsvTrouble {
-    // A whole message for the user, naming the file: it could not be read or
-    // decoded. Empty otherwise.
+    // A whole message for the user, naming the file: it could not be read.
+    // Empty otherwise.
     std::string message;
     // Else why, for the line after "Could not load:" and the path; empty for
     // an empty file, which has always been reported with those two lines only.
     std::string reason;
+    // Rows or not, what the user should know of how the file was read (bytes
+    // that were no UTF-8 read as U+FFFD); empty when it was read as it stands.
+    std::string note;
 };
 
 // The rows of a CSV file: decoded, the dialect detected on its first
@@ -88,8 +110,12 @@ enum class FillOutcome {
 FillOutcome fillFromRows(Ale& ale, TableRows rows);
 
 // Fills a fresh document from a CSV file. `inputEncoding` (the "Input:"
-// setting) decodes a file that is neither marked nor valid UTF-8.
-LoadResult readcsv(Ale& ale, const std::filesystem::path& path, const std::string& inputEncoding);
+// setting) decodes a file that is neither marked nor valid UTF-8. The
+// diagnostic line of a file without rows ("No rowlist??? on:" and the path) goes
+// to `diagnostics`: the window's console, or standard error for a program
+// whose standard output carries its results.
+LoadResult readcsv(Ale& ale, const std::filesystem::path& path, const std::string& inputEncoding,
+                   std::ostream& diagnostics);
 
 // The document as CSV text: keys, then the rows, all columns in document order
 // (as many rows as the longest column has; a shorter one gives empty fields);

@@ -1,5 +1,6 @@
 #include "document/encoding.h"
 
+#include "document/excerpt.h"
 #include "document/savefile.h"
 #include "document/utf8.h"
 
@@ -49,13 +50,17 @@ ResolvedName resolve(const std::string& name) {
     return {name, false};
 }
 
-bool holdsC1Control(std::string_view utf8) {
-    // U+0080-U+009F is C2 80 - C2 9F in UTF-8.
+// Where the first of U+0080-U+009F (C2 80 - C2 9F in UTF-8) stands, or npos.
+std::size_t firstC1Control(std::string_view utf8) {
     for (std::size_t i = 0; i + 1 < utf8.size(); ++i)
         if (utf8[i] == '\xC2' && static_cast<unsigned char>(utf8[i + 1]) >= 0x80 &&
             static_cast<unsigned char>(utf8[i + 1]) <= 0x9F)
-            return true;
-    return false;
+            return i;
+    return std::string_view::npos;
+}
+
+bool holdsC1Control(std::string_view utf8) {
+    return firstC1Control(utf8) != std::string_view::npos;
 }
 
 constexpr std::string_view utf8Bom = "\xEF\xBB\xBF";
@@ -72,7 +77,8 @@ Converter openConverter(const ResolvedName& name, std::string* error) {
     Converter cnv(ucnv_open(name.icuName.c_str(), &err));
     if (U_FAILURE(err) || !cnv) {
         if (error)
-            *error = "Unknown encoding \"" + name.icuName + "\" (" + u_errorName(err) + ")";
+            *error =
+                "Unknown encoding " + quotedExcerpt(name.icuName) + " (" + u_errorName(err) + ")";
         return nullptr;
     }
     return cnv;
@@ -103,30 +109,70 @@ void substituteQuestionMark(const void* context, UConverterFromUnicodeArgs* args
     ucnv_cbFromUWriteUChars(args, &source, &question + 1, 0, err);
 }
 
+// Walks UTF-8 text: `valid(codePoint, bytes)` for each well-formed sequence,
+// `invalid(offset)` for each byte that belongs to none. A byte that cannot go
+// on is judged alone and the walk moves on by one byte, so what becomes of a
+// byte never depends on what lies more than three bytes after it.
+template <class Valid, class Invalid>
+void walkUtf8(std::string_view utf8, Valid valid, Invalid invalid) {
+    const auto* s = reinterpret_cast<const uint8_t*>(utf8.data());
+    const std::size_t length = utf8.size();
+    std::size_t i = 0;
+    while (i < length) {
+        const std::size_t start = i;
+        UChar32 c;
+        U8_NEXT(s, i, length, c);
+        if (c < 0) {
+            invalid(start);
+            i = start + 1;
+        } else {
+            valid(c, i - start);
+        }
+    }
+}
+
 // UTF-8 to UTF-16. Every byte that is not part of a well-formed sequence
 // becomes "?" and is counted.
 std::u16string toUtf16(std::string_view utf8, std::size_t& badBytes) {
     std::u16string out;
     out.reserve(utf8.size());
-    const auto* s = reinterpret_cast<const uint8_t*>(utf8.data());
-    const auto length = static_cast<int32_t>(utf8.size());
-    int32_t i = 0;
-    while (i < length) {
-        const int32_t start = i;
-        UChar32 c;
-        U8_NEXT(s, i, length, c);
-        if (c < 0) {
+    walkUtf8(
+        utf8,
+        [&](UChar32 c, std::size_t) {
+            if (c <= 0xFFFF) {
+                out.push_back(static_cast<char16_t>(c));
+            } else {
+                out.push_back(static_cast<char16_t>(U16_LEAD(c)));
+                out.push_back(static_cast<char16_t>(U16_TRAIL(c)));
+            }
+        },
+        [&](std::size_t) {
             out.push_back(u'?');
             ++badBytes;
-            i = start + 1;
-        } else if (c <= 0xFFFF) {
-            out.push_back(static_cast<char16_t>(c));
-        } else {
-            out.push_back(static_cast<char16_t>(U16_LEAD(c)));
-            out.push_back(static_cast<char16_t>(U16_TRAIL(c)));
-        }
-    }
+        });
     return out;
+}
+
+bool isContinuationByte(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+// The end of the piece of UTF-8 text that starts at `start` and holds about
+// `block` bytes: moved on past continuation bytes, so a well-formed sequence
+// (at most three of them after its lead byte) is never cut in two.
+std::size_t utf8BlockEnd(std::string_view utf8, std::size_t start, std::size_t block) {
+    if (utf8.size() - start <= block)
+        return utf8.size();
+    std::size_t end = start + block;
+    for (int k = 0; k < 3 && end < utf8.size() && isContinuationByte(utf8[end]); ++k)
+        ++end;
+    return end;
+}
+
+// Blocks of at least one byte and small enough that no converter buffer made
+// for one comes near ICU's 32-bit lengths.
+std::size_t usableBlock(std::size_t blockBytes) {
+    return std::clamp<std::size_t>(blockBytes, 1, codecBlockBytes);
 }
 
 // Whether the converter writes every ASCII character as that same byte and
@@ -163,18 +209,22 @@ bool keepsAscii(UConverter* cnv) {
 } // namespace
 
 bool decodeBytes(std::string_view bytes, const std::string& encoding, std::string& out,
-                 std::string* error) {
+                 DecodeError* error, std::size_t blockBytes) {
+    blockBytes = usableBlock(blockBytes);
+    if (error)
+        *error = DecodeError{};
+    std::string* const why = error ? &error->text : nullptr;
     ResolvedName name = resolve(encoding);
     if (name.utf16LittleEndian && !bytes.starts_with("\xFE\xFF") && !bytes.starts_with("\xFF\xFE"))
         name.icuName = "UTF-16LE";
-    Converter source = openConverter(name, error);
+    Converter source = openConverter(name, why);
     if (!source)
         return false;
     std::string ignored;
     Converter utf8 = openConverter({"UTF-8", false}, &ignored);
     if (!utf8) {
-        if (error)
-            *error = "UTF-8 converter unavailable";
+        if (why)
+            *why = "UTF-8 converter unavailable";
         return false;
     }
     UErrorCode err = U_ZERO_ERROR;
@@ -182,13 +232,16 @@ bool decodeBytes(std::string_view bytes, const std::string& encoding, std::strin
     // Some converters can hand on a lone surrogate; that is no text either.
     ucnv_setFromUCallBack(utf8.get(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &err);
     if (U_FAILURE(err)) {
-        if (error)
-            *error = std::string("Cannot set up decoding: ") + u_errorName(err);
+        if (why)
+            *why = std::string("Cannot set up decoding: ") + u_errorName(err);
         return false;
     }
 
-    std::string text(bytes.size() + bytes.size() / 2 + 16, '\0');
-    char* target = text.data();
+    // The input goes in blocks; a character cut by a block's end waits in the
+    // converter for the rest of its bytes, which only the last block flushes.
+    std::string text;
+    text.reserve(bytes.size() + 16);
+    std::string piece(3 * blockBytes + 64, '\0');
     const char* src = bytes.data();
     const char* const srcEnd = bytes.data() + bytes.size();
     UChar pivot[1024];
@@ -196,15 +249,20 @@ bool decodeBytes(std::string_view bytes, const std::string& encoding, std::strin
     UChar* pivotTarget = pivot;
     bool reset = true;
     for (;;) {
-        err = U_ZERO_ERROR;
-        ucnv_convertEx(utf8.get(), source.get(), &target, text.data() + text.size(), &src, srcEnd,
-                       pivot, &pivotSource, &pivotTarget, pivot + 1024, reset, true, &err);
-        reset = false;
-        if (err != U_BUFFER_OVERFLOW_ERROR)
+        const char* const blockEnd =
+            src + std::min(static_cast<std::size_t>(srcEnd - src), blockBytes);
+        const bool last = blockEnd == srcEnd;
+        do {
+            char* target = piece.data();
+            err = U_ZERO_ERROR;
+            ucnv_convertEx(utf8.get(), source.get(), &target, piece.data() + piece.size(), &src,
+                           blockEnd, pivot, &pivotSource, &pivotTarget, pivot + 1024, reset, last,
+                           &err);
+            reset = false;
+            text.append(piece.data(), static_cast<std::size_t>(target - piece.data()));
+        } while (err == U_BUFFER_OVERFLOW_ERROR);
+        if (U_FAILURE(err) || last)
             break;
-        const std::size_t done = static_cast<std::size_t>(target - text.data());
-        text.resize(text.size() * 2);
-        target = text.data() + done;
     }
     if (U_FAILURE(err)) {
         if (error) {
@@ -216,16 +274,31 @@ bool decodeBytes(std::string_view bytes, const std::string& encoding, std::strin
                 invalidLength = 0;
             const auto offset = static_cast<std::size_t>(src - bytes.data()) -
                                 static_cast<std::size_t>(invalidLength);
-            *error = "Bytes at offset " + std::to_string(offset) + " are not defined in " +
-                     encoding + " (" + u_errorName(err) + ")";
+            error->text = "Bytes at offset " + std::to_string(offset) + " are not defined in " +
+                          encoding + " (" + u_errorName(err) + ")";
+            error->offset = offset;
+            // What comes before decodes: its line ends are counted as text.
+            std::string before;
+            error->line = decodeBytes(bytes.substr(0, offset), encoding, before,
+                                      static_cast<DecodeError*>(nullptr), blockBytes)
+                              ? lineOfOffset(before, before.size())
+                              : lineOfOffset(bytes, offset);
         }
         return false;
     }
-    text.resize(static_cast<std::size_t>(target - text.data()));
-    if (name.noC1 && holdsC1Control(text)) {
-        if (error)
-            *error = "Bytes are not defined in " + encoding;
-        return false;
+    if (name.noC1) {
+        if (const std::size_t at = firstC1Control(text); at != std::string::npos) {
+            if (error) {
+                // A single-byte encoding: one byte for every character before it.
+                error->offset = static_cast<std::size_t>(
+                    std::count_if(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at),
+                                  [](char c) { return !isContinuationByte(c); }));
+                error->line = lineOfOffset(text, at);
+                error->text = "Bytes at offset " + std::to_string(error->offset) +
+                              " are not defined in " + encoding;
+            }
+            return false;
+        }
     }
     if (name.signature && text.starts_with(utf8Bom))
         text.erase(0, utf8Bom.size());
@@ -233,7 +306,17 @@ bool decodeBytes(std::string_view bytes, const std::string& encoding, std::strin
     return true;
 }
 
-Encoded encodeText(std::string_view utf8, const std::string& encoding) {
+bool decodeBytes(std::string_view bytes, const std::string& encoding, std::string& out,
+                 std::string* error, std::size_t blockBytes) {
+    DecodeError failure;
+    const bool ok = decodeBytes(bytes, encoding, out, error ? &failure : nullptr, blockBytes);
+    if (!ok && error)
+        *error = std::move(failure.text);
+    return ok;
+}
+
+Encoded encodeText(std::string_view utf8, const std::string& encoding, std::size_t blockBytes) {
+    blockBytes = usableBlock(blockBytes);
     Encoded result;
     ResolvedName name = resolve(encoding);
     if (name.utf16LittleEndian)
@@ -275,26 +358,37 @@ Encoded encodeText(std::string_view utf8, const std::string& encoding) {
     }
     bytes.reserve(bytes.size() + utf8.size() + 16);
 
-    // Converts one piece of text and appends its bytes.
-    auto convert = [&](std::string_view piece) {
-        const std::u16string units = toUtf16(piece, badBytes);
-        std::size_t done = bytes.size();
-        bytes.resize(done + units.size() * 4 + 16);
-        char* target = bytes.data() + done;
-        const UChar* src = units.data();
-        const UChar* const srcEnd = units.data() + units.size();
+    // Converts one piece of text a block at a time and appends its bytes. A
+    // stateful encoding keeps its state from block to block until the piece's
+    // last one ends it.
+    auto convert = [&](std::string_view text) {
+        std::size_t start = 0;
         for (;;) {
-            err = U_ZERO_ERROR;
-            ucnv_fromUnicode(cnv.get(), &target, bytes.data() + bytes.size(), &src, srcEnd, nullptr,
-                             true, &err);
-            if (err != U_BUFFER_OVERFLOW_ERROR)
-                break;
-            done = static_cast<std::size_t>(target - bytes.data());
-            bytes.resize(bytes.size() * 2);
-            target = bytes.data() + done;
+            const std::size_t end = utf8BlockEnd(text, start, blockBytes);
+            const bool last = end == text.size();
+            const std::u16string units = toUtf16(text.substr(start, end - start), badBytes);
+            std::size_t done = bytes.size();
+            bytes.resize(done + units.size() * 4 + 16);
+            char* target = bytes.data() + done;
+            const UChar* src = units.data();
+            const UChar* const srcEnd = units.data() + units.size();
+            for (;;) {
+                err = U_ZERO_ERROR;
+                ucnv_fromUnicode(cnv.get(), &target, bytes.data() + bytes.size(), &src, srcEnd,
+                                 nullptr, last, &err);
+                if (err != U_BUFFER_OVERFLOW_ERROR)
+                    break;
+                done = static_cast<std::size_t>(target - bytes.data());
+                bytes.resize(done + 2 * (bytes.size() - done));
+                target = bytes.data() + done;
+            }
+            bytes.resize(static_cast<std::size_t>(target - bytes.data()));
+            if (U_FAILURE(err))
+                return false;
+            if (last)
+                return true;
+            start = end;
         }
-        bytes.resize(static_cast<std::size_t>(target - bytes.data()));
-        return U_SUCCESS(err);
     };
 
     bool ok = true;
@@ -325,6 +419,45 @@ Encoded encodeText(std::string_view utf8, const std::string& encoding) {
     result.bytes = std::move(bytes);
     result.replaced = substitution.replaced + badBytes;
     return result;
+}
+
+Utf8Census utf8Census(std::string_view bytes) {
+    Utf8Census census;
+    walkUtf8(
+        bytes,
+        [&](UChar32, std::size_t length) {
+            if (length > 1)
+                ++census.multiByte;
+        },
+        [&](std::size_t offset) {
+            if (census.invalid++ == 0)
+                census.firstInvalid = offset;
+        });
+    return census;
+}
+
+std::string replaceInvalidUtf8(std::string_view bytes) {
+    std::string text;
+    text.reserve(bytes.size() + 16);
+    std::size_t copied = 0; // bytes before this offset are in the text
+    walkUtf8(
+        bytes, [](UChar32, std::size_t) {},
+        [&](std::size_t offset) {
+            text.append(bytes.substr(copied, offset - copied));
+            text += "\xEF\xBF\xBD";
+            copied = offset + 1;
+        });
+    text.append(bytes.substr(copied));
+    return text;
+}
+
+std::size_t lineOfOffset(std::string_view text, std::size_t offset) {
+    std::size_t line = 1;
+    offset = std::min(offset, text.size());
+    for (std::size_t i = 0; i < offset; ++i)
+        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')))
+            ++line;
+    return line;
 }
 
 bool isKnownEncoding(const std::string& encoding) {

@@ -11,11 +11,30 @@ namespace rowmend {
 // Text encodings through ICU converters. Names are those of the encoding list
 // plus "cp1255", "utf-8", "utf-8-sig" and "utf-16".
 
+// How many bytes of input the converters take at a time. ICU measures its
+// buffers in 32-bit integers, so a text of any size goes through in pieces;
+// the result never depends on where they are cut (the tests pass small sizes
+// to show that).
+inline constexpr std::size_t codecBlockBytes = std::size_t{1} << 20;
+
 // Decodes bytes strictly: any byte sequence the encoding does not define fails.
 // "utf-8" keeps a byte-order mark as U+FEFF, "utf-8-sig" and "utf-16" drop it.
 // On success `out` holds UTF-8 text.
 bool decodeBytes(std::string_view bytes, const std::string& encoding, std::string& out,
-                 std::string* error = nullptr);
+                 std::string* error = nullptr, std::size_t blockBytes = codecBlockBytes);
+
+// Why a strict decoding failed: the reason, and where the first byte sequence
+// the encoding does not define starts (its offset, and the line counted from
+// 1 as the text before it reads). Line 0 when the name is no usable encoding.
+struct DecodeError {
+    std::string text;
+    std::size_t offset = 0;
+    std::size_t line = 0;
+};
+
+// decodeBytes, saying where it failed.
+bool decodeBytes(std::string_view bytes, const std::string& encoding, std::string& out,
+                 DecodeError* error, std::size_t blockBytes = codecBlockBytes);
 
 struct Encoded {
     bool ok = false;          // false: the name is no usable encoding
@@ -25,8 +44,27 @@ struct Encoded {
 };
 
 // Encodes UTF-8 text; every character the encoding cannot represent becomes "?"
-// (invisible ones such as U+200D included) and is counted.
-Encoded encodeText(std::string_view utf8, const std::string& encoding);
+// (invisible ones such as U+200D included) and is counted, and so is every
+// byte that is not part of a well-formed UTF-8 sequence.
+Encoded encodeText(std::string_view utf8, const std::string& encoding,
+                   std::size_t blockBytes = codecBlockBytes);
+
+// What bytes meant as UTF-8 hold: how many well-formed sequences of more than
+// one byte, and how many bytes that belong to no well-formed sequence.
+struct Utf8Census {
+    std::size_t multiByte = 0;
+    std::size_t invalid = 0;
+    std::size_t firstInvalid = 0; // the offset of the first invalid byte
+};
+Utf8Census utf8Census(std::string_view bytes);
+
+// The bytes as UTF-8 text: each byte that belongs to no well-formed sequence
+// becomes U+FFFD, one for every byte, as the encoder writes one "?" for each.
+std::string replaceInvalidUtf8(std::string_view bytes);
+
+// The line, counted from 1, that holds the byte at `offset` of text in an
+// encoding that keeps ASCII; CR LF, CR and LF each end a line.
+std::size_t lineOfOffset(std::string_view text, std::size_t offset);
 
 // Whether an ICU converter opens for this name.
 bool isKnownEncoding(const std::string& encoding);

@@ -3,6 +3,7 @@
 #include "document/alefile.h"
 #include "document/csvfile.h"
 #include "document/filenames.h"
+#include "document/savefile.h"
 #include "document/txtfile.h"
 #include "document/utf8.h"
 #include "document/xlsxfile.h"
@@ -10,12 +11,18 @@
 namespace rowmend {
 
 LoadResult readLogFile(Ale& ale, const std::filesystem::path& path,
-                       const std::string& inputEncoding) {
+                       const std::string& inputEncoding, std::ostream& diagnostics) {
     const std::string extension = asciiLower(extensionOf(path.filename().string()));
-    if (extension == ".xlsx")
+    if (extension == ".xlsx") {
+        // The other readers refuse anything but a regular file as they open
+        // it; the workbook reader opens it through the zip library.
+        std::string error;
+        if (!isRegularFile(path, &error))
+            return {false, std::move(error)};
         return readxlsx(ale, path);
+    }
     if (extension == ".csv")
-        return readcsv(ale, path, inputEncoding);
+        return readcsv(ale, path, inputEncoding, diagnostics);
     std::string text;
     LoadResult decoded = decodelog(path, inputEncoding, text);
     if (!decoded.goesOn)

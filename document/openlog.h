@@ -4,6 +4,7 @@
 #include "document/loadresult.h"
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 namespace rowmend {
@@ -12,7 +13,8 @@ namespace rowmend {
 // compared in lower case: ".xlsx" the workbook reader, ".csv" the CSV reader,
 // ".ale" the ALE reader, anything else (".txt" above all) the tab-separated
 // text reader. ALE and text files are decoded with `inputEncoding` first.
+// Diagnostic lines of the readers go to `diagnostics`.
 LoadResult readLogFile(Ale& ale, const std::filesystem::path& path,
-                       const std::string& inputEncoding);
+                       const std::string& inputEncoding, std::ostream& diagnostics);
 
 } // namespace rowmend

@@ -14,6 +14,31 @@ std::string reason(const std::filesystem::path& file, const char* what, int err)
     return std::string("Could not ") + what + " " + file.string() + ": " + std::strerror(err);
 }
 
+// What a file that is no regular file is, for a message.
+const char* kindOf(mode_t mode) {
+    if (S_ISDIR(mode))
+        return "a folder";
+    if (S_ISFIFO(mode))
+        return "a named pipe";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "a device";
+    if (S_ISSOCK(mode))
+        return "a socket";
+    return "of an unknown kind";
+}
+
+// Only regular files are read and written: "not a regular file" otherwise,
+// naming the file and what it is.
+bool regularOrSay(const std::filesystem::path& file, mode_t mode, const char* what,
+                  std::string* error) {
+    if (S_ISREG(mode))
+        return true;
+    if (error)
+        *error = std::string("Could not ") + what + " " + file.string() + ": not a regular file (" +
+                 kindOf(mode) + ")";
+    return false;
+}
+
 // The mode a new file gets: 0666 less the umask. The umask is read from the
 // process status, since setting it to read it would change it for every
 // thread for a moment.
@@ -32,18 +57,62 @@ mode_t newFileMode() {
     return 0644;
 }
 
+// Writes all bytes, at `offset` or (when it is negative) where the file
+// stands; false with errno set when the system takes fewer.
+bool writeAll(int fd, const char* p, std::size_t left, off_t offset) {
+    while (left > 0) {
+        const ssize_t n = offset < 0 ? ::write(fd, p, left) : ::pwrite(fd, p, left, offset);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = EIO;
+            return false;
+        }
+        p += n;
+        left -= static_cast<std::size_t>(n);
+        if (offset >= 0)
+            offset += n;
+    }
+    return true;
+}
+
+// The path at the end of a chain of links: each link's target, read against
+// the link's folder when relative, until a name that is no link (which need
+// not exist yet). Sets err (ELOOP for a chain too long) when it cannot say.
+std::filesystem::path finalPath(std::filesystem::path path, int& err) {
+    for (int links = 0; links < 40; ++links) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return path;
+        std::error_code ec;
+        const std::filesystem::path target = std::filesystem::read_symlink(path, ec);
+        if (ec) {
+            err = ec.value();
+            return {};
+        }
+        path = target.is_absolute() ? target : path.parent_path() / target;
+    }
+    err = ELOOP;
+    return {};
+}
+
 } // namespace
 
 AtomicFileWriter::AtomicFileWriter(const std::filesystem::path& requested, bool durable)
     : durable_(durable) {
-    // Saving over a link writes the file it points to and keeps the link.
-    std::error_code linkEc;
-    target_ = requested;
-    if (std::filesystem::is_symlink(requested, linkEc)) {
-        const auto resolved = std::filesystem::weakly_canonical(requested, linkEc);
-        if (!linkEc)
-            target_ = resolved;
+    // Saving over a link writes the file at the end of its chain and keeps the
+    // links; a link to nothing yet gets its target made.
+    int err = 0;
+    target_ = finalPath(requested, err);
+    if (err != 0) {
+        target_ = requested;
+        fail(err);
+        return;
     }
+    struct stat st {};
+    if (::lstat(target_.c_str(), &st) == 0 && !regularOrSay(target_, st.st_mode, "write", &error_))
+        return;
     // The temporary file sits beside the target so the rename stays on one file system.
     std::filesystem::path dir = target_.parent_path();
     if (dir.empty())
@@ -74,18 +143,9 @@ void AtomicFileWriter::fail(int err) {
 bool AtomicFileWriter::write(std::string_view bytes) {
     if (fd_ < 0)
         return false;
-    const char* p = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd_, p, left);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            fail(errno);
-            return false;
-        }
-        p += n;
-        left -= static_cast<std::size_t>(n);
+    if (!writeAll(fd_, bytes.data(), bytes.size(), -1)) {
+        fail(errno);
+        return false;
     }
     return true;
 }
@@ -98,10 +158,24 @@ bool AtomicFileWriter::commit(std::string* error) {
     };
     if (fd_ < 0)
         return report();
-    // A replaced file keeps its permissions; a new one gets those an ordinary
-    // new file would get (mkstemp makes it 0600).
+    // Looked at again: what stands at the target now decides how it is replaced.
     struct stat old {};
-    const mode_t mode = ::stat(target_.c_str(), &old) == 0 ? (old.st_mode & 07777) : newFileMode();
+    const bool exists = ::lstat(target_.c_str(), &old) == 0;
+    if (exists && !regularOrSay(target_, old.st_mode, "write", &error_)) {
+        fail(0);
+        return report();
+    }
+    if (exists && old.st_nlink > 1)
+        return writeInPlace(old) || report();
+    // A replaced file keeps its owner, group and permissions where the process
+    // may give them; a new one gets the permissions an ordinary new file would
+    // get (mkstemp makes it 0600). The owner goes first: changing it can clear
+    // set-id bits.
+    if (exists && ::fchown(fd_, old.st_uid, old.st_gid) != 0 &&
+        ::fchown(fd_, static_cast<uid_t>(-1), old.st_gid) != 0) {
+        // Not worth failing the save for: the file is then the writer's own.
+    }
+    const mode_t mode = exists ? (old.st_mode & 07777) : newFileMode();
     if (::fchmod(fd_, mode) != 0) {
         // Not worth failing the save for; the file stays readable to its owner.
     }
@@ -117,6 +191,69 @@ bool AtomicFileWriter::commit(std::string* error) {
     return true;
 }
 
+bool AtomicFileWriter::writeInPlace(const struct stat& old) {
+    // A rename would give this name a new file and leave the other names of
+    // the old one behind. So the finished temporary copy is written over the
+    // file itself; the copy stays if that fails, and the message says where.
+    const auto keepCopy = [&](int err) {
+        error_ = reason(target_, "write", err) + "; the new content is kept in " + temp_;
+        ::close(fd_);
+        fd_ = -1;
+        return false;
+    };
+    struct stat copy {};
+    if ((durable_ && ::fsync(fd_) != 0) || ::fstat(fd_, &copy) != 0) {
+        fail(errno);
+        return false;
+    }
+    const int out = ::open(target_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+    if (out < 0) {
+        fail(errno);
+        return false;
+    }
+    struct stat now {};
+    if (::fstat(out, &now) != 0 || now.st_dev != old.st_dev || now.st_ino != old.st_ino) {
+        // Something else took the name meanwhile; it is not what was checked.
+        ::close(out);
+        fail(EAGAIN);
+        return false;
+    }
+    const auto size = copy.st_size;
+    // Room for the longer content first, so a full disk stops the save before
+    // a byte of the file has changed.
+    if (size > now.st_size && ::fallocate(out, FALLOC_FL_KEEP_SIZE, 0, size) != 0 &&
+        errno != EOPNOTSUPP && errno != ENOSYS) {
+        const int err = errno;
+        ::close(out);
+        fail(err);
+        return false;
+    }
+    std::string buffer(std::size_t{1} << 20, '\0');
+    off_t at = 0;
+    while (at < size) {
+        const ssize_t n = ::pread(fd_, buffer.data(), buffer.size(), at);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0 || !writeAll(out, buffer.data(), static_cast<std::size_t>(n), at)) {
+            const int err = n == 0 ? EIO : errno;
+            ::close(out);
+            return keepCopy(err);
+        }
+        at += n;
+    }
+    if (::ftruncate(out, size) != 0 || (durable_ && ::fsync(out) != 0)) {
+        const int err = errno;
+        ::close(out);
+        return keepCopy(err);
+    }
+    if (::close(out) != 0)
+        return keepCopy(errno);
+    ::close(fd_);
+    ::unlink(temp_.c_str());
+    fd_ = -1;
+    return true;
+}
+
 bool saveFileAtomic(const std::filesystem::path& target, std::string_view bytes, std::string* error,
                     bool durable) {
     AtomicFileWriter out(target, durable);
@@ -124,37 +261,60 @@ bool saveFileAtomic(const std::filesystem::path& target, std::string_view bytes,
     return out.commit(error);
 }
 
+bool isRegularFile(const std::filesystem::path& file, std::string* error) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0) {
+        if (error)
+            *error = reason(file, "open", errno);
+        return false;
+    }
+    return regularOrSay(file, st.st_mode, "open", error);
+}
+
 bool readWholeFile(const std::filesystem::path& file, std::string& out, std::string* error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    // Looked at before it is opened: opening a named pipe waits for a writer,
+    // and opening a device can do something of its own.
+    if (!isRegularFile(file, error))
+        return false;
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
         if (error)
-            *error = reason(file, "open", errno ? errno : ENOENT);
+            *error = reason(file, "open", errno);
         return false;
     }
-    std::error_code ec;
-    if (std::filesystem::is_directory(file, ec)) {
-        if (error)
-            *error = reason(file, "open", EISDIR);
+    // What was opened is what counts: the name may point elsewhere by now.
+    struct stat st {};
+    const bool looked = ::fstat(fd, &st) == 0;
+    if (!looked && error)
+        *error = reason(file, "open", errno);
+    if (!looked || !regularOrSay(file, st.st_mode, "open", error)) {
+        ::close(fd);
         return false;
     }
-    in.seekg(0, std::ios::end);
-    const auto size = in.tellg();
-    in.seekg(0, std::ios::beg);
     out.clear();
-    if (size > 0) {
-        out.resize(static_cast<std::size_t>(size));
-        in.read(out.data(), size);
-        out.resize(static_cast<std::size_t>(in.gcount()));
-    } else {
-        // Files that report no size (pipes, /proc) are read to their end.
-        out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    out.reserve(static_cast<std::size_t>(st.st_size));
+    // Read to the end whatever the size said: the file may have grown since.
+    constexpr std::size_t chunk = std::size_t{1} << 20;
+    for (;;) {
+        const std::size_t done = out.size();
+        out.resize(done + chunk);
+        const ssize_t n = ::read(fd, out.data() + done, chunk);
+        if (n < 0 && errno == EINTR) {
+            out.resize(done);
+            continue;
+        }
+        if (n <= 0) {
+            const int err = errno;
+            out.resize(done);
+            ::close(fd);
+            if (n == 0)
+                return true;
+            if (error)
+                *error = reason(file, "read", err);
+            return false;
+        }
+        out.resize(done + static_cast<std::size_t>(n));
     }
-    if (in.bad()) {
-        if (error)
-            *error = reason(file, "read", errno ? errno : EIO);
-        return false;
-    }
-    return true;
 }
 
 } // namespace rowmend

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 
 namespace rowmend {
 
@@ -11,6 +12,14 @@ namespace rowmend {
 // old one. Returns false with a reason (naming the file) in *error. `durable`
 // waits until the bytes are on the disk; scratch files such as undo snapshots,
 // which never outlive the program, skip that wait.
+//
+// A target that is a link is followed to the end of its chain, and the file
+// there is written (a link to nothing gets its target made); a folder, named
+// pipe or device there is refused. A replaced file keeps its permissions, and
+// its owner and group where the process may set them. A file of several hard
+// links is written in place once the temporary copy is complete, so all its
+// names see the new content; should that fail, the message says where the
+// copy was kept.
 bool saveFileAtomic(const std::filesystem::path& target, std::string_view bytes,
                     std::string* error = nullptr, bool durable = true);
 
@@ -30,6 +39,7 @@ public:
 
 private:
     void fail(int err);
+    bool writeInPlace(const struct stat& old);
 
     std::filesystem::path target_;
     std::string temp_;
@@ -38,7 +48,14 @@ private:
     std::string error_;
 };
 
-// Reads a whole file; false with a reason in *error.
+// Whether `file` is a regular file (or a link to one). A folder, a named pipe
+// or a device is refused with "not a regular file" in *error, naming the file,
+// and so is a path that cannot be looked at, with the system's reason.
+bool isRegularFile(const std::filesystem::path& file, std::string* error = nullptr);
+
+// Reads a whole regular file; false with a reason in *error, naming the file.
+// Anything else is refused as isRegularFile says, without being opened, so a
+// named pipe never keeps the reader waiting.
 bool readWholeFile(const std::filesystem::path& file, std::string& out,
                    std::string* error = nullptr);
 

@@ -1,5 +1,7 @@
 #include "document/xlsx/sheet.h"
 
+#include "document/excerpt.h"
+
 #include "document/xlsx/fault.h"
 #include "document/xlsx/xmlpieces.h"
 
@@ -168,11 +170,13 @@ SheetCells readSheet(PartStream& in, std::string_view name, const CellContext& c
                 return false;
             if (const auto r = tagAttribute(tag, "r")) {
                 if (!parseUnsigned(*r, rowIndex))
-                    damaged("a row is numbered \"" + std::string(*r) + "\"");
+                    damaged("a row is numbered " + quotedExcerpt(*r));
             } else {
                 ++rowIndex;
             }
-            if (rowIndex == 0 || rowIndex > maxRow)
+            if (rowIndex == 0)
+                damaged("it has a row number 0");
+            if (rowIndex > maxRow)
                 damaged("a row lies beyond row " + std::to_string(maxRow));
             column = 0;
             return true;
@@ -184,8 +188,8 @@ SheetCells readSheet(PartStream& in, std::string_view name, const CellContext& c
             std::uint64_t refRow = 0;
             if (ref) {
                 if (!parseCellRef(ref.value(), column, refRow))
-                    damaged(std::string("a cell has the position \"") + ref.value() +
-                            "\", beyond column XFD or no position at all");
+                    damaged("a cell has the position " + quotedExcerpt(ref.value()) +
+                            ", beyond column XFD or no position at all");
             } else if (++column > maxColumn) {
                 damaged("a row holds cells beyond column XFD");
             }

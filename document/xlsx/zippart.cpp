@@ -65,6 +65,8 @@ std::optional<PartStream> PartStream::open(zip_t* zip, const std::string& name,
             part.tooLarge();
     }
     part.file_.reset(zip_fopen_index(zip, static_cast<zip_uint64_t>(index), 0));
+    if (!part.file_ && zip_error_code_zip(zip_get_error(zip)) == ZIP_ER_NOPASSWD)
+        fail("The workbook is password-protected; save it without a password and open that.");
     if (!part.file_)
         damaged(name + ": " + zip_strerror(zip));
     return part;

@@ -304,17 +304,19 @@ private slots:
         QTest::addColumn<QString>("button");
         QTest::addColumn<bool>("openedBefore");
         QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("line"); // where the bytes that are no UTF-8 stand
 
-        QTest::newRow("open, first document") << "picksource" << false << "bad.ale";
-        QTest::newRow("open over a document") << "picksource" << true << "bad.ale";
-        QTest::newRow("open text over a document") << "picksource" << true << "bad.txt";
-        QTest::newRow("merge") << "picksource_merge" << true << "bad.ale";
-        QTest::newRow("append") << "picksource_append" << true << "bad.ale";
+        QTest::newRow("open, first document") << "picksource" << false << "bad.ale" << 12;
+        QTest::newRow("open over a document") << "picksource" << true << "bad.ale" << 12;
+        QTest::newRow("open text over a document") << "picksource" << true << "bad.txt" << 3;
+        QTest::newRow("merge") << "picksource_merge" << true << "bad.ale" << 12;
+        QTest::newRow("append") << "picksource_append" << true << "bad.ale" << 12;
     }
     void failedRead() {
         QFETCH(QString, button);
         QFETCH(bool, openedBefore);
         QFETCH(QString, file);
+        QFETCH(int, line);
         QVERIFY(writeFile(at("good.ale"), oneClipFile("good.ale")));
         // Not UTF-8: a lead byte without its continuation, and bytes UTF-8 never uses.
         QVERIFY(writeFile(at("broken/") + file, oneClipFile(file) + "\xC3(\xFF\xFE\n"));
@@ -333,7 +335,10 @@ private slots:
         test::openByDialog(made, at("broken/") + file, button.toLatin1().constData());
 
         QCOMPARE(messageTexts(made.dialogs),
-                 QStringList{"Failed to read the ALE, try another encoding"});
+                 QStringList{QStringLiteral("Failed to read the ALE, try another encoding\n%1: "
+                                            "line %2 holds bytes that are not defined in utf-8")
+                                 .arg(at("broken/") + file)
+                                 .arg(line)});
         QCOMPARE(made.dialogs->messages[0].title, QStringLiteral("Warning"));
         // A read that fails leaves everything as it was: the document and
         // its unsaved change, the table, the title, the base name, the undo

@@ -25,7 +25,25 @@ done
 out=$("$cli" dump "$fixtures/ale_undefined_cp1255.ale" 2>"$work/err"); rc=$?
 check "undecodable file exit status" 1 "$rc"
 check "undecodable file prints nothing" "" "$out"
-check "undecodable file message" "error: Failed to read the ALE, try another encoding" \
+check "undecodable file message" "error: Failed to read the ALE, try another encoding
+$fixtures/ale_undefined_cp1255.ale: line 6 holds bytes that are not defined in cp1255" \
+    "$(cat "$work/err")"
+
+# Diagnostics go to standard error with the messages; standard output carries
+# only the document.
+out=$("$cli" dump "$fixtures/csv_empty.csv" 2>"$work/err"); rc=$?
+check "empty CSV exit status" 1 "$rc"
+check "empty CSV prints nothing" "" "$out"
+check "empty CSV diagnostics" "No rowlist??? on: $fixtures/csv_empty.csv
+error: Could not load:
+$fixtures/csv_empty.csv" "$(cat "$work/err")"
+printf 'Name,Note\nA1,caf\303\251 cr\303\250me\nA2,x\377\n' >"$work/stray.csv"
+out=$("$cli" dump "$work/stray.csv" 2>"$work/err"); rc=$?
+check "stray byte exit status" 0 "$rc"
+check "stray byte document" '{"header": [], "body": [["A1", "A2"], ["caf\u00e9 cr\u00e8me", "x\ufffd"]], "keys": ["Name", "Note"], "Name": ["A1", "A2"], "Note": ["caf\u00e9 cr\u00e8me", "x\ufffd"]}' "$out"
+check "stray byte message" "Read as UTF-8:
+$work/stray.csv
+1 byte is not UTF-8 and was read as the replacement character U+FFFD; it is on line 3." \
     "$(cat "$work/err")"
 "$cli" dump "$work/missing.ale" 2>"$work/err"; rc=$?
 check "missing file exit status" 1 "$rc"

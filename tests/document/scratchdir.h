@@ -4,12 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace rowmend::testsupport {
@@ -43,6 +49,39 @@ public:
 
 private:
     std::filesystem::path dir_;
+};
+
+// A named pipe, with a writer that opens and closes it again and again until
+// destroyed. A reader that opens the pipe is let go at once with nothing to
+// read instead of waiting for ever, so a reader that should have refused the
+// pipe fails its test rather than hanging it.
+class NamedPipe {
+public:
+    explicit NamedPipe(std::filesystem::path path) : path_(std::move(path)) {
+        if (::mkfifo(path_.c_str(), 0600) != 0)
+            ADD_FAILURE() << "mkfifo failed for " << path_;
+        writer_ = std::thread([this] {
+            while (!done_) {
+                const int fd = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0)
+                    ::close(fd);
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+    }
+    ~NamedPipe() {
+        done_ = true;
+        writer_.join();
+    }
+    NamedPipe(const NamedPipe&) = delete;
+    NamedPipe& operator=(const NamedPipe&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+    std::atomic<bool> done_{false};
+    std::thread writer_;
 };
 
 inline std::string readBytes(const std::filesystem::path& file) {

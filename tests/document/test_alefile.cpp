@@ -58,24 +58,31 @@ TEST(Decodelog, Cp1255HebrewFile) {
 
 struct DecodeFailure {
     const char* what;
-    std::string file; // empty: a file that does not exist
+    std::string file;
     std::string encoding;
+    std::string where; // after the file name on the message's second line
 };
 
 class DecodelogFails : public ::testing::TestWithParam<DecodeFailure> {};
 
-TEST_P(DecodelogFails, EndsTheLoadWithTheEncodingMessage) {
+TEST_P(DecodelogFails, EndsTheLoadWithTheEncodingMessageAndWhere) {
     std::string text;
-    const LoadResult r = decodelog(fixture(GetParam().file), GetParam().encoding, text);
+    const auto path = fixture(GetParam().file);
+    const LoadResult r = decodelog(path, GetParam().encoding, text);
     EXPECT_FALSE(r.goesOn) << GetParam().what;
-    EXPECT_EQ(r.message, "Failed to read the ALE, try another encoding") << GetParam().what;
+    EXPECT_EQ(r.message, "Failed to read the ALE, try another encoding\n" + path.string() + ": " +
+                             GetParam().where)
+        << GetParam().what;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DecodelogFails,
-    ::testing::Values(DecodeFailure{"undefined byte", "ale_undefined_cp1255.ale", "cp1255"},
-                      DecodeFailure{"cp1255 bytes as utf-8", "ale_hebrew_cp1255.ale", "utf-8"},
-                      DecodeFailure{"no such encoding", "ale_basic_cr.ale", "no-such-one"}));
+    ::testing::Values(DecodeFailure{"undefined byte", "ale_undefined_cp1255.ale", "cp1255",
+                                    "line 6 holds bytes that are not defined in cp1255"},
+                      DecodeFailure{"cp1255 bytes as utf-8", "ale_hebrew_cp1255.ale", "utf-8",
+                                    "line 8 holds bytes that are not defined in utf-8"},
+                      DecodeFailure{"no such encoding", "ale_basic_cr.ale", "no-such-one",
+                                    "\"no-such-one\" is no text encoding"}));
 
 TEST(Decodelog, MissingFileNamesTheFileAndTheReason) {
     ScratchDir dir;

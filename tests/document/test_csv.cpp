@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,17 @@ using testsupport::fixture;
 using testsupport::readBytes;
 using testsupport::ScratchDir;
 using Names = std::vector<std::string>;
+
+// Reads a CSV file; the diagnostic lines the reader writes for the console are
+// kept in *diagnostics when asked for.
+LoadResult readCsvFile(Ale& a, const std::filesystem::path& path, const std::string& encoding,
+                       std::string* diagnostics = nullptr) {
+    std::ostringstream out;
+    LoadResult r = readcsv(a, path, encoding, out);
+    if (diagnostics)
+        *diagnostics = out.str();
+    return r;
+}
 
 CsvDialect dialect(char delimiter, char quote = '"', bool skip = false, bool doubled = true) {
     CsvDialect d;
@@ -175,7 +187,7 @@ class ReadCsvFile : public ::testing::TestWithParam<ReadCase> {};
 TEST_P(ReadCsvFile, FillsTheDocument) {
     const ReadCase& c = GetParam();
     Ale a;
-    const LoadResult r = readcsv(a, fixture(c.file), c.encoding);
+    const LoadResult r = readCsvFile(a, fixture(c.file), c.encoding);
     EXPECT_TRUE(r.goesOn) << r.message;
     EXPECT_EQ(r.message, "");
     EXPECT_EQ(a.keys, c.keys);
@@ -234,7 +246,7 @@ class ReadCsvText : public ::testing::TestWithParam<testsupport::TableCase> {};
 TEST_P(ReadCsvText, FillsTheDocument) {
     ScratchDir dir;
     Ale a;
-    const LoadResult r = readcsv(a, dir.write("log.csv", GetParam().text), "utf-8");
+    const LoadResult r = readCsvFile(a, dir.write("log.csv", GetParam().text), "utf-8");
     EXPECT_TRUE(r.goesOn) << r.message;
     testsupport::expectTable(a, GetParam());
 }
@@ -278,13 +290,57 @@ INSTANTIATE_TEST_SUITE_P(
                                {{"Hello, world"}, {"Foo, bar"}}}),
     [](const auto& info) { return caseName(info.param.what); });
 
+// Which quote character a file is read with when both split every record into
+// the same fields: exports quoted with apostrophes show it by cells that open
+// and close cleanly with doubled apostrophes inside; apostrophes in the text of
+// a double-quote file must keep reading as they stand.
+INSTANTIATE_TEST_SUITE_P(
+    QuoteChoice, ReadCsvText,
+    ::testing::Values(
+        testsupport::TableCase{"spreadsheet export with the apostrophe as text delimiter",
+                               "Name,Height,Note\n"
+                               "'Dana O''Brien','5''10\"','Director''s cut'\n"
+                               "Alex Kim,170,plain\n"
+                               "'Pat O''Neil',180,'It''s late'\n",
+                               {"Name", "Height", "Note"},
+                               {{"Dana O'Brien", "5'10\"", "Director's cut"},
+                                {"Alex Kim", "170", "plain"},
+                                {"Pat O'Neil", "180", "It's late"}}},
+        testsupport::TableCase{"minimal quoting with an apostrophe and CR LF",
+                               "Clip,Actor,Note\r\n"
+                               "A001,'Dana O''Brien','Director''s cut'\r\n"
+                               "A002,Lee,'5''10\"'\r\n"
+                               "A003,Ray,wide\r\n",
+                               {"Clip", "Actor", "Note"},
+                               {{"A001", "Dana O'Brien", "Director's cut"},
+                                {"A002", "Lee", "5'10\""},
+                                {"A003", "Ray", "wide"}}},
+        testsupport::TableCase{
+            "titles with apostrophes at their edges",
+            "Name,Title\nA001,'Round Midnight\nA002,St. James'\nA003,Blue\n",
+            {"Name", "Title"},
+            {{"A001", "'Round Midnight"}, {"A002", "St. James'"}, {"A003", "Blue"}}},
+        testsupport::TableCase{"doubled apostrophes inside a double-quoted field",
+                               "Name,Song\nA001,\"'It''s Love'\"\nA002,Blue\n",
+                               {"Name", "Song"},
+                               {{"A001", "'It''s Love'"}, {"A002", "Blue"}}},
+        testsupport::TableCase{"apostrophe quoting that would run a note across lines",
+                               "Name,Note\nA001,'Tis O''Neil\nA002,Jim'\nA003,x\n",
+                               {"Name", "Note"},
+                               {{"A001", "'Tis O''Neil"}, {"A002", "Jim'"}, {"A003", "x"}}},
+        testsupport::TableCase{"apostrophe-quoted cell holding a comma",
+                               "Name,Note\nA001,'wide, slow'\nA002,'it''s'\nA003,plain\n",
+                               {"Name", "Note"},
+                               {{"A001", "wide, slow"}, {"A002", "it's"}, {"A003", "plain"}}}),
+    [](const auto& info) { return caseName(info.param.what); });
+
 struct EndCase {
     const char* file;
     const char* encoding;
     const char*
         reason; // after "Could not load:" and the path; nullptr: the message is exactly this
     const char* message; // used when reason is nullptr
-    bool noRowsLine;     // "No rowlist??? on:" written to stdout
+    bool noRowsLine;     // "No rowlist??? on:" written to the diagnostics
     Names keys;          // what the document keeps
 };
 
@@ -294,9 +350,8 @@ TEST_P(ReadCsvEnds, EndsTheLoadWithAMessage) {
     const EndCase& c = GetParam();
     const auto path = fixture(c.file);
     Ale a;
-    ::testing::internal::CaptureStdout();
-    const LoadResult r = readcsv(a, path, c.encoding);
-    const std::string out = ::testing::internal::GetCapturedStdout();
+    std::string out;
+    const LoadResult r = readCsvFile(a, path, c.encoding, &out);
     EXPECT_FALSE(r.goesOn);
     if (c.reason)
         EXPECT_EQ(r.message, "Could not load:\n" + path.string() + c.reason);
@@ -311,7 +366,12 @@ INSTANTIATE_TEST_SUITE_P(
     Fixtures, ReadCsvEnds,
     ::testing::Values(
         EndCase{"csv_empty.csv", "utf-8", "", nullptr, true, {}},
-        EndCase{"csv_names_only.csv", "utf-8", "", nullptr, false, {"Name", "Tape", "Start"}},
+        EndCase{"csv_names_only.csv",
+                "utf-8",
+                "\nThe file holds only the row of column names (3 names) and no rows below it.",
+                nullptr,
+                false,
+                {"Name", "Tape", "Start"}},
         EndCase{"csv_no_names.csv",
                 "utf-8",
                 "\nThe first row holds no column names.",
@@ -342,9 +402,21 @@ INSTANTIATE_TEST_SUITE_P(
                 nullptr,
                 true,
                 {}},
-        EndCase{"csv_undecodable.csv", "cp1255", nullptr, decodeFailedMessage.data(), true, {}},
+        EndCase{"csv_undecodable.csv",
+                "cp1255",
+                "\nThe file is not UTF-8, and line 2 holds bytes that are not defined in cp1255; "
+                "open it again with the encoding it was written in.",
+                nullptr,
+                true,
+                {}},
         // Not UTF-8 and the input encoding is UTF-8 too: nothing decodes it.
-        EndCase{"csv_latin1.csv", "utf-8", nullptr, decodeFailedMessage.data(), true, {}}),
+        EndCase{"csv_latin1.csv",
+                "utf-8",
+                "\nThe file is not UTF-8, and line 2 holds bytes that are not defined in utf-8; "
+                "open it again with the encoding it was written in.",
+                nullptr,
+                true,
+                {}}),
     [](const auto& info) {
         return caseName(std::string(info.param.file) + "_" + info.param.encoding);
     });
@@ -353,21 +425,47 @@ TEST(ReadCsv, MissingFileNamesTheFileAndTheReason) {
     ScratchDir dir;
     const auto path = dir.path() / "gone.csv";
     Ale a;
-    ::testing::internal::CaptureStdout();
-    const LoadResult r = readcsv(a, path, "utf-8");
-    ::testing::internal::GetCapturedStdout();
+    const LoadResult r = readCsvFile(a, path, "utf-8");
     EXPECT_FALSE(r.goesOn);
     EXPECT_NE(r.message.find(path.string()), std::string::npos) << r.message;
     EXPECT_NE(r.message.find("No such file"), std::string::npos) << r.message;
+}
+
+// Files that end the load say why: one that does not decode names the encoding
+// that failed and the line; one long line holds only names, and the message
+// does not grow with it.
+TEST(ReadCsv, FilesThatEndTheLoadSayWhy) {
+    const struct {
+        std::string bytes;
+        const char* encoding;
+        const char* reason;
+    } cases[] = {
+        {std::string("\xFF\xFE"
+                     "a\0\n\0c",
+                     7),
+         "cp1255", "The file is marked as UTF-16, but line 2 holds bytes that are no UTF-16 text."},
+        {"Name\nA,b\nC,caf\xE9\n", "no-such-code",
+         "The file is not UTF-8, and \"no-such-code\" is no text encoding to read it with."},
+        {"Name\r\nA,b\rC,\xFF\n", "cp1255",
+         "The file is not UTF-8, and line 3 holds bytes that are not defined in cp1255; open it "
+         "again with the encoding it was written in."},
+        {std::string(300000, 'x'), "utf-8",
+         "The file holds only the row of column names (1 name) and no rows below it."}};
+    for (const auto& c : cases) {
+        ScratchDir dir;
+        const auto path = dir.write("log.csv", c.bytes);
+        Ale a;
+        const LoadResult r = readCsvFile(a, path, c.encoding);
+        EXPECT_FALSE(r.goesOn);
+        EXPECT_EQ(r.message, "Could not load:\n" + path.string() + "\n" + c.reason);
+    }
 }
 
 TEST(ReadCsv, BinaryGarbageEndsTheLoad) {
     ScratchDir dir;
     const auto path = dir.write("binary.csv", std::string("PK\x03\x04\0\0\x14\0,;|\t\0\x01", 14));
     Ale a;
-    ::testing::internal::CaptureStdout();
-    const LoadResult r = readcsv(a, path, "cp1255");
-    ::testing::internal::GetCapturedStdout();
+    const LoadResult r = readCsvFile(a, path, "cp1255");
     EXPECT_FALSE(r.goesOn);
     EXPECT_EQ(r.message, "Could not load:\n" + path.string() +
                              "\nThe file holds a NUL character; it may be UTF-16/32 text or no "
@@ -383,9 +481,72 @@ TEST(ReadCsv, DialectComesFromTheFirstCodePointsOnly) {
     text += "A002;x, y, z\n";
     ScratchDir dir;
     Ale a;
-    ASSERT_TRUE(readcsv(a, dir.write("long.csv", text), "utf-8").goesOn);
+    ASSERT_TRUE(readCsvFile(a, dir.write("long.csv", text), "utf-8").goesOn);
     ASSERT_EQ(a.keys, (Names{"Name", "Note"}));
     EXPECT_EQ(a.body[1].back(), "x, y, z");
+}
+
+// A stray byte in a UTF-8 file is read as U+FFFD rather than sending the whole
+// file to the input encoding; a file in a legacy encoding, where nearly no
+// byte pair forms a UTF-8 sequence, still goes there.
+struct DecodeCase {
+    const char* what;
+    std::string bytes;
+    const char* inputEncoding;
+    std::string text;
+    std::size_t replaced;
+    std::size_t firstReplacedLine;
+};
+
+class DecodeCsv : public ::testing::TestWithParam<DecodeCase> {};
+
+TEST_P(DecodeCsv, ReadsUtf8WithStrayBytesOrTheInputEncoding) {
+    const DecodeCase& c = GetParam();
+    std::string text;
+    const CsvDecoding d = decodeCsvBytes(c.bytes, c.inputEncoding, text);
+    ASSERT_TRUE(d.ok);
+    EXPECT_EQ(text, c.text);
+    EXPECT_EQ(d.replaced, c.replaced);
+    EXPECT_EQ(d.firstReplacedLine, c.firstReplacedLine);
+}
+
+const std::string fffd = "\xEF\xBF\xBD";
+
+INSTANTIATE_TEST_SUITE_P(
+    Bytes, DecodeCsv,
+    ::testing::Values(
+        DecodeCase{"one stray byte among accented letters",
+                   "Name,Note\nA1,Caf\xC3\xA9 cr\xC3\xA8me\nA2,x\xFFy\n", "cp1255",
+                   "Name,Note\nA1,Caf\xC3\xA9 cr\xC3\xA8me\nA2,x" + fffd + "y\n", 1, 3},
+        DecodeCase{"each stray byte is one replacement",
+                   "a\xC3\xA9\xC3\xA9\xE2\x82\xAC\r\nb\xE2\x82\n", "cp1255",
+                   "a\xC3\xA9\xC3\xA9\xE2\x82\xAC\nb" + fffd + fffd + "\n", 2, 2},
+        DecodeCase{"lines counted across CR LF, CR and LF", "\xC3\xA9\xC3\xA9\r\nb\rc\n\xFF",
+                   "cp1255", "\xC3\xA9\xC3\xA9\nb\nc\n" + fffd, 1, 4},
+        DecodeCase{"a byte-order mark says UTF-8 whatever follows",
+                   "\xEF\xBB\xBF"
+                   "a\xFF",
+                   "cp1255", "a" + fffd, 1, 1},
+        DecodeCase{"no multi-byte sequence: the input encoding", "Name\ncaf\xE9\n", "ISO-8859-1",
+                   "Name\ncaf\xC3\xA9\n", 0, 0},
+        DecodeCase{"as many stray bytes as sequences: the input encoding", "\xC3\xA9 \xE9",
+                   "ISO-8859-1", "\xC3\x83\xC2\xA9 \xC3\xA9", 0, 0},
+        DecodeCase{"valid UTF-8 as it stands", "\xD7\xA9,x\n", "cp1255", "\xD7\xA9,x\n", 0, 0}),
+    [](const auto& info) { return caseName(info.param.what); });
+
+TEST(ReadCsv, StrayBytesAreReadAsReplacementsAndTheLoadSaysSo) {
+    ScratchDir dir;
+    const auto path = dir.write("log.csv", "Name,Note\nA001,Caf\xC3\xA9 na\xC3\xAFve \xC3\xA0 "
+                                           "cr\xC3\xA8me\nA002,x\xFFy\xFE\n");
+    Ale a;
+    const LoadResult r = readCsvFile(a, path, "cp1255");
+    EXPECT_TRUE(r.goesOn);
+    EXPECT_EQ(r.message, "Read as UTF-8:\n" + path.string() +
+                             "\n2 bytes are not UTF-8 and were read as the replacement character "
+                             "U+FFFD; the first is on line 3.");
+    ASSERT_EQ(a.keys, (Names{"Name", "Note"}));
+    EXPECT_EQ(a.body[1],
+              (Names{"Caf\xC3\xA9 na\xC3\xAFve \xC3\xA0 cr\xC3\xA8me", "x" + fffd + "y" + fffd}));
 }
 
 TEST(DecodeCsvBytes, LineEndsArriveAsLf) {
@@ -452,7 +613,7 @@ TEST(WriteCsv, ReadsBackTheSameDocument) {
     ASSERT_TRUE(written.ok) << written.error;
     EXPECT_EQ(readBytes(path), csvText(original));
     Ale back;
-    ASSERT_TRUE(readcsv(back, path, "cp1255").goesOn);
+    ASSERT_TRUE(readCsvFile(back, path, "cp1255").goesOn);
     EXPECT_EQ(back.keys, original.keys);
     EXPECT_EQ(back.body, original.body);
 }

@@ -1,5 +1,6 @@
 #include "document/encoding.h"
 
+#include "casename.h"
 #include "scratchdir.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 namespace rowmend {
 namespace {
 
+using testsupport::caseName;
 using testsupport::readBytes;
 using testsupport::ScratchDir;
 
@@ -92,6 +94,32 @@ INSTANTIATE_TEST_SUITE_P(
                                  times(euro, 5000)}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
+// Where a strict decoding fails: the first undefined byte and its line, as
+// the text before it reads.
+TEST(Decode, SaysWhereTheFirstUndefinedByteStands) {
+    const struct {
+        std::string bytes;
+        const char* encoding;
+        std::size_t offset;
+        std::size_t line;
+    } cases[] = {{"a\nb\r\n\xFF", "cp1255", 5, 3},
+                 {"ab\rc\n\x9A", "cp1255", 5, 3}, // a byte ICU hands on as a C1 control
+                 {"\xD7\xA9\n\xC3(", "utf-8", 3, 2},
+                 {std::string("a\0\n\0\x00\xD8"
+                              "b\0",
+                              8),
+                  "utf-16", 4, 2}, // a lone surrogate
+                 {"\n\n\n", "no-such-encoding", 0, 0}};
+    for (const auto& c : cases) {
+        std::string out;
+        DecodeError error;
+        EXPECT_FALSE(decodeBytes(c.bytes, c.encoding, out, &error)) << c.encoding;
+        EXPECT_EQ(error.offset, c.offset) << c.encoding << ": " << error.text;
+        EXPECT_EQ(error.line, c.line) << c.encoding << ": " << error.text;
+        EXPECT_FALSE(error.text.empty());
+    }
+}
+
 struct EncodeCase {
     const char* what;
     std::string text;
@@ -156,6 +184,83 @@ INSTANTIATE_TEST_SUITE_P(
         EncodeCase{"ASCII, Hebrew and a lost letter in one text",
                    "A " + alef + bet + " caf\xC3\xA9 " + zwj, "cp1255", "A \xE0\xE1 caf? ?", 2}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
+
+// Texts go through the converters in blocks. Wherever a block ends (inside a
+// multi-byte character, a surrogate pair, an escape sequence of a stateful
+// encoding, or one byte short of the whole text), the bytes and the text are
+// those of one pass over everything.
+struct BlockCase {
+    const char* what;
+    std::string text; // UTF-8
+    std::string encoding;
+    std::string bytes; // the text encoded
+    std::size_t replaced;
+    bool roundTrips; // decoding the bytes gives the text back
+};
+
+void PrintTo(const BlockCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class Blocks : public ::testing::TestWithParam<BlockCase> {};
+
+TEST_P(Blocks, WhereverABlockEndsTheResultIsTheSame) {
+    const auto& c = GetParam();
+    for (std::size_t block = 1; block <= c.bytes.size() + 1; ++block) {
+        const Encoded e = encodeText(c.text, c.encoding, block);
+        ASSERT_TRUE(e.ok) << c.what << " block " << block << ": " << e.error;
+        EXPECT_EQ(e.bytes, c.bytes) << c.what << " block " << block;
+        EXPECT_EQ(e.replaced, c.replaced) << c.what << " block " << block;
+        if (!c.roundTrips)
+            continue;
+        std::string back;
+        std::string error;
+        ASSERT_TRUE(decodeBytes(c.bytes, c.encoding, back, &error, block))
+            << c.what << " block " << block << ": " << error;
+        EXPECT_EQ(back, c.text) << c.what << " block " << block;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Blocks,
+    ::testing::Values(BlockCase{"utf-8 of every length", "a\xC3\xA9" + euro + grin + "b", "utf-8",
+                                "a\xC3\xA9" + euro + grin + "b", 0, true},
+                      BlockCase{"utf-16 with a surrogate pair", "a" + grin + "\xC3\xA9", "utf-16",
+                                std::string("\xFF\xFE"
+                                            "a\0\x3D\xD8\x00\xDE\xE9\0",
+                                            10),
+                                0, true},
+                      BlockCase{"utf-8-sig", alef + "x", "utf-8-sig", bom + alef + "x", 0, true},
+                      BlockCase{"cp1255 with a lost letter",
+                                "A " + alef + bet + shekel + " caf\xC3\xA9", "cp1255",
+                                "A \xE0\xE1\xA4 caf?", 1, false},
+                      BlockCase{"double-byte Japanese",
+                                "a\xE6\x97\xA5\xE6\x9C\xAC"
+                                "b",
+                                "Shift_JIS",
+                                "a\x93\xFA\x96\x7B"
+                                "b",
+                                0, true},
+                      BlockCase{"stateful Japanese",
+                                "a\xE6\x97\xA5\xE6\x9C\xAC"
+                                "b",
+                                "ISO-2022-JP", "a\x1b$BF|K\\\x1b(Bb", 0, true},
+                      BlockCase{"bad UTF-8 bytes each become one question mark",
+                                "a\xE2\x82"
+                                "b\xFF\xF0\x9F\x98" +
+                                    euro + "\x80\x80\x80\x80",
+                                "utf-8", "a??b????" + euro + "????", 10, false}),
+    [](const auto& info) { return caseName(info.param.what); });
+
+TEST(Blocks, UndefinedBytesFailAtTheSameOffsetWhateverTheBlock) {
+    for (std::size_t block = 1; block <= 8; ++block) {
+        std::string out;
+        std::string error;
+        EXPECT_FALSE(decodeBytes("ab\xC3\xA9\xC3(xyz", "utf-8", out, &error, block));
+        EXPECT_EQ(error.rfind("Bytes at offset 4 are not defined in utf-8", 0), 0u)
+            << "block " << block << ": " << error;
+    }
+}
 
 TEST(Encode, UnknownNameIsNoEncoding) {
     const Encoded e = encodeText("abc", "no-such-encoding");

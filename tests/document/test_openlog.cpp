@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 namespace rowmend {
 namespace {
 
@@ -12,6 +14,12 @@ using testsupport::fixture;
 using testsupport::readBytes;
 using testsupport::ScratchDir;
 using Texts = std::vector<std::string>;
+
+// Reads as the window does; the readers' console lines are not looked at here.
+LoadResult readLog(Ale& ale, const std::filesystem::path& file) {
+    std::ostringstream diagnostics;
+    return readLogFile(ale, file, "cp1255", diagnostics);
+}
 
 struct NameCase {
     std::string name;
@@ -59,7 +67,7 @@ TEST_P(ReadLogFile, PicksTheReaderByLowerCasedExtension) {
     ScratchDir dir;
     const auto file = copyAs(dir, c.fixtureName, c.name);
     Ale ale;
-    const LoadResult r = readLogFile(ale, file, "cp1255");
+    const LoadResult r = readLog(ale, file);
     EXPECT_EQ(r.goesOn, c.goesOn) << c.what << ": " << r.message;
     EXPECT_EQ(r.message.empty(), c.goesOn) << c.what << ": " << r.message;
     EXPECT_EQ(ale.keys, c.keys) << c.what;
@@ -86,7 +94,7 @@ TEST(ReadLogFile, CsvGoesToTheCsvReader) {
     ScratchDir dir;
     const auto file = dir.write("Log.CSV", "Name,Start\r\nA001,10:00:00:00\r\n");
     Ale ale;
-    const LoadResult r = readLogFile(ale, file, "cp1255");
+    const LoadResult r = readLog(ale, file);
     ASSERT_TRUE(r.goesOn) << r.message;
     EXPECT_EQ(ale.keys, (Texts{"Name", "Start"}));
     EXPECT_EQ(ale.body[1], Texts{"10:00:00:00"});
@@ -98,7 +106,7 @@ TEST(ReadLogFile, XlsxGoesToTheWorkbookReader) {
     ScratchDir dir;
     const auto file = dir.write("Log.xlsx", "A\tB\tC\n1\t2\t3\n");
     Ale ale;
-    const LoadResult r = readLogFile(ale, file, "cp1255");
+    const LoadResult r = readLog(ale, file);
     EXPECT_FALSE(r.goesOn);
     EXPECT_NE(r.message.find(file.string()), std::string::npos) << r.message;
     EXPECT_TRUE(ale.keys.empty());
@@ -108,9 +116,10 @@ TEST(ReadLogFile, UndecodableTextEndsWithTheEncodingMessage) {
     ScratchDir dir;
     const auto file = dir.write("notes.txt", "A\tB\tC\n\xFF\t2\t3\n");
     Ale ale;
-    const LoadResult r = readLogFile(ale, file, "cp1255");
+    const LoadResult r = readLog(ale, file);
     EXPECT_FALSE(r.goesOn);
-    EXPECT_EQ(r.message, "Failed to read the ALE, try another encoding");
+    EXPECT_EQ(r.message, "Failed to read the ALE, try another encoding\n" + file.string() +
+                             ": line 2 holds bytes that are not defined in cp1255");
     EXPECT_TRUE(ale.keys.empty());
 }
 
@@ -118,9 +127,35 @@ TEST(ReadLogFile, MissingFileNamesIt) {
     ScratchDir dir;
     const auto file = dir.path() / "gone.ale";
     Ale ale;
-    const LoadResult r = readLogFile(ale, file, "cp1255");
+    const LoadResult r = readLog(ale, file);
     EXPECT_FALSE(r.goesOn);
     EXPECT_NE(r.message.find(file.string()), std::string::npos) << r.message;
+}
+
+// A named pipe under a log file's name ends the load at once with "not a
+// regular file", whichever reader its extension picks.
+TEST(ReadLogFile, NamedPipeIsNoLogFile) {
+    for (const char* name : {"pipe.csv", "pipe.ale", "pipe.txt", "pipe.xlsx"}) {
+        ScratchDir dir;
+        const testsupport::NamedPipe pipe(dir.path() / name);
+        Ale ale;
+        const LoadResult r = readLog(ale, pipe.path());
+        EXPECT_FALSE(r.goesOn) << name;
+        EXPECT_NE(r.message.find(pipe.path().string() + ": not a regular file (a named pipe)"),
+                  std::string::npos)
+            << r.message;
+        EXPECT_TRUE(ale.keys.empty()) << name;
+    }
+}
+
+TEST(ReadLogFile, FolderIsNoWorkbook) {
+    ScratchDir dir;
+    std::filesystem::create_directory(dir.path() / "Log.xlsx");
+    Ale ale;
+    const LoadResult r = readLog(ale, dir.path() / "Log.xlsx");
+    EXPECT_FALSE(r.goesOn);
+    EXPECT_EQ(r.message, "Could not open " + (dir.path() / "Log.xlsx").string() +
+                             ": not a regular file (a folder)");
 }
 
 } // namespace

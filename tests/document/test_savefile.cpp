@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace rowmend {
@@ -55,6 +57,116 @@ TEST(SaveFileAtomic, WritesThroughALinkAndKeepsTheLink) {
     EXPECT_EQ(contents(real), "new");
 }
 
+TEST(SaveFileAtomic, FollowsAChainOfRelativeLinksToTheEnd) {
+    ScratchDir dir;
+    std::filesystem::create_directory(dir.path() / "logs");
+    const auto real = dir.write("logs/real.ale", "old");
+    std::filesystem::create_symlink("real.ale", dir.path() / "logs" / "inner.ale");
+    std::filesystem::create_symlink("logs/inner.ale", dir.path() / "outer.ale");
+    std::string err;
+    ASSERT_TRUE(saveFileAtomic(dir.path() / "outer.ale", "new", &err)) << err;
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.path() / "outer.ale"));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.path() / "logs" / "inner.ale"));
+    EXPECT_EQ(contents(real), "new");
+}
+
+TEST(SaveFileAtomic, ALinkToNothingGetsItsTargetMade) {
+    ScratchDir dir;
+    const auto link = dir.path() / "link.csv";
+    std::filesystem::create_symlink("made.csv", link);
+    std::string err;
+    ASSERT_TRUE(saveFileAtomic(link, "new", &err)) << err;
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(contents(dir.path() / "made.csv"), "new");
+}
+
+// A save never puts a regular file where a named pipe, a device or a folder
+// stands, whether the name is that thing or a link to it.
+TEST(SaveFileAtomic, RefusesWhatIsNoRegularFile) {
+    ScratchDir dir;
+    const auto pipe = dir.path() / "pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    std::filesystem::create_symlink(pipe, dir.path() / "to-pipe.ale");
+    std::filesystem::create_directory(dir.path() / "folder");
+    std::filesystem::create_symlink("folder", dir.path() / "to-folder.csv");
+    const struct {
+        std::filesystem::path file;
+        std::filesystem::path stands;
+        const char* kind;
+    } cases[] = {{pipe, pipe, "a named pipe"},
+                 {dir.path() / "to-pipe.ale", pipe, "a named pipe"},
+                 {dir.path() / "to-folder.csv", dir.path() / "folder", "a folder"}};
+    for (const auto& c : cases) {
+        std::string err;
+        EXPECT_FALSE(saveFileAtomic(c.file, "bytes", &err)) << c.file;
+        EXPECT_EQ(err,
+                  "Could not write " + c.stands.string() + ": not a regular file (" + c.kind + ")");
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(pipe));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.path() / "to-pipe.ale"));
+    EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "folder"));
+    // Nothing was left behind: the pipe, the folder and the two links.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                            std::filesystem::directory_iterator()),
+              4);
+}
+
+ino_t inodeOf(const std::filesystem::path& file) {
+    struct stat st {};
+    EXPECT_EQ(::stat(file.c_str(), &st), 0);
+    return st.st_ino;
+}
+
+TEST(SaveFileAtomic, AFileOfSeveralNamesIsWrittenInPlace) {
+    ScratchDir dir;
+    const auto file = dir.write("log.ale", "old content, longer than the new");
+    const auto other = dir.path() / "other.ale";
+    std::filesystem::create_hard_link(file, other);
+    ::chmod(file.c_str(), 0640);
+    const ino_t inode = inodeOf(file);
+    for (const std::string bytes : {"short", "new content, longer than the old content was"}) {
+        std::string err;
+        ASSERT_TRUE(saveFileAtomic(file, bytes, &err)) << err;
+        EXPECT_EQ(contents(file), bytes);
+        EXPECT_EQ(contents(other), bytes);
+        EXPECT_EQ(inodeOf(file), inode);
+        EXPECT_EQ(modeOf(file), 0640u);
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                            std::filesystem::directory_iterator()),
+              2);
+}
+
+TEST(SaveFileAtomic, KeepsTheOwnerAndGroupOfAReplacedFile) {
+    ScratchDir dir;
+    const auto file = dir.write("log.ale", "old");
+    // Root may give a file to anyone; anyone else only to a group of its own.
+    uid_t owner = ::geteuid();
+    gid_t group = ::getegid();
+    if (owner == 0) {
+        owner = 4242;
+        group = 4343;
+    } else {
+        gid_t groups[64];
+        const int n = ::getgroups(64, groups);
+        for (int i = 0; i < n; ++i)
+            if (groups[i] != group) {
+                group = groups[i];
+                break;
+            }
+        if (group == ::getegid())
+            GTEST_SKIP() << "no other owner or group to give the file to";
+    }
+    ASSERT_EQ(::chown(file.c_str(), owner, group), 0);
+    std::string err;
+    ASSERT_TRUE(saveFileAtomic(file, "new", &err)) << err;
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, owner);
+    EXPECT_EQ(st.st_gid, group);
+    EXPECT_EQ(contents(file), "new");
+}
+
 TEST(SaveFileAtomic, FailedWriteLeavesWhatWasThereAndNamesTheTarget) {
     ScratchDir dir;
     // A folder cannot be replaced by a file, even by root: the rename fails
@@ -72,6 +184,65 @@ TEST(SaveFileAtomic, FailedWriteLeavesWhatWasThereAndNamesTheTarget) {
     // A folder that does not exist cannot take the temporary file.
     EXPECT_FALSE(saveFileAtomic(dir.path() / "missing" / "x.csv", "x", &err));
     EXPECT_NE(err.find("x.csv"), std::string::npos);
+}
+
+// The bytes all go to a temporary file first: when they cannot all be
+// written, the file is left as it was, and so is a file of several names.
+TEST(SaveFileAtomic, AWriteCutShortFailsAndLeavesTheOldFile) {
+    ScratchDir dir;
+    const auto file = dir.write("log.ale", "old");
+    const auto other = dir.path() / "other.ale";
+    std::filesystem::create_hard_link(file, other);
+    // A file-size limit makes the system take only part of the bytes, as a
+    // full disk does; the signal it would send is ignored so write() reports it.
+    struct rlimit limit {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+    struct rlimit small = limit;
+    small.rlim_cur = std::min<rlim_t>(4096, limit.rlim_max);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    std::string err;
+    const bool saved = saveFileAtomic(file, std::string(10000, 'x'), &err);
+    std::string newErr;
+    const bool newSaved =
+        saveFileAtomic(dir.path() / "single.ale", std::string(10000, 'x'), &newErr);
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(saved);
+    EXPECT_NE(err.find(file.string()), std::string::npos) << err;
+    EXPECT_EQ(contents(file), "old");
+    EXPECT_EQ(contents(other), "old");
+    EXPECT_FALSE(newSaved);
+    EXPECT_NE(newErr.find("single.ale"), std::string::npos) << newErr;
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                            std::filesystem::directory_iterator()),
+              2);
+}
+
+// Only regular files are read: a folder, a device or a named pipe is refused
+// before anything is read from it (a pipe would keep the reader waiting).
+TEST(ReadWholeFile, RefusesWhatIsNoRegularFile) {
+    ScratchDir dir;
+    const testsupport::NamedPipe pipe(dir.path() / "pipe.csv");
+    std::filesystem::create_directory(dir.path() / "folder.ale");
+    std::filesystem::create_symlink("/dev/null", dir.path() / "device.txt");
+    const struct {
+        std::filesystem::path file;
+        const char* kind;
+    } cases[] = {{pipe.path(), "a named pipe"},
+                 {dir.path() / "folder.ale", "a folder"},
+                 {dir.path() / "device.txt", "a device"}};
+    for (const auto& c : cases) {
+        std::string out = "untouched";
+        std::string err;
+        EXPECT_FALSE(readWholeFile(c.file, out, &err)) << c.file;
+        EXPECT_EQ(err,
+                  "Could not open " + c.file.string() + ": not a regular file (" + c.kind + ")");
+    }
+    // A link to a regular file is read as that file.
+    const auto real = dir.write("real.csv", "a,b\n");
+    std::filesystem::create_symlink(real, dir.path() / "link.csv");
+    EXPECT_EQ(contents(dir.path() / "link.csv"), "a,b\n");
 }
 
 } // namespace

@@ -691,6 +691,23 @@ void workbookOf(const std::filesystem::path& path, const std::string& sheet,
     ASSERT_TRUE(writeWorkbook(path, {{sheet}, strings}));
 }
 
+// Puts every part of a zip under a password, with the first encryption this
+// libzip can write.
+void encryptEveryPart(const std::filesystem::path& path) {
+    zip_uint16_t method = ZIP_EM_NONE;
+    for (const zip_uint16_t m : {ZIP_EM_TRAD_PKWARE, ZIP_EM_AES_256})
+        if (method == ZIP_EM_NONE && zip_encryption_method_supported(m, 1))
+            method = m;
+    if (method == ZIP_EM_NONE)
+        GTEST_SKIP() << "this libzip writes no encrypted entries";
+    int code = 0;
+    zip_t* zip = zip_open(path.c_str(), 0, &code);
+    ASSERT_NE(zip, nullptr);
+    for (zip_int64_t i = 0; i < zip_get_num_entries(zip, 0); ++i)
+        EXPECT_EQ(zip_file_set_encryption(zip, static_cast<zip_uint64_t>(i), method, "secret"), 0);
+    ASSERT_EQ(zip_close(zip), 0);
+}
+
 // Writes a workbook whose parts are stored unpacked and returns its bytes, so a
 // case can find and change a part's bytes in place.
 std::string storedWorkbook(const std::filesystem::path& path, const std::string& sheet) {
@@ -751,6 +768,15 @@ INSTANTIATE_TEST_SUITE_P(
         FailCase{"column beyond XFD",
                  [](const auto& p) { workbookOf(p, sheetXml(row(1, num("XFE1", "1")))); },
                  "beyond column XFD"},
+        FailCase{"row number 0",
+                 [](const auto& p) { workbookOf(p, sheetXml(row(0, text("A1", "Name")))); },
+                 "has a row number 0"},
+        FailCase{"password-protected parts",
+                 [](const auto& p) {
+                     workbookOf(p, sheetXml(row(1, text("A1", "Name"))));
+                     encryptEveryPart(p);
+                 },
+                 "The workbook is password-protected"},
         FailCase{"row beyond the last",
                  [](const auto& p) { workbookOf(p, sheetXml(row(1048577, num("A1048577", "1")))); },
                  "beyond row 1048576"},

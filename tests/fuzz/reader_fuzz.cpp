@@ -27,7 +27,6 @@
 #include <iterator>
 #include <map>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -203,6 +202,9 @@ struct Run {
     // Per reader: calls, and loads that went on; shows the inputs reach past
     // the readers' first checks.
     std::map<std::string, std::pair<std::size_t, std::size_t>> reach;
+    // Where the CSV reader's diagnostic line for each file without rows goes:
+    // nowhere, as thousands of them would bury the summary.
+    std::ostream diagnostics{nullptr};
 
     // The properties every reader keeps, whatever it was given.
     void check(const char* reader, const Ale& ale, const LoadResult& r, const std::string& input,
@@ -247,7 +249,7 @@ struct Run {
             return; // the text readers see zip bytes often enough among the others
         for (const char* encoding : {"cp1255", "utf-8"}) {
             Ale ale;
-            check("readcsv", ale, readcsv(ale, file, encoding), input, label);
+            check("readcsv", ale, readcsv(ale, file, encoding, diagnostics), input, label);
             std::string text;
             const LoadResult decoded = decodelog(file, encoding, text);
             check("decodelog", Ale{}, decoded, input, label);
@@ -282,18 +284,12 @@ int main(int argc, char** argv) {
     run.dir = fs::path(tmpl) / "work";
     fs::create_directory(run.dir);
 
-    // The CSV reader writes a diagnostic line for each file without rows;
-    // thousands of them would bury the summary.
-    std::ostringstream discarded;
-    std::streambuf* const out = std::cout.rdbuf(discarded.rdbuf());
-
     std::vector<fs::path> seeds;
     for (const auto& entry : fs::directory_iterator(fixtures))
         if (entry.is_regular_file())
             seeds.push_back(entry.path());
     std::sort(seeds.begin(), seeds.end());
     if (seeds.empty()) {
-        std::cout.rdbuf(out);
         std::cerr << "reader_fuzz: no fixtures in " << fixtures << "\n";
         return 2;
     }
@@ -308,7 +304,6 @@ int main(int argc, char** argv) {
         std::mt19937 rng(seed);
         run.feed(pack(original), name + " unchanged", workbook);
         for (std::size_t i = 0; i < rounds; ++i) {
-            discarded.str({});
             run.feed(pack(mutate(original, rng)),
                      name + " seed " + std::to_string(seed) + " round " + std::to_string(i),
                      workbook);
@@ -327,7 +322,6 @@ int main(int argc, char** argv) {
         const std::vector<ZipPart> parts = workbookParts(books[b]);
         const std::string name = "workbook " + std::to_string(b);
         if (!writeZip(zipFile, parts)) {
-            std::cout.rdbuf(out);
             std::cerr << "reader_fuzz: cannot write " << zipFile << "\n";
             return 2;
         }
@@ -348,7 +342,6 @@ int main(int argc, char** argv) {
         }
     }
 
-    std::cout.rdbuf(out);
     if (run.failures == 0)
         fs::remove_all(fs::path(tmpl));
     for (const auto& [reader, counts] : run.reach)
