@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -96,6 +97,13 @@ LoadResult readcsv(Ale& ale, const std::filesystem::path& path, const std::strin
 // or LF (quotes doubled), CR LF after every record, and a record of one empty
 // field written as "" so it differs from a blank line.
 std::string csvText(const Ale& ale);
+
+// One record of delimited text with minimal quoting, as spreadsheets exchange
+// it: fields joined by `delimiter`; a field for which `needsQuotes` holds put
+// in double quotes with its quotes doubled; a record of one empty field
+// written as "" so it differs from an empty line; CR LF after it.
+void appendDelimitedRecord(std::string& out, std::span<const std::string_view> fields,
+                           char delimiter, bool (*needsQuotes)(std::string_view));
 
 // Writes csvText as UTF-8 through a temporary file renamed over `path`. False
 // with a reason naming the file in *error; the old file is then untouched.
