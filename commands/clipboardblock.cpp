@@ -3,6 +3,8 @@
 #include "document/csvfile.h"
 #include "document/lines.h"
 
+#include <algorithm>
+
 namespace rowmend {
 namespace {
 
