@@ -5,5 +5,6 @@ cd "$(dirname "$0")/.."
 source tools/deps.sh
 rowmend_install_deps
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build-bench -j2 --target bench_open
+cmake --build build-bench -j2 --target bench_open bench_commands
 QT_QPA_PLATFORM=offscreen build-bench/bench/bench_open "$@"
+build-bench/bench/bench_commands "$@"

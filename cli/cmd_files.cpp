@@ -1,11 +1,8 @@
 // The subcommands "dump", "convert" and "search-text": the program's readers
 // and writers for scripts and for checking files without the window.
 
+#include "cli/logio.h"
 #include "cli/subcommand.h"
-#include "document/alefile.h"
-#include "document/csvfile.h"
-#include "document/filenames.h"
-#include "document/openlog.h"
 #include "document/searchtext.h"
 #include "document/snapshot.h"
 #include "document/utf8.h"
@@ -22,16 +19,6 @@
 
 namespace rowmend::cli {
 namespace {
-
-constexpr int kFailed = 1;
-constexpr int kBadArguments = 2;
-
-void error(std::string_view message) {
-    std::string text = "error: ";
-    text.append(message);
-    text += '\n';
-    std::fwrite(text.data(), 1, text.size(), stderr);
-}
 
 bool writeStdout(std::string_view bytes) {
     if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() &&
@@ -93,26 +80,6 @@ std::optional<Arguments> parse(const char* usage, const std::vector<std::string>
     return std::nullopt;
 }
 
-// Reads a log as the window's open button does; a load that ends is reported.
-std::optional<Ale> load(const std::string& file, const Arguments& parsed) {
-    Ale ale;
-    // Standard output carries the document; the readers' diagnostic lines go
-    // with the messages to standard error.
-    const LoadResult r = readLogFile(ale, file, parsed.option("encoding", "cp1255"), std::cerr);
-    if (!r.goesOn) {
-        error(r.message.empty() ? "could not load " + file : r.message);
-        return std::nullopt;
-    }
-    if (!r.message.empty())
-        std::fprintf(stderr, "%s\n", r.message.c_str());
-    return ale;
-}
-
-void reportReplaced(std::size_t replaced) {
-    if (replaced > 0)
-        std::fprintf(stderr, "%zu characters written as ?\n", replaced);
-}
-
 constexpr const char* kDumpUsage =
     "dump FILE [--encoding NAME]\n"
     "      reads an ALE, CSV, XLSX or tab-separated text file as the window opens it\n"
@@ -123,7 +90,7 @@ int dumpCommand(const std::vector<std::string>& args) {
     const auto parsed = parse(kDumpUsage, args, 1, {"encoding"});
     if (!parsed)
         return kBadArguments;
-    const auto ale = load(parsed->files[0], *parsed);
+    const auto ale = loadLog(parsed->files[0], parsed->option("encoding", "cp1255"));
     if (!ale)
         return kFailed;
     return writeSnapshotToStdout(*ale) ? 0 : kFailed;
@@ -132,9 +99,11 @@ int dumpCommand(const std::vector<std::string>& args) {
 constexpr const char* kConvertUsage =
     "convert IN OUT [--encoding NAME] [--output-encoding NAME] [--fps ENTRY]\n"
     "        [--format ENTRY]\n"
-    "      reads IN as dump does and writes OUT by its extension: \".ale\" with the\n"
-    "      heading entries (default \"FPS 25\", \"VIDEO_FORMAT 1080\") encoded in\n"
-    "      --output-encoding (default cp1255), or \".csv\"";
+    "      reads IN as dump does and writes OUT by its extension: \".csv\", or\n"
+    "      \".ale\" encoded in --output-encoding (default cp1255) with the heading\n"
+    "      entries --format and --fps; where one is not given, the entry IN's own\n"
+    "      heading names (a later format line winning), else \"VIDEO_FORMAT 1080\"\n"
+    "      and \"FPS 25\"";
 
 int convertCommand(const std::vector<std::string>& args) {
     const auto parsed =
@@ -142,41 +111,21 @@ int convertCommand(const std::vector<std::string>& args) {
     if (!parsed)
         return kBadArguments;
     const std::string& out = parsed->files[1];
-    const std::string extension = asciiLower(extensionOf(out));
-    const std::string fps = parsed->option("fps", "FPS 25");
-    const std::string format = parsed->option("format", "VIDEO_FORMAT 1080");
-    const std::string outputEncoding = parsed->option("output-encoding", "cp1255");
+    OutputOptions options;
+    if (parsed->options.contains("fps"))
+        options.fps = parsed->option("fps", "");
+    if (parsed->options.contains("format"))
+        options.format = parsed->option("format", "");
+    options.encoding = parsed->option("output-encoding", "cp1255");
     // Everything that can be refused is refused before the input is read.
-    if (extension != ".ale" && extension != ".csv") {
-        error("cannot tell the format of " + out + ": its extension is neither .ale nor .csv");
+    if (const auto problem = checkOutputOptions(out, options)) {
+        error(*problem);
         return kBadArguments;
     }
-    if (extension == ".ale") {
-        if (!isFpsEntry(fps)) {
-            error("--fps \"" + fps + "\" is no frame-rate entry (such as \"FPS 25\")");
-            return kBadArguments;
-        }
-        if (!isFormatEntry(format)) {
-            error("--format \"" + format +
-                  "\" is no video or film format entry (such as \"VIDEO_FORMAT 1080\")");
-            return kBadArguments;
-        }
-        if (!isKnownEncoding(outputEncoding)) {
-            error("unknown output encoding \"" + outputEncoding + "\"");
-            return kBadArguments;
-        }
-    }
-    const auto ale = load(parsed->files[0], *parsed);
+    const auto ale = loadLog(parsed->files[0], parsed->option("encoding", "cp1255"));
     if (!ale)
         return kFailed;
-    const WriteResult r = extension == ".csv" ? writeCsv(out, *ale)
-                                              : writeAle(out, *ale, format, fps, outputEncoding);
-    if (!r.ok) {
-        error(r.error);
-        return kFailed;
-    }
-    reportReplaced(r.replaced);
-    return 0;
+    return writeLog(out, *ale, options) ? 0 : kFailed;
 }
 
 constexpr const char* kSearchTextUsage =
@@ -196,7 +145,7 @@ int searchTextCommand(const std::vector<std::string>& args) {
         std::fprintf(stderr, "usage: rowmend-cli %s\n", kSearchTextUsage);
         return kBadArguments;
     }
-    const auto ale = load(parsed->files[0], *parsed);
+    const auto ale = loadLog(parsed->files[0], parsed->option("encoding", "cp1255"));
     if (!ale)
         return kFailed;
     const std::string name = parsed->option("column", "");

@@ -27,6 +27,18 @@ bool contains(const std::string& text, std::string_view part) {
     return text.find(part) != std::string::npos;
 }
 
+// Calls `each` with the heading lines the heading check looks at: those
+// before the first empty line, every tab read as a blank.
+template <typename Fn> void forEachHeadingLine(const std::vector<std::string>& header, Fn each) {
+    for (const std::string& raw : header) {
+        if (raw.empty())
+            break;
+        std::string line = raw;
+        std::replace(line.begin(), line.end(), '\t', ' ');
+        each(line);
+    }
+}
+
 } // namespace
 
 bool isFpsEntry(std::string_view text) {
@@ -120,11 +132,7 @@ HeadingCheck syncheader(const std::vector<std::string>& header) {
     HeadingCheck check;
     std::string message = "Warning!\n";
     bool appended = false;
-    for (const std::string& raw : header) {
-        if (raw.empty())
-            break;
-        std::string line = raw;
-        std::replace(line.begin(), line.end(), '\t', ' ');
+    forEachHeadingLine(header, [&](const std::string& line) {
         for (const Rule& rule : rules) {
             if (!contains(line, rule.keyword) || (rule.skipAudio && contains(line, "AUDIO")))
                 continue;
@@ -135,10 +143,21 @@ HeadingCheck syncheader(const std::vector<std::string>& header) {
                 appended = true;
             }
         }
-    }
+    });
     if (appended)
         check.warning = std::move(message);
     return check;
+}
+
+OutputHeading outputHeadingOf(const std::vector<std::string>& header) {
+    OutputHeading found;
+    forEachHeadingLine(header, [&](const std::string& line) {
+        if (isFpsEntry(line))
+            found.fps = line;
+        else if (isFormatEntry(line))
+            found.format = line;
+    });
+    return found;
 }
 
 static void appendAleCell(std::string& out, std::string_view cell) {

@@ -63,6 +63,18 @@ struct HeadingCheck {
 // the output lists.
 HeadingCheck syncheader(const std::vector<std::string>& header);
 
+// The output heading a log carries: the entries its heading lines name, read
+// as the heading check reads them. A line equal to a frame-rate entry gives
+// the frame rate; a line equal to a video- or film-format entry gives the
+// format, a later one winning over an earlier one (and a later frame-rate
+// line likewise); a line that matches no entry changes nothing. Nothing where
+// no line matched, as for logs read from CSV, XLSX or text.
+struct OutputHeading {
+    std::optional<std::string> format;
+    std::optional<std::string> fps;
+};
+OutputHeading outputHeadingOf(const std::vector<std::string>& header);
+
 // A cell as the ALE writer puts it: its first 255 code points, every CR turned
 // into LF, then each pair of LFs made one in a single pass from the start.
 std::string prepareAleCell(std::string_view cell);

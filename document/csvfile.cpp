@@ -302,13 +302,20 @@ bool needsQuotes(std::string_view field) {
 }
 
 void appendRecord(std::string& out, const std::vector<std::string_view>& fields) {
+    appendDelimitedRecord(out, fields, ',', needsQuotes);
+}
+
+} // namespace
+
+void appendDelimitedRecord(std::string& out, std::span<const std::string_view> fields,
+                           char delimiter, bool (*needsQuotes)(std::string_view)) {
     if (fields.size() == 1 && fields.front().empty()) {
         out += "\"\"\r\n";
         return;
     }
     for (std::size_t i = 0; i < fields.size(); ++i) {
         if (i > 0)
-            out += ',';
+            out += delimiter;
         const std::string_view f = fields[i];
         if (!needsQuotes(f)) {
             out += f;
@@ -324,8 +331,6 @@ void appendRecord(std::string& out, const std::vector<std::string_view>& fields)
     }
     out += "\r\n";
 }
-
-} // namespace
 
 std::optional<CsvDialect> detectDialect(std::string_view sample, bool wholeText) {
     std::optional<Trial> best[2]; // by quote: double quote, apostrophe

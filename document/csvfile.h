@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 #include <ostream>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -124,8 +125,16 @@ LoadResult readcsv(Ale& ale, const std::filesystem::path& path, const std::strin
 // field written as "" so it differs from a blank line.
 std::string csvText(const Ale& ale);
 
+// One record of delimited text with minimal quoting, as spreadsheets exchange
+// it: fields joined by `delimiter`; a field for which `needsQuotes` holds put
+// in double quotes with its quotes doubled; a record of one empty field
+// written as "" so it differs from an empty line; CR LF after it.
+void appendDelimitedRecord(std::string& out, std::span<const std::string_view> fields,
+                           char delimiter, bool (*needsQuotes)(std::string_view));
+
 // Writes csvText as UTF-8 through a temporary file renamed over `path`. On
 // failure the reason names the file, and the old file is untouched.
 WriteResult writeCsv(const std::filesystem::path& path, const Ale& ale);
+
 
 } // namespace rowmend

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,10 @@ namespace rowmend {
 // boundaries in a row give an empty line between them. The views point into
 // `text`, which must outlive them.
 std::vector<std::string_view> splitLines(std::string_view text);
+
+// The length in bytes of the line boundary that starts at byte i of `text`
+// (2 for CR LF and for U+0085, 3 for U+2028 and U+2029), or 0 when none does.
+std::size_t lineBoundaryAt(std::string_view text, std::size_t i);
 
 // The fields of one line, cut at every tab: n tabs give n+1 fields.
 std::vector<std::string> splitFields(std::string_view line);

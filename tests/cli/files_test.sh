@@ -2,16 +2,7 @@
 # rowmend-cli dump / convert / search-text: reading and writing log files.
 cli=${1:?usage: files_test.sh PATH-TO-ROWMEND-CLI}
 fixtures=${ROWMEND_FIXTURES:-$(dirname "$0")/../fixtures}
-work=$(mktemp -d "${TMPDIR:-/tmp}/rowmend_files_test.XXXXXX") || exit 1
-trap 'rm -rf "$work"' EXIT
-failures=0
-
-check() { # name expected actual
-    if [ "$2" != "$3" ]; then
-        printf 'FAIL %s\n--- expected\n%s\n--- got\n%s\n' "$1" "$2" "$3"
-        failures=$((failures + 1))
-    fi
-}
+. "$(dirname "$0")/checks.sh"
 
 # dump: the document as one line of snapshot JSON, whatever the line ends.
 expected='{"header": ["Heading", "FIELD_DELIM\tTABS", "VIDEO_FORMAT\t1080", "AUDIO_FORMAT\t48khz", "FPS\t25", "", "Column"], "body": [["A001C003"], ["10:00:00:00"], ["10:00:05:00"]], "keys": ["Name", "Start", "End"], "Name": ["A001C003"], "Start": ["10:00:00:00"], "End": ["10:00:05:00"]}'

@@ -1,14 +1,7 @@
 #!/bin/sh
 # rowmend-cli frames / timecode: conversions, standard input, exit statuses.
 cli=${1:?usage: timecode_test.sh PATH-TO-ROWMEND-CLI}
-failures=0
-
-check() { # name expected actual
-    if [ "$2" != "$3" ]; then
-        printf 'FAIL %s\n--- expected\n%s\n--- got\n%s\n' "$1" "$2" "$3"
-        failures=$((failures + 1))
-    fi
-}
+. "$(dirname "$0")/checks.sh"
 
 nl='
 '

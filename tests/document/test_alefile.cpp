@@ -278,6 +278,49 @@ TEST(HeadingEntries, OnlyListedTextsCount) {
     EXPECT_FALSE(isFormatEntry("video_format 1080"));
 }
 
+struct OutputHeadingCase {
+    const char* what;
+    Texts header;
+    std::optional<std::string> format, fps;
+};
+
+class OutputHeadingOf : public ::testing::TestWithParam<OutputHeadingCase> {};
+
+TEST_P(OutputHeadingOf, GivesTheEntriesTheLogNames) {
+    const auto& c = GetParam();
+    const OutputHeading found = outputHeadingOf(c.header);
+    EXPECT_EQ(found.format, c.format) << c.what;
+    EXPECT_EQ(found.fps, c.fps) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OutputHeadingOf,
+    ::testing::Values(
+        OutputHeadingCase{"a whole heading",
+                          {"Heading", "FIELD_DELIM\tTABS", "VIDEO_FORMAT\t1080",
+                           "AUDIO_FORMAT\t48khz", "FPS\t23.976", "", "Column"},
+                          "VIDEO_FORMAT 1080",
+                          "FPS 23.976"},
+        OutputHeadingCase{"a film line after a video line wins",
+                          {"VIDEO_FORMAT\tNTSC", "FILM_FORMAT\t35mm, 4 perf"},
+                          "FILM_FORMAT 35mm, 4 perf",
+                          none},
+        OutputHeadingCase{"a video line after a film line wins",
+                          {"FILM_FORMAT\t35mm, 3 perf", "VIDEO_FORMAT\t720"},
+                          "VIDEO_FORMAT 720",
+                          none},
+        OutputHeadingCase{"an unmatched line changes nothing",
+                          {"FPS\t24", "FPS\t23.98", "VIDEO_FORMAT\tPAL", "FILM_FORMAT\t16mm"},
+                          "VIDEO_FORMAT PAL",
+                          "FPS 24"},
+        OutputHeadingCase{"a later frame-rate line wins", {"FPS\t24", "FPS\t50"}, none, "FPS 50"},
+        OutputHeadingCase{"lines after the first empty one do not count",
+                          {"Heading", "", "FPS\t24", "Column"},
+                          none,
+                          none},
+        OutputHeadingCase{"no heading (CSV, XLSX, text)", {}, none, none}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
+
 // --- writing ----------------------------------------------------------------
 
 struct CellCase {

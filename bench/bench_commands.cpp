@@ -1,0 +1,225 @@
+// Times the column commands on a generated log, without the window and
+// without undo snapshots (the window takes one before each command; that cost
+// is bench_open's "undo snapshot").
+//
+//   bench_commands [ROWS] [COLUMNS]      (default 100000 x 60)
+#include "commands/clipboardblock.h"
+#include "commands/concat.h"
+#include "commands/selection.h"
+#include "commands/tableedit.h"
+#include "commands/tccolumn.h"
+#include "commands/transforms.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+namespace {
+
+using namespace rowmend;
+
+// Columns a camera log has, then generic ones up to the count asked for.
+Ale makeLog(std::size_t rows, std::size_t columns) {
+    const char* names[] = {"Name",     "Tape",   "Scene",      "Take",     "Start",   "End",
+                           "Duration", "Tracks", "Sync Audio", "Comments", "Camroll", "Labroll"};
+    std::vector<std::string> keys;
+    for (std::size_t c = 0; c < columns; ++c)
+        keys.push_back(c < std::size(names) ? names[c] : "Column " + std::to_string(c));
+    Ale ale;
+    ale.header = {
+        "Heading", "FIELD_DELIM\tTABS", "VIDEO_FORMAT\t1080", "AUDIO_FORMAT\t48khz", "FPS\t25", "",
+        "Column"};
+    ale.initcontent(keys);
+    char cell[96];
+    std::vector<std::string> row(columns);
+    for (std::size_t r = 0; r < rows; ++r) {
+        const std::size_t start = 90000 * 10 + r * 250; // 10:00:00:00, ten seconds apart
+        for (std::size_t c = 0; c < columns; ++c) {
+            switch (c) {
+            case 0:
+                std::snprintf(cell, sizeof cell, "A%03zuC%03zu_%06zu", r / 1000 % 999 + 1, r % 1000,
+                              r);
+                break;
+            case 1:
+                std::snprintf(cell, sizeof cell, "A%03zu", r / 1000 % 999 + 1);
+                break;
+            case 2:
+                std::snprintf(cell, sizeof cell, "%zu%c", r / 40 % 300 + 1,
+                              static_cast<char>('A' + r % 4));
+                break;
+            case 3:
+                std::snprintf(cell, sizeof cell, "%zu", r % 9 + 1);
+                break;
+            case 4:
+            case 5: {
+                const std::size_t f = start + (c == 5 ? 237 : 0);
+                std::snprintf(cell, sizeof cell, "%02zu:%02zu:%02zu:%02zu", f / 90000 % 24,
+                              f / 1500 % 60, f / 25 % 60, f % 25);
+                break;
+            }
+            case 6:
+                std::snprintf(cell, sizeof cell, "00:00:09:12");
+                break;
+            case 7:
+                std::snprintf(cell, sizeof cell, "VA1A2");
+                break;
+            case 8:
+                std::snprintf(cell, sizeof cell, "/Volumes/SOUND_%03zu/Day%02zu/%zuT%zu.WAV",
+                              r / 500 % 99, r / 3000 % 40 + 1, r / 40 % 300 + 1, r % 9 + 1);
+                break;
+            case 9:
+                if (r % 3 == 0)
+                    cell[0] = 0;
+                else
+                    std::snprintf(cell, sizeof cell, "good take, focus soft at the end %zu", r);
+                break;
+            default:
+                if (c % 7 == 3)
+                    cell[0] = 0;
+                else
+                    std::snprintf(cell, sizeof cell, "value %zu-%zu", r % 5000, c);
+            }
+            row[c] = cell;
+        }
+        ale.setcontent(row);
+    }
+    return ale;
+}
+
+double bestOf(int runs, const Ale& original, const std::function<void(Ale&)>& command) {
+    double best = 1e300;
+    for (int i = 0; i < runs; ++i) {
+        Ale ale = original; // the copy stands for the snapshot: not timed
+        const auto t0 = std::chrono::steady_clock::now();
+        command(ale);
+        const auto t1 = std::chrono::steady_clock::now();
+        best = std::min(best, std::chrono::duration<double, std::milli>(t1 - t0).count());
+    }
+    return best;
+}
+
+void expect(bool ok, const char* what) {
+    if (!ok) {
+        std::printf("error: %s failed\n", what);
+        std::exit(1);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::size_t rows = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 100000;
+    const std::size_t columns = argc > 2 ? std::strtoul(argv[2], nullptr, 10) : 60;
+    if (columns < 12) {
+        std::printf("error: at least 12 columns\n");
+        return 2;
+    }
+    auto t0 = std::chrono::steady_clock::now();
+    const Ale log = makeLog(rows, columns);
+    std::printf(
+        "log: %zu rows x %zu columns, %.1f MB of cells, made in %.0f ms\n", rows, columns,
+        static_cast<double>(log.memoryBytes()) / 1e6,
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    const std::vector<std::size_t> all = allRows(rows);
+    std::vector<bool> tracks(25, false);
+    tracks[0] = tracks[1] = tracks[2] = true;
+
+    struct Step {
+        const char* name;
+        std::function<void(Ale&)> run;
+    };
+    const Step steps[] = {
+        {"set text", [&](Ale& a) { expect(setText(a, "Comments", all, "OK").ok, "set text"); }},
+        {"upper case", [&](Ale& a) { expect(setCase(a, "Name", all, true).ok, "case"); }},
+        {"lower case (long cells)",
+         [&](Ale& a) { expect(setCase(a, "Sync Audio", all, false).ok, "case"); }},
+        {"replace", [&](Ale& a) { expect(replaceText(a, "Name", all, "C", "_c_").ok, "replace"); }},
+        {"replace, empty search",
+         [&](Ale& a) { expect(replaceText(a, "Tape", all, "", "-").ok, "replace"); }},
+        {"remove path",
+         [&](Ale& a) { expect(removePaths(a, "Sync Audio", all, false).ok, "path"); }},
+        {"remove path and extension",
+         [&](Ale& a) { expect(removePaths(a, "Sync Audio", all, true).ok, "path"); }},
+        {"character range 3..8",
+         [&](Ale& a) { expect(keepCharRange(a, "Name", all, "3", "8").ok, "range"); }},
+        {"track text", [&](Ale& a) { expect(writeTracks(a, all, tracks).ok, "tracks"); }},
+        {"sort (by Scene)",
+         [&](Ale& a) {
+             expect(sortRows(a, static_cast<std::size_t>(a.columnIndex("Scene"))).ok, "sort");
+         }},
+        {"sort (by Take: 9 values, ties by Name)",
+         [&](Ale& a) {
+             expect(sortRows(a, static_cast<std::size_t>(a.columnIndex("Take"))).ok, "sort");
+         }},
+        {"sort (by Comments: a third empty)",
+         [&](Ale& a) {
+             expect(sortRows(a, static_cast<std::size_t>(a.columnIndex("Comments"))).ok, "sort");
+         }},
+        {"sort (by Name, already in order)", [&](Ale& a) { expect(sortRows(a, 0).ok, "sort"); }},
+        {"delete 1000 selected rows",
+         [&](Ale& a) {
+             Selection s;
+             for (std::size_t r = 0; r < rows; r += rows / 1000)
+                 s.push_back({r, 3});
+             deleteSelectedRows(a, s);
+         }},
+        {"delete 3 columns",
+         [&](Ale& a) {
+             deleteColumns(a, {2, 9, 40});
+         }},
+        {"add column", [&](Ale& a) { expect(addColumn(a, "New").ok, "add"); }},
+        {"rename column", [&](Ale& a) { expect(renameColumn(a, "Tape", "Reel").ok, "rename"); }},
+        {"concatenate 3 columns",
+         [&](Ale& a) {
+             ConcatRequest r;
+             r.sources = {"Tape", "Scene", "Take", "none", "none", "none"};
+             r.texts = {"_", "_", "", "", "", ""};
+             r.target = "Name";
+             expect(concatenate(a, r, all).ok && a.cell(0, 0) == "A001_1A_1", "concatenate");
+         }},
+        {"timecode add 00:00:01:00 at 25",
+         [&](Ale& a) {
+             TimecodeRequest r;
+             r.operation = TimecodeOperation::Add;
+             r.amount = "00:00:01:00";
+             const CommandResult result = convertTimecodes(a, r, all);
+             expect(result.ok && result.leftOut == 0, "timecode");
+         }},
+        {"timecode add at 29.97d, other target",
+         [&](Ale& a) {
+             TimecodeRequest r;
+             r.target = "End";
+             r.operation = TimecodeOperation::Add;
+             r.amount = "00:00:01;00";
+             r.rate = "29.97d";
+             expect(convertTimecodes(a, r, all).ok, "timecode");
+         }},
+        {"timecode to frames",
+         [&](Ale& a) {
+             TimecodeRequest r;
+             expect(convertTimecodes(a, r, all).ok, "timecode");
+         }},
+        {"copy the whole table",
+         [&](Ale& a) {
+             Selection s;
+             s.push_back({0, 0});
+             s.push_back({rows - 1, columns - 1});
+             expect(!copyBlock(a, s).empty(), "copy");
+         }},
+        {"copy 3 columns, paste them back",
+         [&](Ale& a) {
+             Selection s;
+             for (std::size_t r = 0; r < rows; ++r)
+                 for (std::size_t c = 8; c < 11; ++c)
+                     s.push_back({r, c});
+             const std::string block = copyBlock(a, s);
+             expect(pasteBlock(a, {{0, 20}}, block).leftOut == 0, "paste");
+         }},
+    };
+    for (const Step& step : steps)
+        std::printf("%-38s %8.1f ms\n", step.name, bestOf(3, log, step.run));
+    return 0;
+}

@@ -1,0 +1,301 @@
+#include "cli/applyplan.h"
+
+#include "commands/transforms.h"
+
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <map>
+#include <optional>
+
+namespace rowmend::cli {
+
+const char* const kApplyUsage =
+    "apply IN OUT [--encoding NAME] [--output-encoding NAME] [--format ENTRY]\n"
+    "        [--fps ENTRY] OPERATION...\n"
+    "      reads IN as dump does, runs the operations in the order given on every\n"
+    "      row, and writes OUT as convert does (\".ale\" or \".csv\"; heading entries\n"
+    "      --format and --fps, else those IN's heading names, else\n"
+    "      \"VIDEO_FORMAT 1080\" and \"FPS 25\"). An operation that fails prints why\n"
+    "      and exits 1 without writing OUT. COLUMN names a column exactly (the\n"
+    "      first of that name). Operations:\n"
+    "        --set-text COLUMN TEXT\n"
+    "        --case COLUMN upper|lower\n"
+    "        --replace COLUMN FIND REPLACEMENT      (empty FIND: around every character)\n"
+    "        --remove-path COLUMN\n"
+    "        --remove-path-and-extension COLUMN\n"
+    "        --chars COLUMN FIRST LAST              (digits only; empty LAST: to the end)\n"
+    "        --tracks LIST                          (V,A1,...,A24 into \"Tracks\"; empty: none)\n"
+    "        --sort COLUMN\n"
+    "        --add-column NAME\n"
+    "        --delete-column NAME\n"
+    "        --rename-column OLD NEW\n"
+    "        --concat TARGET SOURCE TEXT [SOURCE TEXT]...   (1 to 6 pairs; SOURCE may be\n"
+    "                                               none)\n"
+    "        --timecode SOURCE TARGET add|subtract|to-frames AMOUNT --rate RATE\n"
+    "                   [--digits N|as-needed]     (RATE: 23.976 24 25 29.97d 29.97 30\n"
+    "                                               47.952 48 50 59.94d 59.94 60 or\n"
+    "                                               from-ale; digits default 7; AMOUNT is\n"
+    "                                               not read by to-frames)\n"
+    "      An operation's arguments are taken as they stand, even when they start\n"
+    "      with \"--\"; the pairs of --concat end at the next option.";
+
+namespace {
+
+// A usage error found deep in the parser; turned into UsageError at the top.
+struct Refusal {
+    std::string message;
+};
+
+class Cursor {
+public:
+    explicit Cursor(const std::vector<std::string>& args) : args_(args) {}
+    bool done() const { return next_ == args_.size(); }
+    const std::string& peek() const { return args_[next_]; }
+    // The next argument as it stands; `what` names it when there is none.
+    std::string take(const std::string& option, const char* what) {
+        if (done())
+            throw Refusal{option + " needs " + what};
+        return args_[next_++];
+    }
+
+private:
+    const std::vector<std::string>& args_;
+    std::size_t next_ = 0;
+};
+
+bool isOptionLike(const std::string& arg) {
+    return arg.size() > 2 && arg.starts_with("--");
+}
+
+std::vector<bool> readTracks(const std::string& list) {
+    std::vector<bool> tracks(25, false);
+    if (list.empty())
+        return tracks;
+    std::size_t from = 0;
+    for (;;) {
+        const std::size_t comma = list.find(',', from);
+        const std::string name = list.substr(from, comma - from);
+        std::size_t n = 0;
+        if (name == "V") {
+            n = 0;
+        } else {
+            const auto number = name.size() > 1 && name[0] == 'A' && name[1] != '0'
+                                    ? digitAmount(name.substr(1))
+                                    : std::nullopt;
+            if (!number || *number > 24 || digitsOnly(name.substr(1)) != name.substr(1))
+                throw Refusal{"--tracks: \"" + name + "\" is no track (V, A1 ... A24)"};
+            n = *number;
+        }
+        tracks[n] = true;
+        if (comma == std::string::npos)
+            return tracks;
+        from = comma + 1;
+    }
+}
+
+std::string readRate(const std::string& text) {
+    static constexpr std::array<std::string_view, 12> rates = {
+        "23.976", "24", "25", "29.97d", "29.97", "30",
+        "47.952", "48", "50", "59.94d", "59.94", "60"};
+    if (text == "from-ale")
+        return std::string(kRateFromAle);
+    if (std::find(rates.begin(), rates.end(), text) == rates.end())
+        throw Refusal{"--rate: \"" + text + "\" is no frame rate (see --help)"};
+    return text;
+}
+
+std::optional<std::size_t> readDigits(const std::string& text) {
+    if (text == "as-needed")
+        return std::nullopt;
+    const auto digits = digitAmount(text);
+    // A 64-bit frame count has at most 20 characters with its sign.
+    if (!digits || *digits > 20 || digitsOnly(text) != text)
+        throw Refusal{"--digits: \"" + text + "\" is neither a number from 1 to 20 nor as-needed"};
+    return digits;
+}
+
+bool isKnownOption(const std::string& arg);
+
+ConcatOp readConcat(Cursor& args, const std::string& option) {
+    ConcatOp op;
+    op.request.target = args.take(option, "TARGET");
+    op.request.sources[0] = args.take(option, "SOURCE");
+    op.request.texts[0] = args.take(option, "a TEXT after each SOURCE");
+    for (std::size_t k = 1; k < 6 && !args.done() && !isKnownOption(args.peek()); ++k) {
+        op.request.sources[k] = args.take(option, "SOURCE");
+        op.request.texts[k] = args.take(option, "a TEXT after each SOURCE");
+    }
+    return op;
+}
+
+TimecodeOp readTimecode(Cursor& args, const std::string& option) {
+    TimecodeOp op;
+    TimecodeRequest& r = op.request;
+    r.source = args.take(option, "SOURCE");
+    r.target = args.take(option, "TARGET");
+    const std::string operation = args.take(option, "add, subtract or to-frames");
+    if (operation == "add")
+        r.operation = TimecodeOperation::Add;
+    else if (operation == "subtract")
+        r.operation = TimecodeOperation::Subtract;
+    else if (operation == "to-frames")
+        r.operation = TimecodeOperation::ToFrames;
+    else
+        throw Refusal{option + ": \"" + operation + "\" is none of add, subtract, to-frames"};
+    r.amount = args.take(option, "AMOUNT");
+    bool rate = false, digits = false;
+    while (!args.done() && (args.peek() == "--rate" || args.peek() == "--digits")) {
+        const std::string name = args.take(option, "");
+        bool& seen = name == "--rate" ? rate : digits;
+        if (seen)
+            throw Refusal{option + ": " + name + " given twice"};
+        seen = true;
+        const std::string value = args.take(name, "a value");
+        if (name == "--rate")
+            r.rate = readRate(value);
+        else
+            r.digits = readDigits(value);
+    }
+    if (!rate)
+        throw Refusal{option + " needs --rate RATE"};
+    return op;
+}
+
+using Reader = std::function<Operation(Cursor&, const std::string&)>;
+
+// Every operation by its option.
+const std::map<std::string, Reader>& operationReaders() {
+    static const std::map<std::string, Reader> readers = {
+        {"--set-text",
+         [](Cursor& a, const std::string& o) -> Operation {
+             SetTextOp op;
+             op.column = a.take(o, "COLUMN");
+             op.text = a.take(o, "TEXT");
+             return op;
+         }},
+        {"--case",
+         [](Cursor& a, const std::string& o) -> Operation {
+             CaseOp op;
+             op.column = a.take(o, "COLUMN");
+             const std::string which = a.take(o, "upper or lower");
+             if (which != "upper" && which != "lower")
+                 throw Refusal{o + ": \"" + which + "\" is neither upper nor lower"};
+             op.upper = which == "upper";
+             return op;
+         }},
+        {"--replace",
+         [](Cursor& a, const std::string& o) -> Operation {
+             ReplaceOp op;
+             op.column = a.take(o, "COLUMN");
+             op.find = a.take(o, "FIND");
+             op.replacement = a.take(o, "REPLACEMENT");
+             return op;
+         }},
+        {"--remove-path",
+         [](Cursor& a, const std::string& o) -> Operation {
+             return RemovePathOp{a.take(o, "COLUMN"), false};
+         }},
+        {"--remove-path-and-extension",
+         [](Cursor& a, const std::string& o) -> Operation {
+             return RemovePathOp{a.take(o, "COLUMN"), true};
+         }},
+        {"--chars",
+         [](Cursor& a, const std::string& o) -> Operation {
+             CharsOp op;
+             op.column = a.take(o, "COLUMN");
+             op.first = digitsOnly(a.take(o, "FIRST"));
+             op.last = digitsOnly(a.take(o, "LAST"));
+             return op;
+         }},
+        {"--tracks",
+         [](Cursor& a, const std::string& o) -> Operation {
+             return TracksOp{readTracks(a.take(o, "LIST"))};
+         }},
+        {"--sort",
+         [](Cursor& a, const std::string& o) -> Operation { return SortOp{a.take(o, "COLUMN")}; }},
+        {"--add-column",
+         [](Cursor& a, const std::string& o) -> Operation {
+             return AddColumnOp{a.take(o, "NAME")};
+         }},
+        {"--delete-column",
+         [](Cursor& a, const std::string& o) -> Operation {
+             return DeleteColumnOp{a.take(o, "NAME")};
+         }},
+        {"--rename-column",
+         [](Cursor& a, const std::string& o) -> Operation {
+             RenameColumnOp op;
+             op.name = a.take(o, "OLD");
+             op.newName = a.take(o, "NEW");
+             return op;
+         }},
+        {"--concat", [](Cursor& a, const std::string& o) -> Operation { return readConcat(a, o); }},
+        {"--timecode",
+         [](Cursor& a, const std::string& o) -> Operation { return readTimecode(a, o); }},
+    };
+    return readers;
+}
+
+// The options that are no operation, each given at most once.
+constexpr std::array<std::string_view, 4> kSettings = {"--encoding", "--output-encoding",
+                                                       "--format", "--fps"};
+
+bool isKnownOption(const std::string& arg) {
+    return arg == "--help" || operationReaders().contains(arg) ||
+           std::find(kSettings.begin(), kSettings.end(), arg) != kSettings.end();
+}
+
+ApplyPlan readPlan(const std::vector<std::string>& args) {
+    ApplyPlan plan;
+    Cursor cursor(args);
+    std::vector<std::string> files;
+    std::map<std::string, std::string> settings;
+    while (!cursor.done()) {
+        const std::string arg = cursor.take("", "");
+        if (arg == "--help" || arg == "-h") {
+            plan.help = true;
+            return plan;
+        }
+        if (const auto reader = operationReaders().find(arg); reader != operationReaders().end()) {
+            plan.operations.push_back(reader->second(cursor, arg));
+            plan.labels.push_back(arg);
+        } else if (std::find(kSettings.begin(), kSettings.end(), arg) != kSettings.end()) {
+            const std::string value = cursor.take(arg, "a value");
+            if (!settings.emplace(arg, value).second)
+                throw Refusal{arg + " given twice"};
+        } else if (isOptionLike(arg)) {
+            throw Refusal{"unknown option " + arg};
+        } else if (files.size() < 2) {
+            files.push_back(arg);
+        } else {
+            throw Refusal{"unexpected argument \"" + arg + "\": IN and OUT are already given"};
+        }
+    }
+    if (files.size() < 2)
+        throw Refusal{"IN and OUT are needed"};
+    plan.in = files[0];
+    plan.out = files[1];
+    if (auto it = settings.find("--encoding"); it != settings.end())
+        plan.encoding = it->second;
+    if (auto it = settings.find("--output-encoding"); it != settings.end())
+        plan.output.encoding = it->second;
+    if (auto it = settings.find("--format"); it != settings.end())
+        plan.output.format = it->second;
+    if (auto it = settings.find("--fps"); it != settings.end())
+        plan.output.fps = it->second;
+    if (const auto problem = checkOutputOptions(plan.out, plan.output))
+        throw Refusal{*problem};
+    return plan;
+}
+
+} // namespace
+
+std::variant<ApplyPlan, UsageError> parseApplyArguments(const std::vector<std::string>& args) {
+    try {
+        return readPlan(args);
+    } catch (const Refusal& refusal) {
+        return UsageError{refusal.message};
+    }
+}
+
+} // namespace rowmend::cli

@@ -1,0 +1,88 @@
+// The subcommand "apply": the window's column commands in batch, on every row
+// of a log, for dailies pipelines.
+
+#include "cli/applyplan.h"
+#include "cli/logio.h"
+#include "cli/subcommand.h"
+#include "commands/selection.h"
+#include "commands/tableedit.h"
+#include "commands/transforms.h"
+
+#include <cstdio>
+#include <type_traits>
+
+namespace rowmend::cli {
+namespace {
+
+// Runs one operation on every row.
+CommandResult run(Ale& ale, const Operation& operation) {
+    const std::vector<std::size_t> rows = allRows(ale.rowCount());
+    return std::visit(
+        [&](const auto& op) -> CommandResult {
+            using Op = std::decay_t<decltype(op)>;
+            if constexpr (std::is_same_v<Op, SetTextOp>) {
+                return setText(ale, op.column, rows, op.text);
+            } else if constexpr (std::is_same_v<Op, CaseOp>) {
+                return setCase(ale, op.column, rows, op.upper);
+            } else if constexpr (std::is_same_v<Op, ReplaceOp>) {
+                return replaceText(ale, op.column, rows, op.find, op.replacement);
+            } else if constexpr (std::is_same_v<Op, RemovePathOp>) {
+                return removePaths(ale, op.column, rows, op.extension);
+            } else if constexpr (std::is_same_v<Op, CharsOp>) {
+                return keepCharRange(ale, op.column, rows, op.first, op.last);
+            } else if constexpr (std::is_same_v<Op, TracksOp>) {
+                return writeTracks(ale, rows, op.tracks);
+            } else if constexpr (std::is_same_v<Op, SortOp>) {
+                const int key = ale.columnIndex(op.column);
+                if (key < 0)
+                    return CommandResult::refused(missingColumnMessage(op.column));
+                return sortRows(ale, static_cast<std::size_t>(key));
+            } else if constexpr (std::is_same_v<Op, AddColumnOp>) {
+                return addColumn(ale, op.name);
+            } else if constexpr (std::is_same_v<Op, DeleteColumnOp>) {
+                return deleteColumn(ale, op.name);
+            } else if constexpr (std::is_same_v<Op, RenameColumnOp>) {
+                return renameColumn(ale, op.name, op.newName);
+            } else if constexpr (std::is_same_v<Op, ConcatOp>) {
+                return concatenate(ale, op.request, rows);
+            } else {
+                static_assert(std::is_same_v<Op, TimecodeOp>);
+                return convertTimecodes(ale, op.request, rows);
+            }
+        },
+        operation);
+}
+
+int applyCommand(const std::vector<std::string>& args) {
+    auto parsed = parseApplyArguments(args);
+    if (const auto* usage = std::get_if<UsageError>(&parsed)) {
+        error(usage->message);
+        std::fprintf(stderr, "usage: rowmend-cli %s\n", kApplyUsage);
+        return kBadArguments;
+    }
+    const ApplyPlan& plan = std::get<ApplyPlan>(parsed);
+    if (plan.help) {
+        std::printf("usage: rowmend-cli %s\n", kApplyUsage);
+        return 0;
+    }
+    auto ale = loadLog(plan.in, plan.encoding);
+    if (!ale)
+        return kFailed;
+    // Everything runs on the document in memory; OUT is written once, at the
+    // end, so a failing operation leaves it as it was.
+    for (std::size_t i = 0; i < plan.operations.size(); ++i) {
+        const CommandResult result = run(*ale, plan.operations[i]);
+        if (!result.ok) {
+            error(plan.labels[i] + ": " + result.message);
+            return kFailed;
+        }
+        if (!result.message.empty())
+            std::fprintf(stderr, "note: %s: %s\n", plan.labels[i].c_str(), result.message.c_str());
+    }
+    return writeLog(plan.out, *ale, plan.output) ? 0 : kFailed;
+}
+
+const Registration applyRegistration("apply", kApplyUsage, applyCommand);
+
+} // namespace
+} // namespace rowmend::cli

@@ -1,0 +1,91 @@
+#include "commands/concat.h"
+
+namespace rowmend {
+
+ConcatRequest ConcatRequest::fromPanel(const std::vector<std::string>& headerlist,
+                                       const std::vector<std::string>& seperatorlist) {
+    auto entry = [](const std::vector<std::string>& list, std::size_t i) {
+        return i < list.size() ? list[i] : std::string();
+    };
+    ConcatRequest request;
+    for (std::size_t k = 0; k < 6; ++k) {
+        request.sources[k] = entry(headerlist, k);
+        request.texts[k] = entry(seperatorlist, k);
+    }
+    request.target = entry(headerlist, 9);
+    return request;
+}
+
+CommandResult checkConcatTarget(const ConcatRequest& request) {
+    if (request.target == kNoColumn)
+        return CommandResult::refused(std::string(kPickTargetMessage));
+    return {};
+}
+
+namespace {
+
+// The source columns by position; -1 for a "none" source.
+struct SourceColumns {
+    std::array<int, 6> index{};
+    std::optional<std::string> missing; // the first source naming no column
+};
+
+SourceColumns findSources(const Ale& ale, const ConcatRequest& request) {
+    SourceColumns found;
+    for (std::size_t k = 0; k < 6; ++k) {
+        const std::string& name = request.sources[k];
+        found.index[k] = name == kNoColumn ? -1 : ale.columnIndex(name);
+        if (name != kNoColumn && found.index[k] < 0 && !found.missing)
+            found.missing = name;
+    }
+    return found;
+}
+
+void appendRowText(std::string& out, const Ale& ale, const ConcatRequest& request,
+                   const SourceColumns& columns, std::size_t row) {
+    for (std::size_t k = 0; k < 6; ++k) {
+        if (columns.index[k] >= 0)
+            out.append(ale.cell(static_cast<std::size_t>(columns.index[k]), row));
+        out.append(request.texts[k]);
+    }
+}
+
+} // namespace
+
+std::optional<std::string> concatText(const Ale& ale, const ConcatRequest& request,
+                                      std::size_t row) {
+    const SourceColumns columns = findSources(ale, request);
+    if (columns.missing || row >= ale.rowCount())
+        return std::nullopt;
+    std::string text;
+    appendRowText(text, ale, request, columns, row);
+    return text;
+}
+
+CommandResult concatenate(Ale& ale, const ConcatRequest& request,
+                          const std::vector<std::size_t>& rows) {
+    if (CommandResult check = checkConcatTarget(request); !check.ok)
+        return check;
+    const int target = ale.columnIndex(request.target);
+    if (target < 0)
+        return CommandResult::refused(missingColumnMessage(request.target));
+    if (request.sources[0] == kNoColumn)
+        return CommandResult::refused(std::string(kPickFirstSourceMessage));
+    const SourceColumns columns = findSources(ale, request);
+    if (columns.missing)
+        return CommandResult::refused(missingColumnMessage(*columns.missing));
+    CommandResult result;
+    std::string text;
+    for (std::size_t row : rows) {
+        if (row >= ale.rowCount())
+            continue;
+        // Built whole before the write: the target may be one of the sources.
+        text.clear();
+        appendRowText(text, ale, request, columns, row);
+        ale.setCell(static_cast<std::size_t>(target), row, text);
+        ++result.changed;
+    }
+    return result;
+}
+
+} // namespace rowmend

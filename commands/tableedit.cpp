@@ -1,0 +1,94 @@
+#include "commands/tableedit.h"
+
+#include "commands/transforms.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace rowmend {
+
+std::vector<std::size_t> sortedRowOrder(const Ale& ale, std::size_t keyColumn) {
+    std::vector<std::size_t> order = allRows(ale.rowCount());
+    if (keyColumn >= ale.columnCount())
+        return order;
+    // The key cells are looked at in nearly every comparison: their views are
+    // taken once. The other columns only break ties.
+    const Column& key = ale.cells(keyColumn);
+    std::vector<std::string_view> keys(key.begin(), key.end());
+    std::vector<const Column*> others;
+    for (std::size_t c = 0; c < ale.columnCount(); ++c)
+        if (c != keyColumn)
+            others.push_back(&ale.cells(c));
+    // string_view compares bytes as unsigned char, and UTF-8 byte order is
+    // code-point order.
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        if (const int k = keys[a].compare(keys[b]); k != 0)
+            return k < 0;
+        for (const Column* column : others)
+            if (const int k = (*column)[a].compare((*column)[b]); k != 0)
+                return k < 0;
+        return false;
+    });
+    return order;
+}
+
+CommandResult sortRows(Ale& ale, std::size_t keyColumn) {
+    if (keyColumn >= ale.columnCount())
+        return CommandResult::refused("There is no column " + std::to_string(keyColumn + 1) +
+                                      " to sort by.");
+    const std::vector<std::size_t> order = sortedRowOrder(ale, keyColumn);
+    if (!std::is_sorted(order.begin(), order.end()))
+        ale.reorderRows(order);
+    return {};
+}
+
+std::size_t deleteSelectedRows(Ale& ale, const Selection& selected) {
+    const std::size_t before = ale.rowCount();
+    ale.removeRows(selectedRows(selected));
+    return before - ale.rowCount();
+}
+
+void deleteColumns(Ale& ale, std::vector<std::size_t> columns) {
+    std::sort(columns.begin(), columns.end(), std::greater<>());
+    columns.erase(std::unique(columns.begin(), columns.end()), columns.end());
+    for (std::size_t c : columns)
+        if (c < ale.columnCount())
+            ale.removeColumn(c);
+}
+
+CommandResult deleteColumn(Ale& ale, std::string_view name) {
+    const int c = ale.columnIndex(name);
+    if (c < 0)
+        return CommandResult::refused(missingColumnMessage(name), true);
+    ale.removeColumn(static_cast<std::size_t>(c));
+    return {};
+}
+
+CommandResult renameColumn(Ale& ale, std::string_view name, std::string newName) {
+    const int c = ale.columnIndex(name);
+    if (c < 0)
+        return CommandResult::refused(missingColumnMessage(name), true);
+    ale.renameColumn(static_cast<std::size_t>(c), std::move(newName));
+    return {};
+}
+
+std::string alreadyInAleMessage(std::string_view name) {
+    std::string text(name);
+    text += " is already in the ale! ";
+    return text;
+}
+
+CommandResult addColumn(Ale& ale, std::string_view name) {
+    if (name.empty())
+        return CommandResult::refused(std::string(kTypeColumnNameMessage));
+    const std::string lowered = changeCase(name, false);
+    for (const std::string& key : ale.keys)
+        if (changeCase(key, false) == lowered)
+            return CommandResult::refused(alreadyInAleMessage(name));
+    if (ale.columnCount() == 0)
+        return CommandResult::refused(std::string(kNothingLoadedForAddMessage));
+    ale.insertColumn(0, std::string(name));
+    return {};
+}
+
+} // namespace rowmend

@@ -1,0 +1,176 @@
+#include "commands/tccolumn.h"
+
+#include "commands/celltext.h"
+#include "document/alefile.h"
+
+#include <algorithm>
+
+namespace rowmend {
+namespace {
+
+// The value rule without trimming, as the amount is read.
+std::optional<std::int64_t> readValue(std::string_view text, const FrameRate& rate) {
+    if (!isTimecodeText(text))
+        return parse_frame_count(text);
+    try {
+        return Timecode(rate, {.start_timecode = text}).frames;
+    } catch (const TimecodeFormatError&) {
+        return std::nullopt;
+    }
+}
+
+std::string leftUnchangedMessage(std::size_t count, std::size_t firstRow) {
+    const std::string row = std::to_string(firstRow + 1);
+    if (count == 1)
+        return "1 cell was left unchanged: it holds no timecode or frame count (row " + row + ").";
+    return std::to_string(count) +
+           " cells were left unchanged: they hold no timecode or frame count (first in row " + row +
+           ").";
+}
+
+} // namespace
+
+std::optional<TimecodeOperation> timecodeOperationNamed(std::string_view text) {
+    if (text == "Add")
+        return TimecodeOperation::Add;
+    if (text == "Subtract")
+        return TimecodeOperation::Subtract;
+    if (text == "To Frames")
+        return TimecodeOperation::ToFrames;
+    return std::nullopt;
+}
+
+std::optional<std::size_t> digitAmount(std::string_view text) {
+    const std::optional<std::int64_t> n = parse_frame_count(text);
+    if (!n || *n <= 0)
+        return std::nullopt;
+    // More than a 64-bit count can ever need; a stray setting must not make
+    // every cell a huge string.
+    return static_cast<std::size_t>(std::min<std::int64_t>(*n, 100));
+}
+
+bool isTimecodeText(std::string_view text) {
+    return codePointCount(text) == 11 && text.find_first_of(":;") != std::string_view::npos;
+}
+
+std::optional<std::int64_t> readTimecodeCell(std::string_view cell, const FrameRate& rate) {
+    return readValue(trimBlanks(cell), rate);
+}
+
+std::string editTC(std::string_view text, bool dropFrame) {
+    std::string out;
+    out.reserve(text.size() + 8);
+    for (char c : text) {
+        if (c == ',' || c == '.')
+            out += "00";
+        else if ((c >= '0' && c <= '9') || (c == ':' && !dropFrame))
+            out += c;
+        else if (dropFrame && (c == ':' || c == ';'))
+            out += ';';
+    }
+    return out;
+}
+
+bool isDropFrameSetting(std::string_view colorsystem) {
+    return colorsystem.find('d') != std::string_view::npos;
+}
+
+std::string padFrames(std::int64_t frames, std::optional<std::size_t> digits) {
+    std::string text = std::to_string(frames);
+    if (digits && text.size() < *digits)
+        text.insert(0, *digits - text.size(), '0');
+    return text;
+}
+
+RateResult timecodeRate(const Ale& ale, std::string_view colorsystem,
+                        std::string_view sourceColumn) {
+    RateResult result;
+    if (colorsystem != kRateFromAle) {
+        result.rate = colorsystem;
+        return result;
+    }
+    const std::optional<std::string> fps = outputHeadingOf(ale.header).fps;
+    if (!fps) {
+        static_cast<CommandResult&>(result) =
+            CommandResult::refused(std::string(kNoFpsHeadingMessage));
+        return result;
+    }
+    result.rate = fps->substr(fps->find(' ') + 1);
+    if (result.rate != "29.97" && result.rate != "59.94")
+        return result;
+    // Only these two rates have a drop-frame form; the log's own cells say
+    // which one it uses.
+    if (const Column* cells = ale.column(sourceColumn)) {
+        for (std::string_view cell : *cells) {
+            const std::string_view text = trimBlanks(cell);
+            if (text.empty())
+                continue;
+            const std::size_t separator = text.find_last_of(":;.");
+            if (separator != std::string_view::npos && text[separator] == ';')
+                result.rate += 'd';
+            break;
+        }
+    }
+    return result;
+}
+
+CommandResult convertTimecodes(Ale& ale, const TimecodeRequest& request,
+                               const std::vector<std::size_t>& rows) {
+    const RateResult setting = timecodeRate(ale, request.rate, request.source);
+    if (!setting.ok)
+        return setting;
+    std::optional<FrameRate> rate;
+    try {
+        rate.emplace(setting.rate);
+    } catch (const TimecodeFormatError& e) {
+        return CommandResult::refused(e.what());
+    }
+    const int source = ale.columnIndex(request.source);
+    if (source < 0)
+        return CommandResult::refused(missingColumnMessage(request.source));
+    const int target = ale.columnIndex(request.target);
+    if (target < 0)
+        return CommandResult::refused(missingColumnMessage(request.target));
+    std::int64_t amount = 0;
+    if (request.operation != TimecodeOperation::ToFrames) {
+        const std::optional<std::int64_t> read = readValue(request.amount, *rate);
+        if (!read)
+            return CommandResult::refused(std::string(kNoValidAmountMessage));
+        amount = *read;
+    }
+
+    CommandResult result;
+    const auto sourceColumn = static_cast<std::size_t>(source);
+    const auto targetColumn = static_cast<std::size_t>(target);
+    for (std::size_t row : rows) {
+        if (row >= ale.rowCount())
+            continue;
+        std::optional<std::string> text;
+        if (const auto frames = readTimecodeCell(ale.cell(sourceColumn, row), *rate)) {
+            if (request.operation == TimecodeOperation::ToFrames) {
+                text = padFrames(*frames, request.digits);
+            } else {
+                try {
+                    const Timecode value(*rate, {.frames = *frames});
+                    text = (request.operation == TimecodeOperation::Add ? value + amount
+                                                                        : value - amount)
+                               .toString();
+                } catch (const TimecodeFormatError&) {
+                    // Beyond 64 bits of frames, or a rate without a text form.
+                }
+            }
+        }
+        if (!text) {
+            if (result.leftOut++ == 0)
+                result.firstLeftRow = row;
+            continue;
+        }
+        ale.setCell(targetColumn, row, *text);
+        ++result.changed;
+    }
+    if (result.leftOut > 0)
+        result.message = leftUnchangedMessage(result.leftOut, *result.firstLeftRow);
+    return result;
+}
+
+} // namespace rowmend

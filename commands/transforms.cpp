@@ -1,0 +1,244 @@
+#include "commands/transforms.h"
+
+#include "commands/celltext.h"
+#include "document/filenames.h"
+
+#include <unicode/ucasemap.h>
+
+#include <algorithm>
+#include <charconv>
+#include <limits>
+#include <memory>
+
+namespace rowmend {
+namespace {
+
+// Byte offset of code point `index`, or text.size() when the text is shorter.
+std::size_t byteOffsetOf(std::string_view text, std::size_t index) {
+    std::size_t seen = 0;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (startsCodePoint(text[i]) && seen++ == index)
+            return i;
+    return text.size();
+}
+
+// A whole decimal number with blanks around it and an optional sign, as the
+// range fields have always been read; beyond 64 bits it saturates, since any
+// such position lies past the end of every cell.
+std::optional<std::int64_t> readWhole(std::string_view text) {
+    text = trimBlanks(text);
+    bool negative = false;
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    if (text.empty() ||
+        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    std::int64_t value = 0;
+    const std::from_chars_result read =
+        std::from_chars(text.data(), text.data() + text.size(), value);
+    if (read.ec == std::errc::result_out_of_range)
+        value = std::numeric_limits<std::int64_t>::max();
+    return negative ? -value : value;
+}
+
+struct CaseMapCloser {
+    void operator()(UCaseMap* map) const { ucasemap_close(map); }
+};
+
+// One root-locale case map for the whole run: opening one costs more than
+// mapping a cell, and mapping through a const map is safe from any thread.
+const UCaseMap* rootCaseMap() {
+    static const std::unique_ptr<UCaseMap, CaseMapCloser> map = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        UCaseMap* opened = ucasemap_open("", 0, &status);
+        return std::unique_ptr<UCaseMap, CaseMapCloser>(U_SUCCESS(status) ? opened : nullptr);
+    }();
+    return map.get();
+}
+
+// Runs `change` on the cell of every target row in the first column named
+// `column`; a name no column has is refused quietly.
+template <typename Change>
+CommandResult changeCells(Ale& ale, std::string_view column, const std::vector<std::size_t>& rows,
+                          Change change) {
+    const int c = ale.columnIndex(column);
+    if (c < 0)
+        return CommandResult::refused(missingColumnMessage(column), true);
+    const auto col = static_cast<std::size_t>(c);
+    CommandResult result;
+    for (std::size_t row : rows) {
+        if (row >= ale.rowCount())
+            continue;
+        ale.setCell(col, row, change(ale.cell(col, row)));
+        ++result.changed;
+    }
+    return result;
+}
+
+} // namespace
+
+std::string changeCase(std::string_view text, bool upper) {
+    const UCaseMap* map = rootCaseMap();
+    if (!map || text.empty() || text.size() > static_cast<std::size_t>(INT32_MAX / 3))
+        return std::string(text);
+    const auto length = static_cast<int32_t>(text.size());
+    // Full case mapping grows a text at most threefold (one code unit of "ΐ"
+    // becomes three), so one pass is enough almost always.
+    std::string out(text.size() * 3, '\0');
+    UErrorCode status = U_ZERO_ERROR;
+    auto map_into = [&](std::string& dest) {
+        status = U_ZERO_ERROR;
+        const auto capacity = static_cast<int32_t>(dest.size());
+        return upper
+                   ? ucasemap_utf8ToUpper(map, dest.data(), capacity, text.data(), length, &status)
+                   : ucasemap_utf8ToLower(map, dest.data(), capacity, text.data(), length, &status);
+    };
+    int32_t written = map_into(out);
+    if (status == U_BUFFER_OVERFLOW_ERROR) {
+        out.assign(static_cast<std::size_t>(written), '\0');
+        written = map_into(out);
+    }
+    if (U_FAILURE(status))
+        return std::string(text);
+    out.resize(static_cast<std::size_t>(written));
+    return out;
+}
+
+std::string replaceAll(std::string_view text, std::string_view find, std::string_view replacement) {
+    std::string out;
+    if (find.empty()) {
+        out.reserve(text.size() + (codePointCount(text) + 1) * replacement.size());
+        out.append(replacement);
+        for (std::size_t i = 0; i < text.size();) {
+            std::size_t next = i + 1;
+            while (next < text.size() && !startsCodePoint(text[next]))
+                ++next;
+            out.append(text.substr(i, next - i));
+            out.append(replacement);
+            i = next;
+        }
+        return out;
+    }
+    // Valid UTF-8 only matches at code point starts, so a byte search never
+    // splits a character.
+    std::size_t from = 0;
+    for (std::size_t at; (at = text.find(find, from)) != std::string_view::npos;) {
+        out.append(text.substr(from, at - from));
+        out.append(replacement);
+        from = at + find.size();
+    }
+    out.append(text.substr(from));
+    return out;
+}
+
+std::string removePath(std::string_view text, bool removeExtension, bool windowsRules) {
+    std::string_view name = text;
+    if (windowsRules) {
+        const bool drive =
+            name.size() >= 2 && name[1] == ':' &&
+            ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'));
+        if (drive)
+            name.remove_prefix(2);
+    }
+    const std::size_t separator = name.find_last_of(windowsRules ? "/\\" : "/");
+    if (separator != std::string_view::npos)
+        name.remove_prefix(separator + 1);
+    // The name holds no "/" any more, so the extension rule sees it whole.
+    return removeExtension ? stemOf(name) : std::string(name);
+}
+
+CharRange readCharRange(std::string_view firstchar, std::string_view lastchar) {
+    CharRange range;
+    const std::optional<std::int64_t> first = readWhole(firstchar);
+    if (first && *first > 1)
+        range.start = static_cast<std::size_t>(*first - 1);
+    range.end = readWhole(lastchar);
+    return range;
+}
+
+std::string firstcharText(const CharRange& range) {
+    return std::to_string(range.start + 1);
+}
+
+std::string keepChars(std::string_view text, const CharRange& range) {
+    if (!range.end) {
+        const std::size_t from = range.start == 0 ? 0 : byteOffsetOf(text, range.start);
+        return std::string(text.substr(from));
+    }
+    std::int64_t end = *range.end;
+    if (end < 0) // counted from the end of the cell
+        end = std::max<std::int64_t>(0, static_cast<std::int64_t>(codePointCount(text)) + end);
+    if (static_cast<std::uint64_t>(end) <= range.start)
+        return {};
+    const std::size_t from = byteOffsetOf(text, range.start);
+    const std::size_t to = byteOffsetOf(text, static_cast<std::size_t>(end));
+    return std::string(text.substr(from, to - from));
+}
+
+std::string trackText(const std::vector<bool>& tracklist) {
+    std::string text;
+    for (std::size_t n = 0; n < tracklist.size() && n <= 24; ++n) {
+        if (!tracklist[n])
+            continue;
+        if (n == 0)
+            text += 'V';
+        else
+            text += 'A' + std::to_string(n);
+    }
+    return text;
+}
+
+std::string digitsOnly(std::string_view text) {
+    std::string digits;
+    for (char c : text)
+        if (c >= '0' && c <= '9')
+            digits += c;
+    return digits;
+}
+
+CommandResult setText(Ale& ale, std::string_view column, const std::vector<std::size_t>& rows,
+                      std::string_view text) {
+    return changeCells(ale, column, rows, [&](std::string_view) { return text; });
+}
+
+CommandResult setCase(Ale& ale, std::string_view column, const std::vector<std::size_t>& rows,
+                      bool upper) {
+    return changeCells(ale, column, rows,
+                       [&](std::string_view cell) { return changeCase(cell, upper); });
+}
+
+CommandResult replaceText(Ale& ale, std::string_view column, const std::vector<std::size_t>& rows,
+                          std::string_view find, std::string_view replacement) {
+    return changeCells(ale, column, rows,
+                       [&](std::string_view cell) { return replaceAll(cell, find, replacement); });
+}
+
+CommandResult removePaths(Ale& ale, std::string_view column, const std::vector<std::size_t>& rows,
+                          bool removeExtension, bool windowsRules) {
+    return changeCells(ale, column, rows, [&](std::string_view cell) {
+        return removePath(cell, removeExtension, windowsRules);
+    });
+}
+
+CharRangeResult keepCharRange(Ale& ale, std::string_view column,
+                              const std::vector<std::size_t>& rows, std::string_view firstchar,
+                              std::string_view lastchar) {
+    const CharRange range = readCharRange(firstchar, lastchar);
+    CharRangeResult result;
+    static_cast<CommandResult&>(result) = changeCells(
+        ale, column, rows, [&](std::string_view cell) { return keepChars(cell, range); });
+    result.firstchar = result.ok ? firstcharText(range) : std::string(firstchar);
+    return result;
+}
+
+CommandResult writeTracks(Ale& ale, const std::vector<std::size_t>& rows,
+                          const std::vector<bool>& tracklist) {
+    if (ale.columnIndex(kTracksColumn) < 0)
+        return CommandResult::refused(std::string(kNoTracksMessage), true);
+    const std::string text = trackText(tracklist);
+    return setText(ale, kTracksColumn, rows, text);
+}
+
+} // namespace rowmend
