@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMenu>
 #include <QMessageBox>
 #include <QUrl>
 
@@ -17,8 +18,22 @@ QString DialogProvider::openFileName(QWidget* parent, const QString& caption, co
 }
 
 QString DialogProvider::saveFileName(QWidget* parent, const QString& caption, const QString& dir,
-                                     const QString& filter) {
-    return QFileDialog::getSaveFileName(parent, caption, dir, filter);
+                                     const QString& filter, const QString& defaultSuffix) {
+    QFileDialog dialog(parent, caption, dir, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(defaultSuffix);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
+}
+
+QString DialogProvider::menuChoice(QWidget* parent, const QStringList& entries,
+                                   const QPoint& globalPos) {
+    QMenu menu(parent);
+    for (const QString& entry : entries)
+        menu.addAction(entry);
+    const QAction* chosen = menu.exec(globalPos);
+    return chosen ? chosen->text() : QString();
 }
 
 void DialogProvider::message(QWidget* parent, const QString& title, const QString& text) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QPoint>
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -17,8 +19,13 @@ public:
     // The chosen path, or the empty text when the user cancels.
     virtual QString openFileName(QWidget* parent, const QString& caption, const QString& dir,
                                  const QString& filter);
+    // A name typed without an extension gets `defaultSuffix` (no dot).
     virtual QString saveFileName(QWidget* parent, const QString& caption, const QString& dir,
-                                 const QString& filter);
+                                 const QString& filter, const QString& defaultSuffix = QString());
+    // A pop-up menu of entries at a point on the screen; the chosen entry's
+    // text, or the empty text when the menu is dismissed.
+    virtual QString menuChoice(QWidget* parent, const QStringList& entries,
+                               const QPoint& globalPos);
     // A modal box with one OK button; returns when the user dismisses it.
     virtual void message(QWidget* parent, const QString& title, const QString& text);
     // Asks the desktop to open the file with its default application; false

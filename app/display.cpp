@@ -62,7 +62,15 @@ void Mywindow::displayAle() {
 }
 
 void Mywindow::applyHeadingCheck() {
-    const HeadingCheck check = syncheader(doc.curAle()->header);
+    const std::vector<std::string>& header = doc.curAle()->header;
+    // The log's own format and frame rate become the output choices, so
+    // opening and saving a log keeps them.
+    const OutputHeading own = outputHeadingOf(header);
+    if (own.format)
+        prefs.set(pref::headingFormat, *own.format);
+    if (own.fps)
+        prefs.set(pref::headingFPS, *own.fps);
+    const HeadingCheck check = syncheader(header);
     if (check.fps)
         selectExact(ui->comboBox_FPS, qs(*check.fps));
     if (check.videoFormat)

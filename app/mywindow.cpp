@@ -47,11 +47,21 @@ const QStringList& encodingNames() {
     return names;
 }
 
-// Swallows the mouse wheel over a list.
+// Swallows the mouse wheel over a list, or over a list that the user has
+// not clicked into: turning the wheel to scroll past the panel must not
+// change a setting on the way.
 class WheelBlocker : public QObject {
 public:
-    using QObject::QObject;
-    bool eventFilter(QObject*, QEvent* event) override { return event->type() == QEvent::Wheel; }
+    WheelBlocker(QObject* parent, bool always) : QObject(parent), always_(always) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Wheel)
+            return false;
+        const auto* widget = qobject_cast<QWidget*>(watched);
+        return always_ || !widget || !widget->hasFocus();
+    }
+
+private:
+    bool always_;
 };
 
 } // namespace
@@ -70,8 +80,12 @@ Mywindow::Mywindow(AppContext context, QWidget* parent)
     setIface();
     setStartupState();
     connectControls();
+    connectColumnCommands();
+    connectEditing();
+    showFrameStuff();
     setupTable();
     doc.setLock(true);
+    setcolorsys();
     // The last preset used comes back; without a document it only becomes
     // the view, to be laid out at the first display.
     const std::filesystem::path preset = doc.presetFile(prefs.text(pref::binview));
@@ -132,10 +146,19 @@ void Mywindow::connectMenus() {
 void Mywindow::connectControls() {
     // Lists react only to the user's choice (activated), never to the program
     // filling or selecting them; fields and boxes were filled before this.
-    auto* wheelBlocker = new WheelBlocker(this);
+    auto* wheelBlocker = new WheelBlocker(this, true);
+    auto* unfocusedWheelBlocker = new WheelBlocker(this, false);
     for (const ControlBinding& b : controlBindings()) {
         const QString name = qs(b.objectName);
         auto* box = findChild<QComboBox*>(name);
+        if (box) {
+            // A list changes only by the user's choice: with the mouse, or
+            // with the keys once it was clicked. The keys of the table never
+            // reach it.
+            if (box->focusPolicy() != Qt::NoFocus)
+                box->setFocusPolicy(Qt::ClickFocus);
+            box->installEventFilter(unfocusedWheelBlocker);
+        }
         auto onChoice = [box, this](auto handler) {
             connect(box, qOverload<int>(&QComboBox::activated), this,
                     [box, handler](int) { handler(box->currentText()); });
@@ -182,6 +205,17 @@ void Mywindow::connectControls() {
     }
 }
 
+void Mywindow::connectEditing() {
+    connect(ui->pushButton_addcolumn, &QPushButton::clicked, this, [this] { addcolumn(); });
+    connect(ui->pushButton_renamecolumn, &QPushButton::clicked, this, [this] { renamecolumn(); });
+    connect(ui->pushButton_deletecolumn, &QPushButton::clicked, this, [this] { deletecolumn(); });
+    connect(ui->actionCopy, &QAction::triggered, this, &Mywindow::copySelection);
+    connect(ui->actionPaste, &QAction::triggered, this, &Mywindow::pasteSelection);
+    // Copy, Paste, Undo and Redo typed in a text field act on the table.
+    for (QLineEdit* edit : findChildren<QLineEdit*>())
+        edit->installEventFilter(this);
+}
+
 void Mywindow::setStartupState() {
     // Everything here only sets what the controls show; nothing is connected
     // yet, so no handler runs and no preference changes.
@@ -198,6 +232,11 @@ void Mywindow::setStartupState() {
             break;
         }
         case ControlRole::ChoiceList:
+            selectExact(findChild<QComboBox*>(name), qs(prefs.text(b.key)));
+            break;
+        case ControlRole::HeadingList:
+            // The stored heading shows in the list that holds it: what the
+            // lists show is what Save ALE writes.
             selectExact(findChild<QComboBox*>(name), qs(prefs.text(b.key)));
             break;
         case ControlRole::PanelField:
@@ -241,7 +280,13 @@ void Mywindow::setupTable() {
     statusBar()->hide();
     model = new AleModel(this);
     model->setDocument(&doc);
+    model->setEditHandler([this](int row, int column, const QString& text) {
+        return tablechanged(row, column, text);
+    });
     ui->tableWidget->setModel(model);
+    // The table takes the keys once clicked (arrows, Page keys, Home / End),
+    // so they move its current cell rather than a list of the panel.
+    ui->tableWidget->setFocusPolicy(Qt::StrongFocus);
     QHeaderView* header = ui->tableWidget->horizontalHeader();
     header->setFixedHeight(28);
     header->setSectionsMovable(true);
@@ -273,7 +318,10 @@ void Mywindow::open_the_manual() {
 
 void Mywindow::open_file(const QString& thefile) {
     if (!m_dialogs->openExternally(thefile))
-        warnuser(QStringLiteral("could not open ") + thefile);
+        warnuser(QStringLiteral("could not open ") + thefile +
+                 QStringLiteral("\nA program that shows PDF files is needed to open it (on Debian, "
+                                "for example: sudo apt-get install evince); or open the file "
+                                "yourself from that place."));
 }
 
 void Mywindow::savePos() {

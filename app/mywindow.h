@@ -9,8 +9,10 @@
 #include "app/appcontext.h"
 #include "app/dialogprovider.h"
 #include "commands/columnview.h"
+#include "commands/commandresult.h"
 #include "commands/logdocument.h"
 #include "commands/openfiles.h"
+#include "commands/selection.h"
 #include "commands/undohistory.h"
 #include "document/ale.h"
 #include "prefs/prefs.h"
@@ -21,6 +23,7 @@
 #include <vector>
 
 class QCloseEvent;
+class QContextMenuEvent;
 class QComboBox;
 class QDragEnterEvent;
 class QDropEvent;
@@ -99,6 +102,60 @@ public:
     // Deletes every undo snapshot file and empties the stack.
     void resetUndo();
 
+    // Editing the table.
+    // A cell edited by hand: one undo step, that cell written into the
+    // document. False when the edit was not taken.
+    bool tablechanged(int row, int column, const QString& text);
+    void contextmenu(const QPoint& globalPos);
+    void sort();
+    void delete_selected_rows();
+    void delete_selected_columns();
+    // The given document columns, or with none the column chosen in the
+    // delete list.
+    void deletecolumn(const std::vector<std::size_t>& columns = {});
+    void renamecolumn();
+    void addcolumn();
+    void copySelection();
+    void pasteSelection();
+
+    // Column operations. getSelection gives the target rows of a column: the
+    // selected rows in it, else every row.
+    std::vector<std::size_t> getSelection(int column) const;
+    void forcetext();
+    void forcecase();
+    void replace();
+    void removepath();
+    void limitedchars();
+    void forcetracks();
+    void alltracks();
+    void notracks();
+    void displaytracks();
+    void pickTrack(int n);
+    void setcase();
+    void toggle_remove_extention();
+    void setval(const QString& objectName);
+    void setmerge();
+    void timecodeoperator(const QString& text);
+    void showFrameStuff();
+    void digitamount(const QString& text);
+    void editTC(const QString& text);
+    void settimecode();
+    void set_23976();
+    void set_24();
+    void set_25();
+    void set_2997df();
+    void set_2997ndf();
+    void set_30();
+    void set_47952();
+    void set_48();
+    void set_50();
+    void set_5994df();
+    void set_5994ndf();
+    void set_60();
+    void set_autoswitch();
+    void cleanFPSmenu();
+    void setcolorsys();
+
     // Saving and the output settings.
     void saveale();
     void setheaderformat(const QString& text);
@@ -113,9 +170,31 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    using RowList = const std::vector<std::size_t>&;
+    struct RateEntry {
+        const char* action;
+        const char* value;
+        void (Mywindow::*handler)();
+    };
+    // The Setup menu's frame-rate entries, the setting and handler of each.
+    static const std::vector<RateEntry>& rateEntries();
+
     void restorePos();
+    void connectColumnCommands();
+    void connectEditing();
+    // The selected cells in the order the view lists them, hidden ones left out.
+    Selection selectedCells() const;
+    // The shape of every column command: an undo step, the command on the
+    // target rows of `column`, the table shown again, and what it had to say.
+    // False when the command did not run or refused.
+    bool runColumnCommand(const std::string& column,
+                          const std::function<CommandResult(Ale&, RowList)>& command);
+    void setAllTracks(bool on);
+    void setFrameRate(const char* value);
     void connectMenus();
     void setStartupState();
     void setupTable();
@@ -136,7 +215,12 @@ private:
     void applyHeadingCheck();
     // Says so when a preset file could not be written.
     void reportPresetError(const std::string& error);
-    QString startPath(const char* folderKey) const;
+    // Asks for a file to save in a format, offering the base name with the
+    // format's extension; the empty text when cancelled.
+    QString askSaveName(const QString& caption, const char* folderKey, const QString& filter,
+                        const QString& extension);
+    // "Saved <file>" in the preview line, or why not in a message.
+    void reportSaved(const QString& what, const QString& file, const WriteResult& result);
 
     AppContext m_context;
     Prefs prefs;

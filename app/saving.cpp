@@ -3,12 +3,14 @@
 #include "app/mywindow.h"
 #include "app/qtconvert.h"
 
+#include "document/filenames.h"
 #include "document/searchtext.h"
 #include "prefs/keys.h"
 
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLineEdit>
 
@@ -16,12 +18,27 @@
 
 namespace rowmend {
 
-QString Mywindow::startPath(const char* folderKey) const {
-    // The dialog starts in the remembered folder with the base name offered.
+QString Mywindow::askSaveName(const QString& caption, const char* folderKey, const QString& filter,
+                              const QString& extension) {
+    // The dialog starts in the remembered folder with the base name offered
+    // in the format's extension; whatever the log was read from, the bytes
+    // written are this format's.
+    const QString offered = qs(doc.basename()) + QLatin1Char('.') + extension;
     const std::string folder = prefs.text(folderKey);
-    if (folder.empty())
-        return qs(doc.basename());
-    return QDir(qs(folder)).filePath(qs(doc.basename()));
+    const QString start = folder.empty() ? offered : QDir(qs(folder)).filePath(offered);
+    QString chosen = dialogs().saveFileName(this, caption, start, filter, extension);
+    // A name typed without an extension gets the format's; one typed with
+    // an extension is the user's choice and stays.
+    if (!chosen.isEmpty() && extensionOf(str(QFileInfo(chosen).fileName())).empty())
+        chosen += QLatin1Char('.') + extension;
+    return chosen;
+}
+
+void Mywindow::reportSaved(const QString& what, const QString& file, const WriteResult& result) {
+    if (result.ok)
+        info_status(QStringLiteral("Saved ") + file);
+    else
+        warnuser(QStringLiteral("The %1 was not saved:\n").arg(what) + qs(result.error));
 }
 
 void Mywindow::saveale() {
@@ -29,9 +46,8 @@ void Mywindow::saveale() {
         warnuser(QStringLiteral("nothing loaded!"));
         return;
     }
-    const QString chosen =
-        dialogs().saveFileName(this, QStringLiteral("Save ALE as:"), startPath(pref::lastinputloc),
-                               QStringLiteral("Ale files (*.ale)"));
+    const QString chosen = askSaveName(QStringLiteral("Save ALE as:"), pref::lastinputloc,
+                                       QStringLiteral("Ale files (*.ale)"), QStringLiteral("ale"));
     if (chosen.isEmpty())
         return;
     const std::filesystem::path file = toPath(chosen);
@@ -39,10 +55,9 @@ void Mywindow::saveale() {
 
     WriteResult result;
     runBusy(QStringLiteral("Writing %1 ...").arg(chosen), [&] { result = doc.saveAle(file); });
-    if (!result.ok) {
-        warnuser(QStringLiteral("The ALE was not saved:\n") + qs(result.error));
+    reportSaved(QStringLiteral("ALE"), chosen, result);
+    if (!result.ok)
         return;
-    }
     setWindowTitle(qs(doc.basename()));
     if (result.replaced > 0)
         warnuser(QStringLiteral("%1 character(s) cannot be written in %2 and were written as "
@@ -64,16 +79,14 @@ void Mywindow::savecsv() {
         warnuser(QStringLiteral("nothing loaded!"));
         return;
     }
-    const QString chosen =
-        dialogs().saveFileName(this, QStringLiteral("Save CSV as:"), startPath(pref::lastinputloc),
-                               QStringLiteral("CSV files (*.csv)"));
+    const QString chosen = askSaveName(QStringLiteral("Save CSV as:"), pref::lastinputloc,
+                                       QStringLiteral("CSV files (*.csv)"), QStringLiteral("csv"));
     if (chosen.isEmpty())
         return;
     WriteResult result;
     runBusy(QStringLiteral("Writing %1 ...").arg(chosen),
             [&] { result = doc.saveCsv(toPath(chosen)); });
-    if (!result.ok)
-        warnuser(QStringLiteral("The CSV file was not saved:\n") + qs(result.error));
+    reportSaved(QStringLiteral("CSV file"), chosen, result);
 }
 
 void Mywindow::saveSearchtext() {
@@ -86,9 +99,8 @@ void Mywindow::saveSearchtext() {
         warnuser(QStringLiteral("Pick the column of the search text first!"));
         return;
     }
-    const QString chosen =
-        dialogs().saveFileName(this, QStringLiteral("Save search TXT as:"),
-                               startPath(pref::lastloc), QStringLiteral("TXT files (*.txt)"));
+    const QString chosen = askSaveName(QStringLiteral("Save search TXT as:"), pref::lastloc,
+                                       QStringLiteral("TXT files (*.txt)"), QStringLiteral("txt"));
     if (chosen.isEmpty())
         return;
     const std::filesystem::path file = toPath(chosen);
@@ -99,9 +111,7 @@ void Mywindow::saveSearchtext() {
     const std::string text = searchText(*column, option(0), option(1), option(2));
     if (prefs.flag(pref::clipboard))
         QGuiApplication::clipboard()->setText(qs(text));
-    const WriteResult result = writeSearchText(file, text);
-    if (!result.ok)
-        warnuser(QStringLiteral("The search text was not saved:\n") + qs(result.error));
+    reportSaved(QStringLiteral("search text"), chosen, writeSearchText(file, text));
 }
 
 void Mywindow::setSearchOptions() {

@@ -26,7 +26,8 @@ public:
     QString openFileName(QWidget*, const QString&, const QString&, const QString&) override {
         return {};
     }
-    QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override {
+    QString saveFileName(QWidget*, const QString&, const QString&, const QString&,
+                         const QString&) override {
         return next;
     }
     void message(QWidget*, const QString& title, const QString& text) override {

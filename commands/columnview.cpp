@@ -1,5 +1,7 @@
 #include "commands/columnview.h"
 
+#include <algorithm>
+
 #include <climits>
 #include <cstdint>
 #include <system_error>
@@ -44,7 +46,9 @@ ColumnView defaultView(const std::vector<std::string>& headings, int tableWidth)
             fixedTotal += w;
         // Integer division truncates toward zero, also for a table too narrow
         // to leave anything over.
-        const int share = (tableWidth - fixedTotal) / (n - fixed);
+        // A wide log gets columns narrow enough to read their headings at
+        // least; the table scrolls sideways for the rest.
+        const int share = std::max(kMinimumSharedWidth, (tableWidth - fixedTotal) / (n - fixed));
         view.width.insert(view.width.end(), static_cast<std::size_t>(n - fixed), share);
     }
     return view;

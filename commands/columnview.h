@@ -29,8 +29,12 @@ struct ColumnView {
 // The widths of the first nine columns of a default view (734 pixels together).
 inline const std::vector<int> kFixedWidths{92, 92, 92, 92, 130, 70, 60, 56, 50};
 
+// The narrowest a column past the ninth is made by default, in pixels.
+inline constexpr int kMinimumSharedWidth = 60;
+
 // Every column shown, in document order; the nine fixed widths, and for a
-// tenth column on an equal share of what is left of tableWidth each.
+// tenth column on an equal share of what is left of tableWidth each, but
+// never less than kMinimumSharedWidth.
 ColumnView defaultView(const std::vector<std::string>& headings, int tableWidth);
 
 // True when the view can lay out these columns: a label for every name,

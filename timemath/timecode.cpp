@@ -526,10 +526,12 @@ std::int64_t Timecode::sam() const {
 
 Timecode Timecode::with_frames(std::int64_t count) const {
     // A fresh value at the same rate: what building one from the rate argument
-    // gives, without reading the rate again.
+    // alone gives (the default sample rate, no fraction), without reading the
+    // rate again.
     Timecode result = *this;
     result.frames = count;
     result.fraction_frame_ = false;
+    result.samrate_ = TimecodeSource{}.samrate;
     return result;
 }
 

@@ -123,6 +123,11 @@ inline QStringList request(const ScriptedDialogs::Request& asked) {
     return {asked.caption, asked.dir, asked.filter};
 }
 
+// A save request with the extension the dialog adds to a bare name.
+inline QStringList saveRequest(const ScriptedDialogs::Request& asked) {
+    return {asked.caption, asked.dir, asked.filter, asked.defaultSuffix};
+}
+
 inline QStringList messageTexts(const ScriptedDialogs* dialogs) {
     QStringList list;
     for (const auto& message : dialogs->messages)

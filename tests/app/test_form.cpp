@@ -46,6 +46,10 @@ QStringList actionTexts(const QMenu* menu) {
 constexpr int kindDefault = -1;
 
 int defaultFocus(const QString& kind) {
+    // Every list of the panel takes the keys only once clicked, so keys meant
+    // for the table never change a setting.
+    if (kind == QLatin1String("QComboBox"))
+        return int(Qt::ClickFocus);
     std::unique_ptr<QWidget> sample;
     if (kind == QLatin1String("QComboBox"))
         sample = std::make_unique<QComboBox>();
@@ -431,7 +435,8 @@ private slots:
         QVERIFY(table);
         QCOMPARE(table->parent()->objectName(), QStringLiteral("centralwidget"));
         QCOMPARE(table->pos(), QPoint(20, 410));
-        QCOMPARE(table->focusPolicy(), Qt::NoFocus);
+        // The table takes the keys when clicked or tabbed to.
+        QCOMPARE(table->focusPolicy(), Qt::StrongFocus);
         QCOMPARE(table->horizontalHeader()->height(), 28);
         QCOMPARE(table->horizontalHeader()->minimumHeight(), 28);
         QCOMPARE(table->horizontalHeader()->maximumHeight(), 28);
@@ -517,9 +522,9 @@ private slots:
         QVERIFY2(action, qPrintable(name));
         QCOMPARE(action->shortcut().toString(QKeySequence::PortableText), shortcut);
         QCOMPARE(action->isCheckable(), checkable);
-        // The frame-rate handlers keep one rate checked; the form leaves them
-        // all clear and does not group them.
-        QVERIFY(!action->isChecked());
+        // The frame-rate handlers keep one rate checked, the stored one (25 on
+        // a first start); the entries are not grouped.
+        QCOMPARE(action->isChecked(), name == QLatin1String("action25"));
         QVERIFY(!action->actionGroup());
     }
 };

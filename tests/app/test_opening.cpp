@@ -413,27 +413,41 @@ private slots:
         QTest::addColumn<QString>("format");
         QTest::addColumn<QString>("film");
         QTest::addColumn<QString>("fps");
+        QTest::addColumn<QString>("storedFormat");
 
+        // The lists start on the stored choices (a first start: 1080 and 25);
+        // what the heading check selects becomes the stored choice, and a
+        // line it cannot match changes nothing.
         QTest::newRow("good heading") << usualHeading() << ""
                                       << "VIDEO_FORMAT 1080"
                                       << "FILM_FORMAT 35mm, 2 perf"
-                                      << "FPS 25";
+                                      << "FPS 25"
+                                      << "VIDEO_FORMAT 1080";
         QTest::newRow("FPS 23.98") << QStringList{"VIDEO_FORMAT\t720", "FPS\t23.98"}
                                    << "Warning!\nFPS not properly defined.\n"
                                    << "VIDEO_FORMAT 720"
                                    << "FILM_FORMAT 35mm, 2 perf"
-                                   << "FPS 23.976";
+                                   << "FPS 25"
+                                   << "VIDEO_FORMAT 720";
         QTest::newRow("film format")
             << QStringList{"FILM_FORMAT\t35mm, 4 perf", "AUDIO_FORMAT\t48khz", "FPS\t24"} << ""
-            << "VIDEO_FORMAT PAL"
+            << "VIDEO_FORMAT 1080"
             << "FILM_FORMAT 35mm, 4 perf"
-            << "FPS 24";
+            << "FPS 24"
+            << "FILM_FORMAT 35mm, 4 perf";
+        QTest::newRow("video then film: the later wins")
+            << QStringList{"VIDEO_FORMAT\tNTSC", "FILM_FORMAT\t35mm, 3 perf", "FPS\t29.97"} << ""
+            << "VIDEO_FORMAT NTSC"
+            << "FILM_FORMAT 35mm, 3 perf"
+            << "FPS 29.97"
+            << "FILM_FORMAT 35mm, 3 perf";
         QTest::newRow("two unmatched")
             << QStringList{"VIDEO_FORMAT\t4K", "FPS\t23.98"}
             << "Warning!\nVIDEO_FORMAT not properly defined.\nFPS not properly defined.\n"
-            << "VIDEO_FORMAT PAL"
+            << "VIDEO_FORMAT 1080"
             << "FILM_FORMAT 35mm, 2 perf"
-            << "FPS 23.976";
+            << "FPS 25"
+            << "VIDEO_FORMAT 1080";
     }
     void headingCheck() {
         QFETCH(QStringList, heading);
@@ -441,6 +455,7 @@ private slots:
         QFETCH(QString, format);
         QFETCH(QString, film);
         QFETCH(QString, fps);
+        QFETCH(QString, storedFormat);
         QVERIFY(writeFile(at("clip.ale"),
                           aleBytes(QStringLiteral("Name\tStart"), {"A001\t01:00:00:00"}, heading)));
         TestWindow made = makeWindow();
@@ -451,9 +466,9 @@ private slots:
         QCOMPARE(control<QComboBox>(w, "comboBox_format")->currentText(), format);
         QCOMPARE(control<QComboBox>(w, "comboBox_format_film")->currentText(), film);
         QCOMPARE(control<QComboBox>(w, "comboBox_FPS")->currentText(), fps);
-        // The selections are the program's, not the user's picks.
-        QCOMPARE(w->preferences().text("headingFPS"), std::string("FPS 25"));
-        QCOMPARE(w->preferences().text("headingFormat"), std::string("VIDEO_FORMAT 1080"));
+        // What the lists show is what Save ALE writes.
+        QCOMPARE(QString::fromStdString(w->preferences().text("headingFPS")), fps);
+        QCOMPARE(QString::fromStdString(w->preferences().text("headingFormat")), storedFormat);
     }
 
     void headingWarningOncePerOpen_data() {

@@ -74,7 +74,7 @@ private slots:
 
         QCOMPARE(made.dialogs->saveRequests.size(), 1);
         QCOMPARE(request(made.dialogs->saveRequests[0]),
-                 (QStringList{"Save ALE as:", at("in/clips"), "Ale files (*.ale)"}));
+                 (QStringList{"Save ALE as:", at("in/clips.ale"), "Ale files (*.ale)"}));
         const QByteArray expected = "Heading\rFIELD_DELIM\tTABS\r" + formatLine +
                                     "\rAUDIO_FORMAT\t48khz\r\n" + fpsLine +
                                     "\r\rColumn\rName\tStart\tComment\r\rData\r"
@@ -87,7 +87,7 @@ private slots:
         QCOMPARE(w->windowTitle(), QStringLiteral("Clip01"));
         QCOMPARE(QString::fromStdString(w->preferences().text("lastinputloc")), at("out"));
         click(w, "pushButton_saveale");
-        QCOMPARE(made.dialogs->saveRequests[1].dir, at("out/Clip01"));
+        QCOMPARE(made.dialogs->saveRequests[1].dir, at("out/Clip01.ale"));
         click(w, "picksource");
         QCOMPARE(made.dialogs->openRequests.last().dir, at("out"));
     }
@@ -142,7 +142,7 @@ private slots:
 
         QCOMPARE(made.dialogs->saveRequests.size(), 1);
         QCOMPARE(request(made.dialogs->saveRequests[0]),
-                 (QStringList{"Save CSV as:", at("elsewhere/clips"), "CSV files (*.csv)"}));
+                 (QStringList{"Save CSV as:", at("elsewhere/clips.csv"), "CSV files (*.csv)"}));
         QCOMPARE(readFile(at("out/table.csv")), QByteArray("Name,Name,Comment\r\n"
                                                            "A001,01:00:00:00,\"two\nlines\"\r\n"
                                                            "caf\xC3\xA9,01:00:01:00,\"wide, "
@@ -293,9 +293,9 @@ private slots:
         click(w, "pushButton_savesearchtxt");
 
         QCOMPARE(made.dialogs->saveRequests.size(), 1);
-        // No search text saved yet: the base name alone.
+        // No search text saved yet: the base name alone, as a text file.
         QCOMPARE(request(made.dialogs->saveRequests[0]),
-                 (QStringList{"Save search TXT as:", "clips", "TXT files (*.txt)"}));
+                 (QStringList{"Save search TXT as:", "clips.txt", "TXT files (*.txt)"}));
         QCOMPARE(readFile(at("search/clips.txt")), QByteArray("*A001*|*\xF9\xEC\xE5\xED?*"));
         QCOMPARE(QString::fromStdString(w->preferences().text("lastloc")), at("search"));
         QCOMPARE(QGuiApplication::clipboard()->text(),
@@ -306,7 +306,7 @@ private slots:
 
         // The next dialog starts where this one saved.
         click(w, "pushButton_savesearchtxt");
-        QCOMPARE(made.dialogs->saveRequests[1].dir, at("search/clips"));
+        QCOMPARE(made.dialogs->saveRequests[1].dir, at("search/clips.txt"));
     }
 
     void searchTextWithoutItsColumn() {

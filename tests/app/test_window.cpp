@@ -194,7 +194,12 @@ private slots:
         } else {
             QCOMPARE(made.dialogs->messages.size(), 1);
             QCOMPARE(made.dialogs->messages[0].title, QStringLiteral("Warning"));
-            QCOMPARE(made.dialogs->messages[0].text, QStringLiteral("could not open ") + manual);
+            // The text names the file and says what to install.
+            const QString text = made.dialogs->messages[0].text;
+            QVERIFY2(
+                text.startsWith(QStringLiteral("could not open ") + manual + QLatin1Char('\n')),
+                qPrintable(text));
+            QVERIFY2(text.contains(QLatin1String("PDF")), qPrintable(text));
         }
     }
 

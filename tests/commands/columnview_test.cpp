@@ -55,11 +55,14 @@ TEST_P(DefaultWidthTest, NineFixedWidthsThenAnEqualShareOfTheRest) {
 INSTANTIATE_TEST_SUITE_P(Sizes, DefaultWidthTest,
                          ::testing::Values(WidthCase{"twentyIn1535", 20, 1535, fixedThen(11, 72)},
                                            WidthCase{"twelveIn1000", 12, 1000, fixedThen(3, 88)},
-                                           WidthCase{"tenExactlyFilled", 10, 735, fixedThen(1, 1)},
+                                           // Never narrower than 60 pixels: wide logs scroll.
+                                           WidthCase{"tenExactlyFilled", 10, 735, fixedThen(1, 60)},
+                                           WidthCase{"sixtyIn1535", 60, 1535, fixedThen(51, 60)},
+                                           WidthCase{"twentyTwoIn1535", 22, 1535,
+                                                     fixedThen(13, 61)},
                                            WidthCase{"nine", 9, 1535, fixedThen(0, 0)},
                                            WidthCase{"five", 5, 1535, fixedThen(0, 0)},
-                                           // Too narrow: the share is cut toward zero, not down.
-                                           WidthCase{"twentyIn700", 20, 700, fixedThen(11, -3)}),
+                                           WidthCase{"twentyIn700", 20, 700, fixedThen(11, 60)}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DefaultViewTest, ShowsEveryNameOnceInDocumentOrder) {

@@ -502,9 +502,12 @@ concept AddsTo = requires(const Timecode& tc, T operand) {
 static_assert(AddsTo<Timecode> && AddsTo<int> && AddsTo<std::int64_t>);
 static_assert(!AddsTo<double> && !AddsTo<float> && !AddsTo<std::string>);
 
-TEST(Arithmetic, ResultKeepsTheSampleRate) {
+TEST(Arithmetic, ResultIsAFreshValueAtTheLeftRate) {
+    // Built from the left operand's rate alone: the sample rate given to an
+    // operand does not carry over.
     const Timecode tc("25", {.frames = 25, .samrate = 96000});
-    EXPECT_EQ((tc + 0).samrate(), 96000);
+    EXPECT_EQ((tc + 0).samrate(), 48000);
+    EXPECT_EQ((tc + 0).sam(), 48001);
     EXPECT_EQ((tc - tc).sam(), 1);
 }
 
