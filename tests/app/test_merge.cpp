@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QUrl>
 
 #include <functional>
@@ -216,6 +217,22 @@ private slots:
         QCOMPARE(buttons->orientation(), Qt::Horizontal);
         QCOMPARE(buttons->standardButtons(), QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
         QCOMPARE(dialog.findChildren<QComboBox*>().size(), 7);
+    }
+
+    void theProgramRunsTheDialogModally() {
+        // Outside the tests the dialog runs its own loop until OK or Cancel.
+        Prefs prefs = storedPreferences();
+        int merges = 0;
+        Merge_file_gui dialog(prefs, {"Name"}, {"Name"}, [&] { ++merges; });
+        bool wasModal = false;
+        QTimer::singleShot(0, &dialog, [&] {
+            wasModal = dialog.isModal() && dialog.isVisible();
+            clickOk(dialog);
+        });
+        DialogProvider().runMergeDialog(dialog);
+        QVERIFY(wasModal);
+        QCOMPARE(merges, 1);
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
     }
 
     void opensOnTheStoredTab_data() {
