@@ -1,5 +1,7 @@
 #include "app/dialogprovider.h"
 
+#include "merge/merge_file_gui.h"
+
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
@@ -47,6 +49,10 @@ bool DialogProvider::openExternally(const QString& path) {
     if (!file.isFile())
         return false;
     return QDesktopServices::openUrl(QUrl::fromLocalFile(QDir::cleanPath(file.absoluteFilePath())));
+}
+
+void DialogProvider::runMergeDialog(Merge_file_gui& dialog) {
+    dialog.exec();
 }
 
 } // namespace rowmend

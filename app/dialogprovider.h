@@ -8,6 +8,8 @@ class QWidget;
 
 namespace rowmend {
 
+class Merge_file_gui;
+
 // Everything of the window that waits for the user or hands work to the
 // desktop goes through here: file dialogs, message boxes, opening a file with
 // its default application. The default shows the real Qt dialogs; tests put a
@@ -31,6 +33,8 @@ public:
     // Asks the desktop to open the file with its default application; false
     // when the file is missing or the desktop refuses.
     virtual bool openExternally(const QString& path);
+    // Runs the merge options dialog modally; returns when OK or Cancel closed it.
+    virtual void runMergeDialog(Merge_file_gui& dialog);
 };
 
 } // namespace rowmend

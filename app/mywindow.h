@@ -83,6 +83,13 @@ public:
     void picksource(const QString& path = QString(), OpenMode mode = OpenMode::Open);
     void getfiles(const QStringList& paths, const QStringList& extensions);
 
+    // Combining logs: the second document below the current one, or merged
+    // into it as the merge preferences say; the merge options dialog, whose
+    // OK runs mergeFiles.
+    void appendfile();
+    void mergeFiles();
+    void showMergeOptions();
+
     // Display and column views.
     void displayAle();
     void setIface();

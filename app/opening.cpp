@@ -37,8 +37,10 @@ void Mywindow::picksource(const QString& path, OpenMode mode) {
 
     mode = doc.adopt(std::move(fresh), mode, filePath);
     setWindowTitle(qs(doc.basename()));
-    if (mode != OpenMode::Open)
-        return; // Merge and append take the second document from here.
+    if (mode == OpenMode::Merge)
+        return showMergeOptions();
+    if (mode == OpenMode::Append)
+        return appendfile();
 
     // The preset is loaded without its own redisplay; the one display below
     // shows the document, so the heading check speaks once per open.

@@ -37,8 +37,20 @@ const char* const kApplyUsage =
     "                                               47.952 48 50 59.94d 59.94 60 or\n"
     "                                               from-ale; digits default 7; AMOUNT is\n"
     "                                               not read by to-frames)\n"
+    "        --append FILE                          (FILE's rows below, columns by name)\n"
+    "        --merge-text FILE CURRENT_COLUMN NEW_COLUMN COLUMN... --\n"
+    "                                              (rows whose CURRENT_COLUMN text equals\n"
+    "                                               FILE's NEW_COLUMN text get the COLUMNs\n"
+    "                                               of FILE's first such row)\n"
+    "        --merge-tc FILE CURRENT_START CURRENT_END NEW_START NEW_END|None COLUMN... --\n"
+    "                                              (rows whose range meets a range of FILE,\n"
+    "                                               or its NEW_START alone with None, get\n"
+    "                                               the COLUMNs of FILE's last such row)\n"
+    "      FILE is read as IN is, with the same --encoding. COLUMN...: the columns of\n"
+    "      FILE to copy, none or more; those the log lacks are added at its end.\n"
     "      An operation's arguments are taken as they stand, even when they start\n"
-    "      with \"--\"; the pairs of --concat end at the next option.";
+    "      with \"--\"; the pairs of --concat end at the next option, the COLUMN\n"
+    "      list of a merge at \"--\" (which may be left out at the end).";
 
 namespace {
 
@@ -162,6 +174,36 @@ TimecodeOp readTimecode(Cursor& args, const std::string& option) {
     return op;
 }
 
+// The columns to copy of a merge: every argument up to "--" or the end.
+std::vector<std::string> readColumnList(Cursor& args) {
+    std::vector<std::string> names;
+    while (!args.done()) {
+        std::string arg = args.take("", "");
+        if (arg == "--")
+            break;
+        names.push_back(std::move(arg));
+    }
+    return names;
+}
+
+MergeOp readMerge(Cursor& args, const std::string& option, bool onTimecode) {
+    MergeOp op;
+    op.file = args.take(option, "FILE");
+    MergeOptions& m = op.options;
+    m.mergetype = onTimecode ? 1 : 0;
+    if (onTimecode) {
+        m.currentstart = args.take(option, "CURRENT_START");
+        m.currentend = args.take(option, "CURRENT_END");
+        m.targetstart = args.take(option, "NEW_START");
+        m.targetend = args.take(option, "NEW_END or None");
+    } else {
+        m.currentmergecolumn = args.take(option, "CURRENT_COLUMN");
+        m.targetmergecolumn = args.take(option, "NEW_COLUMN");
+    }
+    m.columnstocopy = readColumnList(args);
+    return op;
+}
+
 using Reader = std::function<Operation(Cursor&, const std::string&)>;
 
 // Every operation by its option.
@@ -232,6 +274,12 @@ const std::map<std::string, Reader>& operationReaders() {
         {"--concat", [](Cursor& a, const std::string& o) -> Operation { return readConcat(a, o); }},
         {"--timecode",
          [](Cursor& a, const std::string& o) -> Operation { return readTimecode(a, o); }},
+        {"--append",
+         [](Cursor& a, const std::string& o) -> Operation { return AppendOp{a.take(o, "FILE")}; }},
+        {"--merge-text",
+         [](Cursor& a, const std::string& o) -> Operation { return readMerge(a, o, false); }},
+        {"--merge-tc",
+         [](Cursor& a, const std::string& o) -> Operation { return readMerge(a, o, true); }},
     };
     return readers;
 }

@@ -3,6 +3,7 @@
 #include "cli/logio.h"
 #include "commands/concat.h"
 #include "commands/tccolumn.h"
+#include "merge/merge.h"
 
 #include <string>
 #include <variant>
@@ -53,10 +54,18 @@ struct ConcatOp {
 struct TimecodeOp {
     TimecodeRequest request;
 };
+// The second log of these is read when the operation runs, as IN was.
+struct AppendOp {
+    std::string file;
+};
+struct MergeOp {
+    std::string file;
+    MergeOptions options; // mergetype: 0 on text, 1 on timecode
+};
 
 using Operation =
     std::variant<SetTextOp, CaseOp, ReplaceOp, RemovePathOp, CharsOp, TracksOp, SortOp, AddColumnOp,
-                 DeleteColumnOp, RenameColumnOp, ConcatOp, TimecodeOp>;
+                 DeleteColumnOp, RenameColumnOp, ConcatOp, TimecodeOp, AppendOp, MergeOp>;
 
 struct ApplyPlan {
     bool help = false; // --help: print the usage, do nothing else

@@ -1,5 +1,5 @@
-// The subcommand "apply": the window's column commands in batch, on every row
-// of a log, for dailies pipelines.
+// The subcommand "apply": the window's column commands, appends and merges in
+// batch, on every row of a log, for dailies pipelines.
 
 #include "cli/applyplan.h"
 #include "cli/logio.h"
@@ -7,15 +7,29 @@
 #include "commands/selection.h"
 #include "commands/tableedit.h"
 #include "commands/transforms.h"
+#include "merge/merge.h"
 
 #include <cstdio>
+#include <optional>
 #include <type_traits>
 
 namespace rowmend::cli {
 namespace {
 
-// Runs one operation on every row.
-CommandResult run(Ale& ale, const Operation& operation) {
+// An append or a merge with the log in `file`, read as IN was.
+template <typename Combine>
+CommandResult combineWith(Ale& ale, const std::string& file, const std::string& encoding,
+                          Combine combine) {
+    std::string why;
+    const std::optional<Ale> add = readLog(file, encoding, why);
+    if (!add)
+        return CommandResult::refused(why);
+    const MergeResult result = combine(ale, *add);
+    return result.ok ? CommandResult{} : CommandResult::refused(result.message);
+}
+
+// Runs one operation on every row; a second log is read with `encoding`.
+CommandResult run(Ale& ale, const Operation& operation, const std::string& encoding) {
     const std::vector<std::size_t> rows = allRows(ale.rowCount());
     return std::visit(
         [&](const auto& op) -> CommandResult {
@@ -45,9 +59,15 @@ CommandResult run(Ale& ale, const Operation& operation) {
                 return renameColumn(ale, op.name, op.newName);
             } else if constexpr (std::is_same_v<Op, ConcatOp>) {
                 return concatenate(ale, op.request, rows);
-            } else {
-                static_assert(std::is_same_v<Op, TimecodeOp>);
+            } else if constexpr (std::is_same_v<Op, TimecodeOp>) {
                 return convertTimecodes(ale, op.request, rows);
+            } else if constexpr (std::is_same_v<Op, AppendOp>) {
+                return combineWith(ale, op.file, encoding, appendfile);
+            } else {
+                static_assert(std::is_same_v<Op, MergeOp>);
+                return combineWith(ale, op.file, encoding, [&](Ale& cur, const Ale& add) {
+                    return mergeFiles(cur, add, op.options);
+                });
             }
         },
         operation);
@@ -71,7 +91,7 @@ int applyCommand(const std::vector<std::string>& args) {
     // Everything runs on the document in memory; OUT is written once, at the
     // end, so a failing operation leaves it as it was.
     for (std::size_t i = 0; i < plan.operations.size(); ++i) {
-        const CommandResult result = run(*ale, plan.operations[i]);
+        const CommandResult result = run(*ale, plan.operations[i], plan.encoding);
         if (!result.ok) {
             error(plan.labels[i] + ": " + result.message);
             return kFailed;

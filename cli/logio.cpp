@@ -25,12 +25,20 @@ void reportReplaced(std::size_t replaced) {
 }
 
 std::optional<Ale> loadLog(const std::string& file, const std::string& encoding) {
+    std::string why;
+    std::optional<Ale> ale = readLog(file, encoding, why);
+    if (!ale)
+        error(why);
+    return ale;
+}
+
+std::optional<Ale> readLog(const std::string& file, const std::string& encoding, std::string& why) {
     Ale ale;
     // Standard output may carry the document; the readers' diagnostic lines
     // go with the messages to standard error.
     const LoadResult r = readLogFile(ale, file, encoding, std::cerr);
     if (!r.goesOn) {
-        error(r.message.empty() ? "could not load " + file : r.message);
+        why = r.message.empty() ? "could not load " + file : r.message;
         return std::nullopt;
     }
     if (!r.message.empty())

@@ -22,6 +22,9 @@ void reportReplaced(std::size_t replaced);
 // Reads a log as the window's open button does; a load that ends is reported
 // on standard error and gives nothing.
 std::optional<Ale> loadLog(const std::string& file, const std::string& encoding);
+// The same, except that a load that ends gives nothing with `why` set, for the
+// caller to report.
+std::optional<Ale> readLog(const std::string& file, const std::string& encoding, std::string& why);
 
 // What an output file is, by its extension (".ale" or ".csv", any case).
 enum class OutputKind { Ale, Csv };

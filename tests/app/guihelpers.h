@@ -4,14 +4,19 @@
 // picks, writing log files and reading back what the table shows.
 
 #include <QAbstractItemModel>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QMimeData>
 #include <QPushButton>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 #include <QWidget>
 
 #include <memory>
@@ -116,6 +121,21 @@ inline QStringList shownColumn(const QAbstractItemModel* model, int column) {
 // The undo snapshot files now in the temporary folder.
 inline QStringList snapshotFiles() {
     return QDir(QDir::tempPath()).entryList({QStringLiteral("*.und")}, QDir::Files);
+}
+
+// A drag that enters the window and is dropped there: the application hands a
+// drop only to the widget that accepted the drag's entry.
+inline void sendDrop(QWidget* window, const QMimeData& data) {
+    QDragEnterEvent enter(QPoint(400, 500), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &enter);
+    QDropEvent drop(QPointF(400, 500), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &drop);
+}
+
+inline void sendDrop(QWidget* window, const QList<QUrl>& urls) {
+    QMimeData data;
+    data.setUrls(urls);
+    sendDrop(window, data);
 }
 
 // A file dialog request as caption, start path and filter, to compare at once.

@@ -55,6 +55,7 @@ int runViewsTests(int argc, char** argv);
 int runUndoTests(int argc, char** argv);
 int runSavingTests(int argc, char** argv);
 int runModelTests(int argc, char** argv);
+int runMergeTests(int argc, char** argv);
 
 } // namespace rowmend::test
 
@@ -90,5 +91,6 @@ int main(int argc, char** argv) {
     failed += rowmend::test::runUndoTests(argc, argv);
     failed += rowmend::test::runSavingTests(argc, argv);
     failed += rowmend::test::runModelTests(argc, argv);
+    failed += rowmend::test::runMergeTests(argc, argv);
     return failed == 0 ? 0 : 1;
 }

@@ -5,11 +5,15 @@
 #include <QStringList>
 
 #include "app/dialogprovider.h"
+#include "merge/merge_file_gui.h"
+
+#include <functional>
 
 namespace rowmend::test {
 
 // Stands in for the window's dialogs: answers file dialogs from a script,
-// records every message and every request to open a file, and never blocks.
+// plays the user's part in the merge options dialog, records every message
+// and every request to open a file, and never blocks.
 class ScriptedDialogs : public DialogProvider {
 public:
     struct Request {
@@ -30,6 +34,11 @@ public:
     QStringList menuAnswers;
     // Whether the desktop manages to open a file.
     bool openerWorks = true;
+    // What the user does in the merge options dialog, which is shown but runs
+    // no event loop: choose, click, then OK or Cancel. Without a script, or
+    // when the script leaves the dialog open, the user cancels.
+    std::function<void(Merge_file_gui&)> mergeScript;
+    int mergeDialogs = 0;
 
     QList<Request> openRequests;
     QList<Request> saveRequests;
@@ -57,6 +66,14 @@ public:
     bool openExternally(const QString& path) override {
         opened.append(path);
         return openerWorks;
+    }
+    void runMergeDialog(Merge_file_gui& dialog) override {
+        ++mergeDialogs;
+        dialog.show();
+        if (mergeScript)
+            mergeScript(dialog);
+        if (dialog.isVisible())
+            dialog.reject();
     }
 };
 

@@ -35,21 +35,6 @@ QByteArray oneClipFile(const QString& path) {
     return oneClipTxt;
 }
 
-// A drag that enters the window and is dropped there: the application hands a
-// drop only to the widget that accepted the drag's entry.
-void sendDrop(Mywindow* window, const QMimeData& data) {
-    QDragEnterEvent enter(QPoint(400, 500), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(window, &enter);
-    QDropEvent drop(QPointF(400, 500), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(window, &drop);
-}
-
-void sendDrop(Mywindow* window, const QList<QUrl>& urls) {
-    QMimeData data;
-    data.setUrls(urls);
-    sendDrop(window, data);
-}
-
 } // namespace
 
 class OpeningTest : public FileTest {

@@ -128,7 +128,8 @@ check "nothing written when refused" "" "$(ls "$work" | grep -e '^u\.' -e '^v\.'
 help=$("$cli" apply --help); rc=$?
 check "help exit status" 0 "$rc"
 for op in --set-text --case --replace --remove-path --remove-path-and-extension --chars \
-    --tracks --sort --add-column --delete-column --rename-column --concat --timecode; do
+    --tracks --sort --add-column --delete-column --rename-column --concat --timecode --append \
+    --merge-text --merge-tc; do
     case $help in
     *"$op "*) ;;
     *) check "help lists $op" "$op" "" ;;

@@ -1,0 +1,64 @@
+// Combining logs: a second log appended below the current one, or merged into
+// it by text or by overlapping timecode, and the merge options dialog.
+#include "app/mywindow.h"
+#include "app/qtconvert.h"
+
+#include "merge/merge.h"
+#include "merge/merge_file_gui.h"
+#include "prefs/keys.h"
+
+namespace rowmend {
+
+namespace {
+
+// The merge as the dialog left it in the preferences.
+MergeOptions mergeOptions(const Prefs& prefs) {
+    MergeOptions options;
+    options.mergetype = prefs.integer(pref::mergetype);
+    options.columnstocopy = prefs.texts(pref::columnstocopy);
+    options.currentmergecolumn = prefs.text(pref::currentmergecolumn);
+    options.targetmergecolumn = prefs.text(pref::targetmergecolumn);
+    options.currentstart = prefs.text(pref::currentstart);
+    options.currentend = prefs.text(pref::currentend);
+    options.targetstart = prefs.text(pref::targetstart);
+    options.targetend = prefs.text(pref::targetend);
+    return options;
+}
+
+} // namespace
+
+void Mywindow::appendfile() {
+    if (!setUndo())
+        return;
+    const MergeResult result = rowmend::appendfile(*doc.curAle(), doc.newAle());
+    if (!result.ok) {
+        warnuser(qs(result.message));
+        return;
+    }
+    displayAle();
+}
+
+void Mywindow::mergeFiles() {
+    if (!setUndo())
+        return;
+    const MergeResult result =
+        rowmend::mergeFiles(*doc.curAle(), doc.newAle(), mergeOptions(prefs));
+    if (!result.ok) {
+        // A merge on text that stops at a missing match column keeps the
+        // empty columns it had added; they show at the next display, and
+        // Undo takes them away with the rest.
+        warnuser(qs(result.message));
+        return;
+    }
+    displayAle();
+}
+
+void Mywindow::showMergeOptions() {
+    if (!doc.curAle())
+        return;
+    Merge_file_gui dialog(
+        prefs, doc.curAle()->keys, doc.newAle().keys, [this] { mergeFiles(); }, this);
+    m_dialogs->runMergeDialog(dialog);
+}
+
+} // namespace rowmend
