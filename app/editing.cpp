@@ -76,15 +76,13 @@ void Mywindow::resetUndo() {
 // ---- editing the table ----------------------------------------------------
 
 bool Mywindow::tablechanged(int row, int column, const QString& text) {
-    Ale* ale = doc.curAle();
     // The program's own filling of the table is no edit.
-    if (doc.lock() || !ale || row < 0 || column < 0 ||
-        static_cast<std::size_t>(column) >= ale->columnCount() ||
-        static_cast<std::size_t>(row) >= ale->rowCount())
+    if (doc.lock() || !doc.curAle() || row < 0 || column < 0 || !setUndo())
         return false;
-    if (!setUndo())
+    if (!editCell(*doc.curAle(), static_cast<std::size_t>(row), static_cast<std::size_t>(column),
+                  str(text))
+             .ok)
         return false;
-    ale->setCell(static_cast<std::size_t>(column), static_cast<std::size_t>(row), str(text));
     // One cell changed: the table repaints it where it is, keeping the
     // user's place, and the preview follows the first row.
     makepreviewcolumn();

@@ -17,7 +17,7 @@ void Mywindow::picksource(const QString& path, OpenMode mode) {
     QString file = path;
     if (file.isEmpty()) {
         file = dialogs().openFileName(this, QStringLiteral("Pick input:"),
-                                      qs(prefs.text(pref::lastinputloc)),
+                                      fromPath(prefs.text(pref::lastinputloc)),
                                       QStringLiteral("files (*.xlsx *.ale *.txt *.csv)"));
         if (file.isEmpty())
             return;

@@ -25,7 +25,7 @@ QString Mywindow::askSaveName(const QString& caption, const char* folderKey, con
     // written are this format's.
     const QString offered = qs(doc.basename()) + QLatin1Char('.') + extension;
     const std::string folder = prefs.text(folderKey);
-    const QString start = folder.empty() ? offered : QDir(qs(folder)).filePath(offered);
+    const QString start = folder.empty() ? offered : QDir(fromPath(folder)).filePath(offered);
     QString chosen = dialogs().saveFileName(this, caption, start, filter, extension);
     // A name typed without an extension gets the format's; one typed with
     // an extension is the user's choice and stays.

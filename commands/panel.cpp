@@ -1,5 +1,6 @@
 #include "commands/panel.h"
 
+#include "commands/concat.h"
 #include "prefs/keys.h"
 
 #include <algorithm>
@@ -98,19 +99,11 @@ std::optional<std::string> previewSentence(const Ale& ale,
     auto entry = [](const std::vector<std::string>& list, std::size_t i) -> std::string {
         return i < list.size() ? list[i] : std::string();
     };
-    if (ale.rowCount() == 0)
+    // The first half is what the concatenation would write into row 0.
+    const auto joined = concatText(ale, ConcatRequest::fromPanel(headerlist, seperatorlist), 0);
+    if (!joined)
         return std::nullopt;
-    std::string out = entry(headerlist, 9) + " will be: ";
-    for (std::size_t k = 0; k < 6; ++k) {
-        const std::string source = entry(headerlist, k);
-        if (source != "none") {
-            const auto* column = ale.column(source);
-            if (!column || column->empty())
-                return std::nullopt;
-            out += (*column)[0];
-        }
-        out += entry(seperatorlist, k);
-    }
+    std::string out = entry(headerlist, 9) + " will be: " + *joined;
     out += "\t ";
     out += entry(headerlist, 6) + " will be: " + entry(seperatorlist, 6);
     return out;

@@ -72,6 +72,15 @@ CommandResult renameColumn(Ale& ale, std::string_view name, std::string newName)
     return {};
 }
 
+CommandResult editCell(Ale& ale, std::size_t row, std::size_t column, std::string_view text) {
+    if (column >= ale.columnCount() || row >= ale.rowCount())
+        return CommandResult::refused("There is no such cell.", true);
+    ale.setCell(column, row, text);
+    CommandResult result;
+    result.changed = 1;
+    return result;
+}
+
 std::string alreadyInAleMessage(std::string_view name) {
     std::string text(name);
     text += " is already in the ale! ";

@@ -42,6 +42,9 @@ CommandResult deleteColumn(Ale& ale, std::string_view name);
 // or the name of another column. A name no column has is refused quietly.
 CommandResult renameColumn(Ale& ale, std::string_view name, std::string newName);
 
+// A cell edited by hand. Refused quietly outside the table.
+CommandResult editCell(Ale& ale, std::size_t row, std::size_t column, std::string_view text);
+
 inline constexpr std::string_view kTypeColumnNameMessage = "Type a new column name";
 inline constexpr std::string_view kNothingLoadedForAddMessage =
     "Could not add a column, did you load an ALE?";

@@ -126,6 +126,18 @@ TEST(RenameColumn, TakesTheNameAsTyped) {
     EXPECT_EQ(ale.keys, (Texts{"", "B", "B"}));
 }
 
+TEST(EditCell, WritesOneCellInsideTheTableOnly) {
+    Ale ale = makeAle({"A", "B"}, {{"1", "2"}, {"3", "4"}});
+    EXPECT_TRUE(editCell(ale, 1, 0, "caf\xc3\xa9").ok);
+    EXPECT_EQ(rowsOf(ale), (std::vector<Texts>{{"1", "2"}, {"caf\xc3\xa9", "4"}}));
+    for (const auto& [row, column] : {std::pair{2, 0}, std::pair{0, 2}}) {
+        const CommandResult r = editCell(ale, row, column, "x");
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(r.quiet);
+    }
+    EXPECT_EQ(rowsOf(ale), (std::vector<Texts>{{"1", "2"}, {"caf\xc3\xa9", "4"}}));
+}
+
 struct AddCase {
     const char* name;
     Texts keys;
