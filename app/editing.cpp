@@ -82,9 +82,18 @@ bool Mywindow::tablechanged(int row, int column, const QString& text) {
         static_cast<std::size_t>(column) >= ale->columnCount() ||
         static_cast<std::size_t>(row) >= ale->rowCount())
         return false;
+    const auto c = static_cast<std::size_t>(column);
+    const auto r = static_cast<std::size_t>(row);
+    // "ERROR" below the end of a short column is no cell of the document.
+    if (r >= ale->cells(c).size())
+        return false;
+    const std::string typed = str(text);
+    // An editor closed without a change is no edit, and no undo step.
+    if (ale->cell(c, r) == typed)
+        return true;
     if (!setUndo())
         return false;
-    ale->setCell(static_cast<std::size_t>(column), static_cast<std::size_t>(row), str(text));
+    ale->setCell(c, r, typed);
     // One cell changed: the table repaints it where it is, keeping the
     // user's place, and the preview follows the first row.
     makepreviewcolumn();
