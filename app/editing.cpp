@@ -77,11 +77,23 @@ void Mywindow::resetUndo() {
 
 bool Mywindow::tablechanged(int row, int column, const QString& text) {
     // The program's own filling of the table is no edit.
-    if (doc.lock() || !doc.curAle() || row < 0 || column < 0 || !setUndo())
+    Ale* ale = doc.curAle();
+    if (doc.lock() || !ale || row < 0 || column < 0)
         return false;
-    if (!editCell(*doc.curAle(), static_cast<std::size_t>(row), static_cast<std::size_t>(column),
-                  str(text))
-             .ok)
+    const auto r = static_cast<std::size_t>(row);
+    const auto c = static_cast<std::size_t>(column);
+    const std::string typed = str(text);
+    // "ERROR" below the end of a short column is no cell of the document, and
+    // an editor closed without a change is no edit and no undo step.
+    switch (cellEdit(*ale, r, c, typed)) {
+    case CellEdit::NoCell:
+        return false;
+    case CellEdit::Unchanged:
+        return true;
+    case CellEdit::Changes:
+        break;
+    }
+    if (!setUndo() || !editCell(*ale, r, c, typed).ok)
         return false;
     // One cell changed: the table repaints it where it is, keeping the
     // user's place, and the preview follows the first row.

@@ -72,8 +72,14 @@ CommandResult renameColumn(Ale& ale, std::string_view name, std::string newName)
     return {};
 }
 
+CellEdit cellEdit(const Ale& ale, std::size_t row, std::size_t column, std::string_view text) {
+    if (column >= ale.columnCount() || row >= ale.cells(column).size())
+        return CellEdit::NoCell;
+    return ale.cell(column, row) == text ? CellEdit::Unchanged : CellEdit::Changes;
+}
+
 CommandResult editCell(Ale& ale, std::size_t row, std::size_t column, std::string_view text) {
-    if (column >= ale.columnCount() || row >= ale.rowCount())
+    if (cellEdit(ale, row, column, text) == CellEdit::NoCell)
         return CommandResult::refused("There is no such cell.", true);
     ale.setCell(column, row, text);
     CommandResult result;

@@ -42,7 +42,13 @@ CommandResult deleteColumn(Ale& ale, std::string_view name);
 // or the name of another column. A name no column has is refused quietly.
 CommandResult renameColumn(Ale& ale, std::string_view name, std::string newName);
 
-// A cell edited by hand. Refused quietly outside the table.
+// What an edit by hand would do: no cell there (outside the table, or past
+// the end of its own column should a damaged document have a short one),
+// nothing (the text stands there already), or a change.
+enum class CellEdit { NoCell, Unchanged, Changes };
+CellEdit cellEdit(const Ale& ale, std::size_t row, std::size_t column, std::string_view text);
+
+// A cell edited by hand. Refused quietly where there is no cell.
 CommandResult editCell(Ale& ale, std::size_t row, std::size_t column, std::string_view text);
 
 inline constexpr std::string_view kTypeColumnNameMessage = "Type a new column name";

@@ -11,9 +11,12 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
 #include <QStringList>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -153,6 +156,56 @@ inline QStringList messageTexts(const ScriptedDialogs* dialogs) {
     for (const auto& message : dialogs->messages)
         list.append(message.text);
     return list;
+}
+
+// The window on screen and active: clicks land where the cells are drawn,
+// the focus follows them, and the menus' shortcuts answer their keys.
+inline bool showActive(QWidget* window) {
+    window->show();
+    QApplication::setActiveWindow(window);
+    window->activateWindow();
+    return QTest::qWaitForWindowActive(window);
+}
+
+inline QPoint cellCenter(const QTableView* table, int row, int column) {
+    return table->visualRect(table->model()->index(row, column)).center();
+}
+
+// A click on a cell; with Ctrl it adds the cell to the selection.
+inline void clickCell(QTableView* table, int row, int column,
+                      Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, modifiers, cellCenter(table, row, column));
+}
+
+// A click on a row's heading, which selects the row's shown cells.
+inline void clickRowHeading(QTableView* table, int row,
+                            Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QHeaderView* rows = table->verticalHeader();
+    const QPoint at(rows->width() / 2,
+                    rows->sectionViewportPosition(row) + rows->sectionSize(row) / 2);
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, modifiers, at);
+}
+
+// Selects cells the way the user does, one Ctrl-click each, in the order
+// given: "row,column" is a cell, "row" alone a click on the row's heading.
+// An empty list leaves nothing selected.
+inline void selectCells(QTableView* table, const QStringList& cells) {
+    table->clearSelection();
+    for (const QString& cell : cells) {
+        const int row = cell.section(QLatin1Char(','), 0, 0).toInt();
+        if (cell.contains(QLatin1Char(',')))
+            clickCell(table, row, cell.section(QLatin1Char(','), 1, 1).toInt(),
+                      Qt::ControlModifier);
+        else
+            clickRowHeading(table, row, Qt::ControlModifier);
+    }
+}
+
+// Replaces a field's text by typing, key by key, as the user does.
+inline void typeInto(QLineEdit* field, const QString& text) {
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClicks(field, text);
 }
 
 // A test class whose every test starts like a first run, with a folder of its

@@ -56,6 +56,8 @@ int runUndoTests(int argc, char** argv);
 int runSavingTests(int argc, char** argv);
 int runModelTests(int argc, char** argv);
 int runMergeTests(int argc, char** argv);
+int runEditingTests(int argc, char** argv);
+int runColumnsTests(int argc, char** argv);
 
 } // namespace rowmend::test
 
@@ -92,5 +94,7 @@ int main(int argc, char** argv) {
     failed += rowmend::test::runSavingTests(argc, argv);
     failed += rowmend::test::runModelTests(argc, argv);
     failed += rowmend::test::runMergeTests(argc, argv);
+    failed += rowmend::test::runEditingTests(argc, argv);
+    failed += rowmend::test::runColumnsTests(argc, argv);
     return failed == 0 ? 0 : 1;
 }

@@ -1,12 +1,17 @@
 // Saving from the window: the ALE with the heading picked in the output
 // lists and the chosen encoding, the CSV, and the search text to a file and
-// the clipboard, with the fields and the check box that set it up.
+// the clipboard, with the fields and the check box that set it up; the names
+// the dialogs offer and the extension a bare name gets; the heading lists as
+// what Save ALE writes; and the same bytes from the window as from
+// rowmend-cli convert.
 
 #include <QCheckBox>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QTableView>
 
 #include "app/alemodel.h"
@@ -23,6 +28,12 @@ const QByteArray clipsCsv = "Name,Start,Comment\r\n"
 
 void click(Mywindow* window, const char* button) {
     QTest::mouseClick(control<QPushButton>(window, button), Qt::LeftButton);
+}
+
+// The ALE heading the writer puts before the names, with these two entries.
+QByteArray aleHeading(const QByteArray& formatLine, const QByteArray& fpsLine) {
+    return "Heading\rFIELD_DELIM\tTABS\r" + formatLine + "\rAUDIO_FORMAT\t48khz\r\n" + fpsLine +
+           "\r\rColumn\r";
 }
 
 } // namespace
@@ -227,6 +238,206 @@ private slots:
         QVERIFY(!QFile::exists(at("missing/folder/file")));
         QCOMPARE(w->windowTitle(), QStringLiteral("clips"));
         QCOMPARE(QString::fromStdString(w->documentBasename()), QStringLiteral("clips"));
+    }
+
+    void savedNames_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("typed"); // in the save dialog
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QString>("suffix"); // the dialog's own default
+
+        QTest::newRow("ALE, a bare name") << "pushButton_saveale"
+                                          << "out/take1"
+                                          << "out/take1.ale"
+                                          << "ale";
+        QTest::newRow("ALE, its extension typed") << "pushButton_saveale"
+                                                  << "out/take1.ale"
+                                                  << "out/take1.ale"
+                                                  << "ale";
+        QTest::newRow("ALE, another extension typed is kept") << "pushButton_saveale"
+                                                              << "out/take1.log"
+                                                              << "out/take1.log"
+                                                              << "ale";
+        QTest::newRow("ALE, a name of dots only before its text") << "pushButton_saveale"
+                                                                  << "out/.take"
+                                                                  << "out/.take.ale"
+                                                                  << "ale";
+        QTest::newRow("CSV, a bare name") << "pushButton_savecsv"
+                                          << "out/take1"
+                                          << "out/take1.csv"
+                                          << "csv";
+        QTest::newRow("CSV, upper-case extension kept") << "pushButton_savecsv"
+                                                        << "out/TAKE1.CSV"
+                                                        << "out/TAKE1.CSV"
+                                                        << "csv";
+        QTest::newRow("search text, a bare name") << "pushButton_savesearchtxt"
+                                                  << "search/names"
+                                                  << "search/names.txt"
+                                                  << "txt";
+    }
+    void savedNames() {
+        QFETCH(QString, button);
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+        QFETCH(QString, suffix);
+        TestWindow made = openClips();
+        Mywindow* w = made.window.get();
+        made.dialogs->saveAnswers.append(at(typed));
+        click(w, qPrintable(button));
+        QCOMPARE(made.dialogs->saveRequests.size(), 1);
+        QCOMPARE(made.dialogs->saveRequests[0].defaultSuffix, suffix);
+        QVERIFY(made.dialogs->saveRequests[0].dir.endsWith(QStringLiteral("clips.") + suffix));
+        QVERIFY2(QFile::exists(at(written)), qPrintable(written));
+        if (typed != written)
+            QVERIFY(!QFile::exists(at(typed)));
+        // The preview line says where the file went.
+        QCOMPARE(control<QLabel>(w, "info")->text(), QStringLiteral("Saved ") + at(written));
+        QCOMPARE(messageTexts(made.dialogs), QStringList());
+    }
+
+    void offeredNamesAfterAnAppend() {
+        TestWindow made = openClips();
+        Mywindow* w = made.window.get();
+        writeFile(at("in/more.csv"), "Name,Start\r\nA009,02:00:00:00\r\n");
+        openByDialog(made, at("in/more.csv"), "picksource_append");
+        QCOMPARE(w->currentDocument()->rowCount(), std::size_t(3));
+        // The base name ends in ".csv" now; each save offers its own extension.
+        for (const char* button : {"pushButton_saveale", "pushButton_savecsv"})
+            click(w, button);
+        QCOMPARE(made.dialogs->saveRequests.size(), 2);
+        QCOMPARE(saveRequest(made.dialogs->saveRequests[0]),
+                 (QStringList{"Save ALE as:", at("in/clips_ plus_more.csv.ale"),
+                              "Ale files (*.ale)", "ale"}));
+        QCOMPARE(saveRequest(made.dialogs->saveRequests[1]),
+                 (QStringList{"Save CSV as:", at("in/clips_ plus_more.csv.csv"),
+                              "CSV files (*.csv)", "csv"}));
+    }
+
+    void headingListsAreWhatIsWritten_data() {
+        QTest::addColumn<QString>("storedFormat"); // empty: a first start
+        QTest::addColumn<QString>("storedFps");
+        QTest::addColumn<QString>("shownList");   // the list showing the format at start-up
+        QTest::addColumn<QStringList>("heading"); // of the log opened; empty: a CSV
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("fps");
+
+        QTest::newRow("first start, a CSV")
+            << ""
+            << ""
+            << "comboBox_format" << QStringList{} << "VIDEO_FORMAT 1080"
+            << "FPS 25";
+        QTest::newRow("stored film format, a CSV")
+            << "FILM_FORMAT 35mm, 4 perf"
+            << "FPS 23.976"
+            << "comboBox_format_film" << QStringList{} << "FILM_FORMAT 35mm, 4 perf"
+            << "FPS 23.976";
+        QTest::newRow("a 23.976 log over stored NTSC")
+            << "VIDEO_FORMAT NTSC"
+            << "FPS 29.97"
+            << "comboBox_format" << QStringList{"VIDEO_FORMAT\t1080", "FPS\t23.976"}
+            << "VIDEO_FORMAT 1080"
+            << "FPS 23.976";
+        QTest::newRow("film line then video line: the later wins")
+            << "VIDEO_FORMAT NTSC"
+            << "FPS 29.97"
+            << "comboBox_format"
+            << QStringList{"FILM_FORMAT\t35mm, 3 perf", "VIDEO_FORMAT\tPAL", "FPS\t24"}
+            << "VIDEO_FORMAT PAL"
+            << "FPS 24";
+        QTest::newRow("lines no list holds change nothing")
+            << "VIDEO_FORMAT NTSC"
+            << "FPS 29.97"
+            << "comboBox_format" << QStringList{"VIDEO_FORMAT\t4K", "FPS\t23.98"}
+            << "VIDEO_FORMAT NTSC"
+            << "FPS 29.97";
+    }
+    void headingListsAreWhatIsWritten() {
+        QFETCH(QString, storedFormat);
+        QFETCH(QString, storedFps);
+        QFETCH(QString, shownList);
+        QFETCH(QStringList, heading);
+        QFETCH(QString, format);
+        QFETCH(QString, fps);
+        if (!storedFormat.isEmpty()) {
+            Prefs stored = storedPreferences();
+            stored.set("headingFormat", storedFormat.toStdString());
+            stored.set("headingFPS", storedFps.toStdString());
+            QVERIFY(stored.saveprefs());
+        }
+        TestWindow made = makeWindow();
+        Mywindow* w = made.window.get();
+        QCOMPARE(control<QComboBox>(w, qPrintable(shownList))->currentText(),
+                 storedFormat.isEmpty() ? QStringLiteral("VIDEO_FORMAT 1080") : storedFormat);
+        QCOMPARE(control<QComboBox>(w, "comboBox_FPS")->currentText(),
+                 storedFps.isEmpty() ? QStringLiteral("FPS 25") : storedFps);
+
+        const QString in = heading.isEmpty() ? at("in/log.csv") : at("in/log.ale");
+        writeFile(in, heading.isEmpty() ? QByteArray("Name,Start\r\nA001,01:00:00:00\r\n")
+                                        : aleBytes(QStringLiteral("Name\tStart"),
+                                                   {QStringLiteral("A001\t01:00:00:00")}, heading));
+        openByDialog(made, in);
+        const QString formatList =
+            format.startsWith(QLatin1String("FILM")) ? "comboBox_format_film" : "comboBox_format";
+        QCOMPARE(control<QComboBox>(w, qPrintable(formatList))->currentText(), format);
+        QCOMPARE(control<QComboBox>(w, "comboBox_FPS")->currentText(), fps);
+
+        QDir().mkpath(at("out"));
+        made.dialogs->saveAnswers.append(at("out/saved.ale"));
+        click(w, "pushButton_saveale");
+        const QByteArray saved = readFile(at("out/saved.ale"));
+        QByteArray formatLine = format.toUtf8().replace(' ', '\t');
+        QByteArray fpsLine = fps.toUtf8().replace(' ', '\t');
+        QVERIFY2(saved.startsWith(aleHeading(formatLine, fpsLine)), saved.constData());
+    }
+
+    void windowAndCommandLineWriteTheSameBytes_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("log");
+        QTest::addColumn<QString>("encoding"); // the ALE output encoding
+
+        QTest::newRow("a 23.976 log") << "day03.ale"
+                                      << aleBytes(QStringLiteral("Name\tStart\tEnd"),
+                                                  {QStringLiteral("A001\t10:00:00:00\t10:00:05:00"),
+                                                   QStringLiteral("A002\t\t")},
+                                                  {"VIDEO_FORMAT\t1080", "FPS\t23.976"})
+                                      << "cp1255";
+        QTest::newRow("a film line after a video line")
+            << "film.ale"
+            << aleBytes(QStringLiteral("Name\tTape"), {QStringLiteral("A001\tT1")},
+                        {"VIDEO_FORMAT\tNTSC", "FILM_FORMAT\t35mm, 4 perf", "FPS\t24"})
+            << "cp1255";
+        QTest::newRow("a CSV into UTF-8")
+            << "notes.csv" << QByteArray("Name,Note\r\nA001,caf\xC3\xA9 \xE2\x9C\x93\r\n")
+            << "utf-8";
+        QTest::newRow("a CSV into cp1255, a character written as ?")
+            << "notes.csv" << QByteArray("Name,Note\r\nA001,\xD7\xA9 \xE2\x9C\x93\r\n") << "cp1255";
+    }
+    void windowAndCommandLineWriteTheSameBytes() {
+#ifndef ROWMEND_CLI
+        QSKIP("rowmend-cli is not built");
+#else
+        QFETCH(QString, name);
+        QFETCH(QByteArray, log);
+        QFETCH(QString, encoding);
+        QVERIFY(writeFile(at(name), log));
+        QDir().mkpath(at("out"));
+        TestWindow made = makeWindow();
+        Mywindow* w = made.window.get();
+        openByDialog(made, at(name));
+        QVERIFY(pickText(control<QComboBox>(w, "comboBox_aleoutputencoding"), encoding));
+        made.dialogs->saveAnswers.append(at("out/window.ale"));
+        click(w, "pushButton_saveale");
+        QVERIFY(QFile::exists(at("out/window.ale")));
+
+        QProcess cli;
+        cli.start(QStringLiteral(ROWMEND_CLI),
+                  {QStringLiteral("convert"), at(name), at("out/cli.ale"),
+                   QStringLiteral("--output-encoding"), encoding});
+        QVERIFY(cli.waitForFinished(60000));
+        QCOMPARE(cli.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(cli.exitCode() == 0, cli.readAllStandardError().constData());
+        QCOMPARE(readFile(at("out/cli.ale")), readFile(at("out/window.ale")));
+#endif
     }
 
     void searchFieldsSetTheSearchList_data() {

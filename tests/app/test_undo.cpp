@@ -1,6 +1,7 @@
 // Undo and redo in the window: sequences of commands, undos and redos, the
 // snapshot files in the temporary folder and their end, undoing a change of
-// the columns, and snapshots that cannot be written or read back.
+// the columns, the column layout that every Undo and Redo keeps, and
+// snapshots that cannot be written or read back.
 
 #include <QAction>
 #include <QComboBox>
@@ -189,6 +190,80 @@ private slots:
         QCOMPARE(shownColumn(w->tableModel(), 2), (QStringList{"01:00:01:00", "01:00:02:00"}));
         QVERIFY(w->table()->isColumnHidden(1));
         QCOMPARE(w->windowTitle(), QStringLiteral("clips"));
+    }
+
+    void layoutSurvivesUndoAndRedo_data() {
+        QTest::addColumn<QString>("steps"); // e edit, u Undo, r Redo, b spoil the first snapshot
+        QTest::addColumn<QStringList>("shown"); // the first column after the steps
+        QTest::addColumn<QStringList>("messages");
+
+        QTest::newRow("undo and redo of an edit")
+            << "eur" << QStringList{"changed", "A002"} << QStringList{};
+        QTest::newRow("undo of an edit") << "eu" << QStringList{"A001", "A002"} << QStringList{};
+        QTest::newRow("undo right after opening")
+            << "u" << QStringList{"A001", "A002"} << QStringList{};
+        QTest::newRow("redo with nothing to redo")
+            << "er" << QStringList{"changed", "A002"} << QStringList{};
+        QTest::newRow("undo of a snapshot that cannot be read")
+            << "ebu" << QStringList{"changed", "A002"} << QStringList{"Could not undo:"};
+    }
+    void layoutSurvivesUndoAndRedo() {
+        QFETCH(QString, steps);
+        QFETCH(QStringList, shown);
+        QFETCH(QStringList, messages);
+        TestWindow made = openClipLog();
+        Mywindow* w = made.window.get();
+        QTableView* table = w->table();
+        QHeaderView* header = table->horizontalHeader();
+        header->moveSection(2, 0);
+        header->resizeSection(1, 150);
+        QVERIFY(pickText(control<QComboBox>(w, "comboBox_allheaders"), "Name *"));
+        const ColumnView view = *w->columnView();
+        QCOMPARE(QVector<int>(view.order.begin(), view.order.end()), (QVector<int>{2, 0, 1}));
+        // By position on screen: the column shown there and its width, or hidden.
+        auto layout = [&] {
+            QStringList sections;
+            for (int v = 0; v < header->count(); ++v) {
+                const int logical = header->logicalIndex(v);
+                sections.append(QStringLiteral("%1:%2").arg(logical).arg(
+                    table->isColumnHidden(logical)
+                        ? QStringLiteral("hidden")
+                        : QString::number(header->sectionSize(logical))));
+            }
+            return sections;
+        };
+        const QStringList opened = layout();
+        QCOMPARE(opened, (QStringList{"2:92", "0:hidden", "1:150"}));
+
+        for (const QChar step : steps) {
+            if (step == QLatin1Char('e')) {
+                QVERIFY(w->tableModel()->setData(w->tableModel()->index(0, 0),
+                                                 QStringLiteral("changed")));
+            } else if (step == QLatin1Char('u')) {
+                undo(w);
+            } else if (step == QLatin1Char('r')) {
+                redo(w);
+            } else {
+                QFile spoilt(qs(w->undoHistory().undolist().front().string()));
+                QVERIFY(spoilt.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                spoilt.write("{ not a snapshot");
+            }
+            QCOMPARE(layout(), opened);
+        }
+        QCOMPARE(shownColumn(w->tableModel(), 0), shown);
+        QStringList firstLines;
+        for (const QString& text : messageTexts(made.dialogs))
+            firstLines.append(text.section(QLatin1Char('\n'), 0, 0));
+        QCOMPARE(firstLines, messages);
+        QVERIFY(*w->columnView() == view);
+        QCOMPARE(comboItems(control<QComboBox>(w, "comboBox_allheaders")).mid(3),
+                 (QStringList{"Name", "Start *", "End *"}));
+        // The next move of a column starts from the layout the user made.
+        header->resizeSection(2, 120);
+        QCOMPARE(QVector<int>(w->columnView()->order.begin(), w->columnView()->order.end()),
+                 (QVector<int>{2, 0, 1}));
+        QCOMPARE(w->columnView()->width[1], 150);
+        QCOMPARE(*w->columnView()->label("Name"), false);
     }
 
     void snapshotTrouble_data() {

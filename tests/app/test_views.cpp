@@ -1,11 +1,12 @@
 // The table and its column view: default widths, the preset list, damaged
 // presets, showing and hiding columns through the list, moving and resizing
-// columns, presets saved and loaded again, and the column lists the display
-// keeps in step with the document.
+// columns, presets saved and loaded again, wide logs, and the column lists
+// the display keeps in step with the document.
 
 #include <QComboBox>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 
 #include <memory>
@@ -114,6 +115,8 @@ private slots:
         QTest::newRow("20 columns, table 1535 wide") << 20 << 1575 << fixed + QVector<int>(11, 72);
         // (1000 - 734) / 3 = 88.67
         QTest::newRow("12 columns, table 1000 wide") << 12 << 1040 << fixed + QVector<int>(3, 88);
+        // (1535 - 734) / 51 = 15: too narrow to read a heading, so 60 each.
+        QTest::newRow("60 columns, table 1535 wide") << 60 << 1575 << fixed + QVector<int>(51, 60);
         QTest::newRow("9 columns") << 9 << 1575 << fixed;
         QTest::newRow("5 columns: nine widths all the same") << 5 << 1575 << fixed;
     }
@@ -153,6 +156,31 @@ private slots:
         QCOMPARE(QString::fromStdString(saved->labels.front().first), QStringLiteral("C01"));
         QVERIFY(saved->labels.front().second);
         QCOMPARE(messageTexts(made.dialogs), QStringList());
+    }
+
+    void wideLogScrollsSideways() {
+        QStringList names;
+        for (int i = 1; i <= 60; ++i)
+            names.append(QStringLiteral("Col%1").arg(i));
+        QVERIFY(writeFile(at("wide.csv"), csvWith(names)));
+        TestWindow made = makeWindow();
+        Mywindow* w = made.window.get();
+        QVERIFY(showActive(w));
+        openByDialog(made, at("wide.csv"));
+        QTableView* table = w->table();
+        QHeaderView* header = table->horizontalHeader();
+        // The nine fixed widths stay; every column after them is readable.
+        for (int i = 9; i < 60; ++i)
+            QVERIFY2(header->sectionSize(i) >= 60, qPrintable(names[i]));
+        QScrollBar* bar = table->horizontalScrollBar();
+        QTRY_VERIFY(bar->isVisible());
+        QVERIFY(bar->maximum() > 0);
+        // The last column can be brought into view, whole.
+        const QModelIndex last = w->tableModel()->index(0, 59);
+        QVERIFY(!table->viewport()->rect().contains(table->visualRect(last)));
+        table->scrollTo(last);
+        QVERIFY(table->viewport()->rect().contains(table->visualRect(last)));
+        QCOMPARE(last.data().toString(), QStringLiteral("Col601"));
     }
 
     void presetList_data() {

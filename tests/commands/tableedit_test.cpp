@@ -136,6 +136,12 @@ TEST(EditCell, WritesOneCellInsideTheTableOnly) {
         EXPECT_TRUE(r.quiet);
     }
     EXPECT_EQ(rowsOf(ale), (std::vector<Texts>{{"1", "2"}, {"caf\xc3\xa9", "4"}}));
+    EXPECT_EQ(cellEdit(ale, 1, 0, "caf\xc3\xa9"), CellEdit::Unchanged);
+    EXPECT_EQ(cellEdit(ale, 1, 0, "cafe"), CellEdit::Changes);
+    // Past the end of a short column of a damaged document.
+    ale.body[1].pop_back();
+    EXPECT_EQ(cellEdit(ale, 1, 1, "x"), CellEdit::NoCell);
+    EXPECT_FALSE(editCell(ale, 1, 1, "x").ok);
 }
 
 struct AddCase {

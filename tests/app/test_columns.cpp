@@ -1,0 +1,541 @@
+// The column commands of the panel in the real window: every "Set" button
+// with and without a selection, hidden columns, the refusals and their
+// messages, the preview line, the timecode group and the Setup menu's frame
+// rates, "From ALE" included.
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QMenu>
+
+#include "app/alemodel.h"
+#include "guihelpers.h"
+
+namespace rowmend::test {
+
+namespace {
+
+// Name 0, Start 1, Scene 2, Tracks 3, Sync Audio 4; row 2 has no Start.
+const QByteArray shotsAle = aleBytes(QStringLiteral("Name\tStart\tScene\tTracks\tSync Audio"),
+                                     {QStringLiteral("A001\t01:00:00:00\t12\tV\t/snd/day1/a1.wav"),
+                                      QStringLiteral("a002\t01:00:01:00\t13\tV\tC:\\snd\\b2.WAV"),
+                                      QString::fromUtf8("stra\xC3\x9F"
+                                                        "e\t\t9\t\t.cshrc"),
+                                      QStringLiteral("Clip_X\t00:00:01.50\t10\tA1\tnoext")});
+
+QStringList cellsOf(const Ale& ale, const QString& name) {
+    QStringList cells;
+    const Column* column = ale.column(name.toStdString());
+    if (!column)
+        return {QStringLiteral("<no column %1>").arg(name)};
+    for (std::size_t r = 0; r < column->size(); ++r)
+        cells.append(QString::fromStdString(std::string((*column)[r])));
+    return cells;
+}
+
+// The names of the columns whose cells differ between two states of a log
+// with the same columns.
+QStringList changedColumns(const Ale& now, const Ale& before) {
+    QStringList changed;
+    for (const std::string& name : before.keys) {
+        const QString column = QString::fromStdString(name);
+        if (cellsOf(now, column) != cellsOf(before, column))
+            changed.append(column);
+    }
+    return changed;
+}
+
+// Plays the user's part before a command: "name=text" picks text in a list
+// or types it into a field; "name" alone clicks a button or a box, or
+// chooses a menu entry.
+void prepare(Mywindow* w, const QStringList& steps) {
+    for (const QString& step : steps) {
+        const QString name = step.section(QLatin1Char('='), 0, 0);
+        const QString value = step.section(QLatin1Char('='), 1);
+        if (auto* box = w->findChild<QComboBox*>(name)) {
+            if (!pickText(box, value))
+                QFAIL(qPrintable(QStringLiteral("%1 has no item %2").arg(name, value)));
+        } else if (auto* field = w->findChild<QLineEdit*>(name)) {
+            typeInto(field, value);
+        } else if (auto* button = w->findChild<QAbstractButton*>(name)) {
+            QTest::mouseClick(button, Qt::LeftButton);
+        } else if (auto* action = w->findChild<QAction*>(name)) {
+            action->trigger();
+        } else {
+            QFAIL(qPrintable(QStringLiteral("no control %1").arg(name)));
+        }
+    }
+}
+
+QStringList checkedRates(Mywindow* w) {
+    QStringList checked;
+    for (QAction* action : control<QMenu>(w, "menuSetup")->actions())
+        if (action->isChecked())
+            checked.append(action->objectName());
+    return checked;
+}
+
+QString previewLine(Mywindow* w) {
+    return control<QLabel>(w, "info")->text();
+}
+
+} // namespace
+
+class ColumnsTest : public FileTest {
+    Q_OBJECT
+
+    // A window over a log, shown so that cells can be clicked; ALE files are
+    // read as UTF-8.
+    TestWindow openShown(const QString& name, const QByteArray& bytes) {
+        Prefs stored = storedPreferences();
+        stored.set("aleinputencoding", "utf-8");
+        if (!stored.saveprefs())
+            qWarning("could not store the preferences");
+        writeFile(at(name), bytes);
+        TestWindow made = makeWindow();
+        if (!showActive(made.window.get()))
+            qWarning("the window did not become active");
+        openByDialog(made, at(name));
+        return made;
+    }
+
+private slots:
+    void setButtons_data() {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("hide"); // a column hidden first
+        QTest::addColumn<QStringList>("cells");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<QStringList>("messages");
+
+        const QStringList setTo{"comboBox_column_7=Scene", "lineEdit_plus_7=OK"};
+        const QString forcetext = QStringLiteral("pushButton_forcetext");
+        const QString straße = QString::fromUtf8("stra\xC3\x9F"
+                                                 "e");
+        const QStringList none;
+        QTest::newRow("set to: every row") << setTo << forcetext << "" << none << "Scene"
+                                           << QStringList{"OK", "OK", "OK", "OK"} << none;
+        QTest::newRow("set to: two cells in its column")
+            << setTo << forcetext << "" << QStringList{"3,2", "1,2"} << "Scene"
+            << QStringList{"12", "OK", "9", "OK"} << none;
+        QTest::newRow("set to: a cell in another column changes every row")
+            << setTo << forcetext << "" << QStringList{"1,0"} << "Scene"
+            << QStringList{"OK", "OK", "OK", "OK"} << none;
+        QTest::newRow("set to: a row by its heading")
+            << setTo << forcetext << "" << QStringList{"1"} << "Scene"
+            << QStringList{"12", "OK", "9", "10"} << none;
+        QTest::newRow("set to: a row by its heading, the column hidden")
+            << setTo << forcetext << "Scene" << QStringList{"1"} << "Scene"
+            << QStringList{"OK", "OK", "OK", "OK"} << none;
+        QTest::newRow("set to: the empty text")
+            << QStringList{"comboBox_column_7=Scene", "lineEdit_plus_7="} << forcetext << "" << none
+            << "Scene" << QStringList{"", "", "", ""} << none;
+
+        const QString forcecase = QStringLiteral("pushButton_forcecase");
+        QTest::newRow("upper case")
+            << QStringList{"comboBox_column_8=Name"} << forcecase << "" << none << "Name"
+            << QStringList{"A001", "A002", "STRASSE", "CLIP_X"} << none;
+        QTest::newRow("lower case, one cell")
+            << QStringList{"comboBox_column_8=Name", "radioButton_lower"} << forcecase << ""
+            << QStringList{"0,0"} << "Name" << QStringList{"a001", "a002", straße, "Clip_X"}
+            << none;
+
+        const QString replace = QStringLiteral("pushButton_replace");
+        QTest::newRow("replace") << QStringList{"comboBox_column_replace=Name", "lineEdit_plus_8=0",
+                                                "lineEdit_plus_9=-"}
+                                 << replace << "" << none << "Name"
+                                 << QStringList{"A--1", "a--2", straße, "Clip_X"} << none;
+        QTest::newRow("replace an empty search text, one cell")
+            << QStringList{"comboBox_column_replace=Scene", "lineEdit_plus_8=", "lineEdit_plus_9=-"}
+            << replace << "" << QStringList{"3,2"} << "Scene"
+            << QStringList{"12", "13", "9", "-1-0-"} << none;
+        QTest::newRow("replace with nothing")
+            << QStringList{"comboBox_column_replace=Name", "lineEdit_plus_8=Clip_",
+                           "lineEdit_plus_9="}
+            << replace << "" << none << "Name" << QStringList{"A001", "a002", straße, "X"} << none;
+
+        const QString removepath = QStringLiteral("pushButton_removepath");
+        QTest::newRow("remove path")
+            << QStringList{"comboBox_column_remove_path=Sync Audio"} << removepath << "" << none
+            << "Sync Audio" << QStringList{"a1.wav", "C:\\snd\\b2.WAV", ".cshrc", "noext"} << none;
+        QTest::newRow("remove path and extension")
+            << QStringList{"comboBox_column_remove_path=Sync Audio", "checkBox_remove_extention"}
+            << removepath << "" << none << "Sync Audio"
+            << QStringList{"a1", "C:\\snd\\b2", ".cshrc", "noext"} << none;
+
+        const QString limitedchars = QStringLiteral("pushButton_limitedchars");
+        QTest::newRow("characters 2 to 3")
+            << QStringList{"comboBox_column_9=Name", "lineEdit_firstchar=2", "lineEdit_lastchar=3"}
+            << limitedchars << "" << none << "Name" << QStringList{"00", "00", "tr", "li"} << none;
+        QTest::newRow("from 3, empty last char keeps to the end")
+            << QStringList{"comboBox_column_9=Name", "lineEdit_firstchar=3", "lineEdit_lastchar="}
+            << limitedchars << "" << none << "Name"
+            << QStringList{"01", "02",
+                           QString::fromUtf8("ra\xC3\x9F"
+                                             "e"),
+                           "ip_X"}
+            << none;
+        QTest::newRow("last char 0 empties")
+            << QStringList{"comboBox_column_9=Name", "lineEdit_lastchar=0"} << limitedchars << ""
+            << QStringList{"1,0"} << "Name" << QStringList{"A001", "", straße, "Clip_X"} << none;
+        QTest::newRow("letters typed in the fields are left out")
+            << QStringList{"comboBox_column_9=Name", "lineEdit_firstchar=x2",
+                           "lineEdit_lastchar=3y"}
+            << limitedchars << "" << none << "Name" << QStringList{"00", "00", "tr", "li"} << none;
+
+        const QString forcetracks = QStringLiteral("pushButton_forcetracks");
+        QTest::newRow("tracks V, A1, A2 in one row")
+            << QStringList{"pushButton_notracks", "checkBox_ch_0", "checkBox_ch_1", "checkBox_ch_2"}
+            << forcetracks << "" << QStringList{"1,3"} << "Tracks"
+            << QStringList{"V", "VA1A2", "", "A1"} << none;
+        QTest::newRow("no track checked")
+            << QStringList{"pushButton_notracks"} << forcetracks << "" << none << "Tracks"
+            << QStringList{"", "", "", ""} << none;
+        QString all = QStringLiteral("V");
+        for (int n = 1; n <= 24; ++n)
+            all += QStringLiteral("A%1").arg(n);
+        QTest::newRow("all tracks")
+            << QStringList{"pushButton_notracks", "pushButton_alltracks"} << forcetracks << ""
+            << none << "Tracks" << QStringList{all, all, all, all} << none;
+
+        const QString setmerge = QStringLiteral("pushButton_setmerge");
+        const QStringList nameScene{"comboBox_column_1=Name", "lineEdit_plus_1=_",
+                                    "comboBox_column_2=Scene", "comboBox_column_target=Name"};
+        QTest::newRow("concatenation into a source")
+            << nameScene << setmerge << "" << none << "Name"
+            << QStringList{"A001_12", "a002_13", straße + "_9", "Clip_X_10"} << none;
+        QTest::newRow("concatenation of rows selected in source 1")
+            << nameScene << setmerge << "" << QStringList{"0,0", "2,0"} << "Name"
+            << QStringList{"A001_12", "a002", straße + "_9", "Clip_X"} << none;
+        QTest::newRow("none sources add their texts; a selection in the target only")
+            << QStringList{"comboBox_column_1=Scene", "lineEdit_plus_1=-a", "lineEdit_plus_2=-b",
+                           "comboBox_column_target=Tracks"}
+            << setmerge << "" << QStringList{"0,3"} << "Tracks"
+            << QStringList{"12-a-b", "13-a-b", "9-a-b", "10-a-b"} << none;
+        QTest::newRow("copy of a column")
+            << QStringList{"comboBox_column_1=Sync Audio", "comboBox_column_target=Tracks"}
+            << setmerge << "" << none << "Tracks"
+            << QStringList{"/snd/day1/a1.wav", "C:\\snd\\b2.WAV", ".cshrc", "noext"} << none;
+
+        const QString settimecode = QStringLiteral("pushButton_settimecode");
+        const QStringList startToStart{"comboBox_column_timecodesource=Start",
+                                       "comboBox_column_timecodetarget=Start"};
+        const QStringList leftRow3{
+            "1 cell was left unchanged: it holds no timecode or frame count (row 3)."};
+        QTest::newRow("to frames in place, an empty cell left")
+            << startToStart << settimecode << "" << none << "Start"
+            << QStringList{"0090000", "0090025", "", "0000037"} << leftRow3;
+        QTest::newRow("add a second into another column")
+            << QStringList{"comboBox_column_timecodesource=Start",
+                           "comboBox_column_timecodetarget=Scene", "comboBox_timecodeoperator=Add",
+                           "lineEdit_TC=00:00:01:00"}
+            << settimecode << "" << none << "Scene"
+            << QStringList{"01:00:01:00", "01:00:02:00", "9", "00:00:02:12"} << leftRow3;
+        QTest::newRow("to frames of rows selected in the source, digits as needed")
+            << QStringList{"comboBox_column_timecodesource=Start",
+                           "comboBox_column_timecodetarget=Scene", "comboBox_digitamount=As needed"}
+            << settimecode << "" << QStringList{"0,1", "3,1"} << "Scene"
+            << QStringList{"90000", "13", "9", "37"} << none;
+        QTest::newRow("subtract at 29.97 drop-frame")
+            << QStringList{"action29_97_drop", "comboBox_column_timecodesource=Start",
+                           "comboBox_column_timecodetarget=Start",
+                           "comboBox_timecodeoperator=Subtract", "lineEdit_TC=1798"}
+            << settimecode << "" << QStringList{"0,1"} << "Start"
+            << QStringList{"00:59:00;02", "01:00:01:00", "", "00:00:01.50"} << none;
+    }
+    void setButtons() {
+        QFETCH(QStringList, steps);
+        QFETCH(QString, button);
+        QFETCH(QString, hide);
+        QFETCH(QStringList, cells);
+        QFETCH(QString, column);
+        QFETCH(QStringList, expected);
+        QFETCH(QStringList, messages);
+        TestWindow made = openShown(QStringLiteral("shots.ale"), shotsAle);
+        Mywindow* w = made.window.get();
+        const Ale opened = *w->currentDocument();
+        QCOMPARE(messageTexts(made.dialogs), QStringList());
+        prepare(w, steps);
+        if (QTest::currentTestFailed())
+            return;
+        if (!hide.isEmpty())
+            QVERIFY(pickText(control<QComboBox>(w, "comboBox_allheaders"), hide + " *"));
+        selectCells(w->table(), cells);
+
+        QTest::mouseClick(control<QPushButton>(w, qPrintable(button)), Qt::LeftButton);
+
+        const Ale& doc = *w->currentDocument();
+        QCOMPARE(cellsOf(doc, column), expected);
+        QCOMPARE(shownColumn(w->tableModel(), doc.columnIndex(column.toStdString())), expected);
+        QCOMPARE(messageTexts(made.dialogs), messages);
+        // No other column changed, and it is one undo step.
+        QCOMPARE(changedColumns(doc, opened), QStringList{column});
+        QCOMPARE(w->undoHistory().undolist().size(), std::size_t(1));
+        control<QAction>(w, "actionUndo")->trigger();
+        QCOMPARE(cellsOf(*w->currentDocument(), column), cellsOf(opened, column));
+    }
+
+    void refusals_data() {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<int>("steps_taken");
+
+        QTest::newRow("concatenation without a target")
+            << QStringList{"comboBox_column_1=Name", "comboBox_column_target=none"}
+            << "pushButton_setmerge" << QStringList{"Pick a target column first!"} << 0;
+        QTest::newRow("concatenation without source 1")
+            << QStringList{"comboBox_column_1=none", "comboBox_column_target=Name"}
+            << "pushButton_setmerge" << QStringList{"Pick a column as source 1 first!"} << 1;
+        QTest::newRow("set to without a column")
+            << QStringList{"comboBox_column_7=none", "lineEdit_plus_7=OK"} << "pushButton_forcetext"
+            << QStringList{} << 1;
+        QTest::newRow("case without a column") << QStringList{"comboBox_column_8=none"}
+                                               << "pushButton_forcecase" << QStringList{} << 1;
+        QTest::newRow("character range without a column")
+            << QStringList{"comboBox_column_9=none"} << "pushButton_limitedchars" << QStringList{}
+            << 1;
+        QTest::newRow("timecode amount that is no value")
+            << QStringList{"comboBox_column_timecodesource=Start",
+                           "comboBox_column_timecodetarget=Start", "comboBox_timecodeoperator=Add",
+                           "lineEdit_TC=12:00"}
+            << "pushButton_settimecode" << QStringList{"No valid TC or frames value"} << 1;
+    }
+    void refusals() {
+        QFETCH(QStringList, steps);
+        QFETCH(QString, button);
+        QFETCH(QStringList, messages);
+        QFETCH(int, steps_taken);
+        TestWindow made = openShown(QStringLiteral("shots.ale"), shotsAle);
+        Mywindow* w = made.window.get();
+        const Ale opened = *w->currentDocument();
+        prepare(w, steps);
+        if (QTest::currentTestFailed())
+            return;
+        QTest::mouseClick(control<QPushButton>(w, qPrintable(button)), Qt::LeftButton);
+        QCOMPARE(messageTexts(made.dialogs), messages);
+        QVERIFY(w->currentDocument()->keys == opened.keys);
+        QCOMPARE(changedColumns(*w->currentDocument(), opened), QStringList());
+        QCOMPARE(int(w->undoHistory().undolist().size()), steps_taken);
+    }
+
+    void tracksWithoutATracksColumn() {
+        TestWindow made =
+            openShown(QStringLiteral("log.csv"), "Name,Start\r\nA001,01:00:00:00\r\n");
+        Mywindow* w = made.window.get();
+        QTest::mouseClick(control<QPushButton>(w, "pushButton_forcetracks"), Qt::LeftButton);
+        QCOMPARE(messageTexts(made.dialogs), QStringList());
+        QVERIFY(w->undoHistory().undolist().empty());
+        QCOMPARE(shownColumn(w->tableModel(), 0), QStringList{"A001"});
+    }
+
+    void trackBoxesAndTheirButtons() {
+        TestWindow made = makeWindow();
+        Mywindow* w = made.window.get();
+        auto box = [&](int n) {
+            return w->findChild<QCheckBox*>(QStringLiteral("checkBox_ch_%1").arg(n));
+        };
+        QTest::mouseClick(control<QPushButton>(w, "pushButton_notracks"), Qt::LeftButton);
+        for (int n = 0; n <= 24; ++n)
+            QVERIFY(!box(n)->isChecked());
+        QTest::mouseClick(box(9), Qt::LeftButton);
+        std::vector<bool> tracks(25, false);
+        tracks[9] = true;
+        QVERIFY(w->preferences().flags("tracklist") == tracks);
+        QVERIFY(box(9)->isChecked());
+        QTest::mouseClick(control<QPushButton>(w, "pushButton_alltracks"), Qt::LeftButton);
+        for (int n = 0; n <= 24; ++n)
+            QVERIFY(box(n)->isChecked());
+        QVERIFY(w->preferences().flags("tracklist") == std::vector<bool>(25, true));
+    }
+
+    void previewFollowsTyping() {
+        TestWindow made = openShown(QStringLiteral("shots.ale"), shotsAle);
+        Mywindow* w = made.window.get();
+        prepare(w, {"comboBox_column_target=Name", "comboBox_column_1=Scene"});
+        QCOMPARE(previewLine(w), QStringLiteral("Name will be: 12\t none will be: "));
+        auto* first = control<QLineEdit>(w, "lineEdit_plus_1");
+        QTest::keyClicks(first, QStringLiteral("_"));
+        QCOMPARE(previewLine(w), QStringLiteral("Name will be: 12_\t none will be: "));
+        QTest::keyClicks(first, QStringLiteral("x"));
+        QCOMPARE(previewLine(w), QStringLiteral("Name will be: 12_x\t none will be: "));
+        prepare(w, {"comboBox_column_2=Tracks"});
+        QCOMPARE(previewLine(w), QStringLiteral("Name will be: 12_xV\t none will be: "));
+        prepare(w, {"comboBox_column_7=Scene"});
+        QTest::keyClicks(control<QLineEdit>(w, "lineEdit_plus_7"), QStringLiteral("OK"));
+        QCOMPARE(previewLine(w), QStringLiteral("Name will be: 12_xV\t Scene will be: OK"));
+        QTest::keyClick(first, Qt::Key_Backspace);
+        QCOMPARE(previewLine(w), QStringLiteral("Name will be: 12_V\t Scene will be: OK"));
+        QCOMPARE(texts(w->preferences().texts("seperatorlist")).mid(0, 7),
+                 (QStringList{"_", "", "", "", "", "", "OK"}));
+    }
+
+    void setupMenuKeepsOneEntryChecked_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("value");
+        const char* entries[][2] = {{"action23_976", "23.976"},
+                                    {"action24", "24"},
+                                    {"action25", "25"},
+                                    {"action29_97_drop", "29.97d"},
+                                    {"action29_97_non_drop", "29.97"},
+                                    {"action30", "30"},
+                                    {"action47_952", "47.952"},
+                                    {"action48", "48"},
+                                    {"action50", "50"},
+                                    {"action59_94drop", "59.94d"},
+                                    {"action59_94_non_drop", "59.94"},
+                                    {"action60", "60"},
+                                    {"actionSame_as_ale", "0"}};
+        for (const auto& entry : entries)
+            QTest::newRow(entry[0]) << entry[0] << entry[1];
+    }
+    void setupMenuKeepsOneEntryChecked() {
+        QFETCH(QString, action);
+        QFETCH(QString, value);
+        TestWindow made = makeWindow();
+        Mywindow* w = made.window.get();
+        QCOMPARE(checkedRates(w), QStringList{"action25"});
+        for (int again = 0; again < 2; ++again) {
+            control<QAction>(w, qPrintable(action))->trigger();
+            QCOMPARE(checkedRates(w), QStringList{action});
+            QCOMPARE(QString::fromStdString(w->preferences().text("colorsystem")), value);
+        }
+        // The choice is there at the next start.
+        QVERIFY(w->close());
+        TestWindow next = makeWindow();
+        QCOMPARE(checkedRates(next.window.get()), QStringList{action});
+    }
+
+    void storedRateNoEntryHolds() {
+        Prefs stored = storedPreferences();
+        stored.set("colorsystem", "26");
+        QVERIFY(stored.saveprefs());
+        TestWindow made = makeWindow();
+        QCOMPARE(checkedRates(made.window.get()), QStringList());
+        control<QAction>(made.window.get(), "action60")->trigger();
+        QCOMPARE(checkedRates(made.window.get()), QStringList{"action60"});
+    }
+
+    void amountField_data() {
+        QTest::addColumn<QString>("rate");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+
+        QTest::newRow("25, a timecode") << "action25"
+                                        << "00:00:01:00"
+                                        << "00:00:01:00";
+        QTest::newRow("29.97 drop turns colons into semicolons") << "action29_97_drop"
+                                                                 << "00:00:01:00"
+                                                                 << "00;00;01;00";
+        QTest::newRow("59.94 drop too") << "action59_94drop"
+                                        << "01:00:00;00"
+                                        << "01;00;00;00";
+        QTest::newRow("29.97 non-drop keeps colons") << "action29_97_non_drop"
+                                                     << "00:00:01:00"
+                                                     << "00:00:01:00";
+        QTest::newRow("25 drops a semicolon") << "action25"
+                                              << "00:00:01;00"
+                                              << "00:00:0100";
+        QTest::newRow("a dot is two zeros") << "action25"
+                                            << "1."
+                                            << "100";
+        QTest::newRow("a comma too") << "action24"
+                                     << "1,2"
+                                     << "1002";
+        QTest::newRow("letters and blanks are dropped") << "action25"
+                                                        << "1 a-2"
+                                                        << "12";
+    }
+    void amountField() {
+        QFETCH(QString, rate);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        TestWindow made = makeWindow();
+        Mywindow* w = made.window.get();
+        control<QAction>(w, qPrintable(rate))->trigger();
+        // The field takes an amount only while adding or subtracting.
+        QVERIFY(pickText(control<QComboBox>(w, "comboBox_timecodeoperator"), "Add"));
+        auto* field = control<QLineEdit>(w, "lineEdit_TC");
+        typeInto(field, typed);
+        QCOMPARE(field->text(), shown);
+        QCOMPARE(QString::fromStdString(w->preferences().text("timecodevalue")), shown);
+    }
+
+    void operatorSetsWhatCanBeUsed_data() {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<bool>("frames");
+        QTest::newRow("To Frames") << "To Frames" << true;
+        QTest::newRow("Add") << "Add" << false;
+        QTest::newRow("Subtract") << "Subtract" << false;
+    }
+    void operatorSetsWhatCanBeUsed() {
+        QFETCH(QString, chosen);
+        QFETCH(bool, frames);
+        TestWindow made = makeWindow();
+        Mywindow* w = made.window.get();
+        // Start from the other state, so that the choice has to change it.
+        QVERIFY(pickText(control<QComboBox>(w, "comboBox_timecodeoperator"),
+                         frames ? "Add" : "To Frames"));
+        QVERIFY(pickText(control<QComboBox>(w, "comboBox_timecodeoperator"), chosen));
+        QCOMPARE(QString::fromStdString(w->preferences().text("timecodeoperator")), chosen);
+        QCOMPARE(control<QLineEdit>(w, "lineEdit_TC")->isEnabled(), !frames);
+        QCOMPARE(control<QLabel>(w, "label_framesortc")->isEnabled(), !frames);
+        QCOMPARE(control<QComboBox>(w, "comboBox_digitamount")->isEnabled(), frames);
+        QCOMPARE(control<QLabel>(w, "label_digitamount")->isEnabled(), frames);
+        QVERIFY(pickText(control<QComboBox>(w, "comboBox_digitamount"), "4"));
+        QCOMPARE(w->preferences().text("digitamount"), std::string("4"));
+    }
+
+    void fromAle_data() {
+        QTest::addColumn<QStringList>("heading");
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<QString>("result");
+        QTest::addColumn<QStringList>("messages");
+
+        QTest::newRow("FPS 25") << QStringList{"VIDEO_FORMAT\t1080", "FPS\t25"} << "01:00:00:00"
+                                << "0090000" << QStringList{};
+        QTest::newRow("FPS 23.976")
+            << QStringList{"VIDEO_FORMAT\t1080", "FPS\t23.976"} << "00:00:01:00"
+            << "0000024" << QStringList{};
+        QTest::newRow("FPS 29.97, cells counted drop-frame")
+            << QStringList{"VIDEO_FORMAT\tNTSC", "FPS\t29.97"} << "00:01:00;02"
+            << "0001800" << QStringList{};
+        QTest::newRow("FPS 29.97, cells counted non-drop")
+            << QStringList{"VIDEO_FORMAT\tNTSC", "FPS\t29.97"} << "00:01:00:02"
+            << "0001802" << QStringList{};
+        QTest::newRow("no FPS line")
+            << QStringList{"VIDEO_FORMAT\t1080"} << "01:00:00:00"
+            << "01:00:00:00"
+            << QStringList{"The log has no FPS heading: choose a frame rate in the Setup menu."};
+    }
+    void fromAle() {
+        QFETCH(QStringList, heading);
+        QFETCH(QString, cell);
+        QFETCH(QString, result);
+        QFETCH(QStringList, messages);
+        TestWindow made = openShown(
+            QStringLiteral("log.ale"),
+            aleBytes(QStringLiteral("Name\tStart"), {QStringLiteral("A001\t") + cell}, heading));
+        Mywindow* w = made.window.get();
+        QCOMPARE(messageTexts(made.dialogs), QStringList());
+        prepare(w, {"actionSame_as_ale", "comboBox_column_timecodesource=Start",
+                    "comboBox_column_timecodetarget=Start"});
+        QTest::mouseClick(control<QPushButton>(w, "pushButton_settimecode"), Qt::LeftButton);
+        QCOMPARE(cellsOf(*w->currentDocument(), QStringLiteral("Start")), QStringList{result});
+        QCOMPARE(messageTexts(made.dialogs), messages);
+        // A refused "From ALE" leaves no undo step behind.
+        QCOMPARE(w->undoHistory().undolist().size(), std::size_t(messages.isEmpty() ? 1 : 0));
+        QCOMPARE(w->preferences().text("colorsystem"), std::string("0"));
+    }
+};
+
+int runColumnsTests(int argc, char** argv) {
+    ColumnsTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+} // namespace rowmend::test
+
+#include "test_columns.moc"
