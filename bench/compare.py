@@ -235,21 +235,26 @@ json.dump(doc, sys.stdout)
 
 
 def run_once(argv, stdout=subprocess.DEVNULL, env=None):
-    """Runs one process; returns (wall s, cpu s, peak MB, exit status, output)."""
+    """Runs one process; returns (wall s, cpu s, peak MB, exit status, output).
+    CPU time and peak memory come from /usr/bin/time, a small process of its
+    own: a child forked straight from this one would count this script's
+    memory as its own peak."""
     out_file = None
     if stdout == "capture":
         out_file = tempfile.TemporaryFile()
         stdout = out_file
-    t0 = time.perf_counter()
-    proc = subprocess.Popen(argv, stdout=stdout, stderr=subprocess.DEVNULL, env=env)
-    _, status, usage = os.wait4(proc.pid, 0)
-    wall = time.perf_counter() - t0
-    proc.returncode = os.waitstatus_to_exitcode(status)
+    with tempfile.NamedTemporaryFile("r") as report:
+        t0 = time.perf_counter()
+        proc = subprocess.run(["/usr/bin/time", "-q", "-f", "%U %S %M", "-o", report.name] + argv,
+                              stdout=stdout, stderr=subprocess.DEVNULL, env=env)
+        wall = time.perf_counter() - t0
+        fields = report.read().split()
+    user, system, peak_kib = float(fields[-3]), float(fields[-2]), float(fields[-1])
     text = ""
     if out_file:
         out_file.seek(0)
         text = out_file.read().decode("utf-8", "replace")
-    return wall, usage.ru_utime + usage.ru_stime, usage.ru_maxrss / 1024.0, proc.returncode, text
+    return wall, user + system, peak_kib / 1024.0, proc.returncode, text
 
 
 def med(values):

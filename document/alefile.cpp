@@ -6,6 +6,7 @@
 #include "document/utf8.h"
 
 #include <algorithm>
+#include <cstring>
 #include <span>
 
 namespace rowmend {
@@ -49,12 +50,8 @@ bool isFormatEntry(std::string_view text) {
     return listed(videoFormatEntries, text) || listed(filmFormatEntries, text);
 }
 
-LoadResult decodelog(const std::filesystem::path& path, const std::string& encoding,
-                     std::string& text) {
-    std::string bytes;
-    std::string error;
-    if (!readWholeFile(path, bytes, &error))
-        return {false, error};
+LoadResult decodeLogBytes(const std::filesystem::path& path, std::string_view bytes,
+                          const std::string& encoding, std::string& text) {
     DecodeError failure;
     if (decodeBytes(bytes, encoding, text, &failure))
         return {true, {}};
@@ -68,48 +65,135 @@ LoadResult decodelog(const std::filesystem::path& path, const std::string& encod
     return {false, std::move(message)};
 }
 
-LoadResult readale(Ale& ale, std::string_view text, const std::filesystem::path& path) {
-    const std::vector<std::string_view> lines = splitLines(text);
-    std::size_t i = 0;
+LoadResult decodelog(const std::filesystem::path& path, const std::string& encoding,
+                     std::string& text) {
+    std::string bytes;
+    std::string error;
+    if (!readWholeFile(path, bytes, &error))
+        return {false, error};
+    return decodeLogBytes(path, bytes, encoding, text);
+}
+
+std::vector<std::string> namesOfLine(std::string_view line, ReadBudget& budget) {
+    // Trailing empty names are dropped anyway: they are not even counted.
+    const std::size_t kept = line.find_last_not_of('\t');
+    line = kept == std::string_view::npos ? std::string_view() : line.substr(0, kept + 1);
+    const std::size_t count = countFields(line, budget.limits().maxColumns + 1);
+    budget.columns(count);
+    budget.add(0, line.size());
+    std::vector<std::string> names;
+    names.reserve(count);
+    forEachField(line, count,
+                 [&](std::size_t, std::string_view name) { names.emplace_back(name); });
+    return names;
+}
+
+void RowFiller::reserve(const LineCursor& rest) {
+    // Rows from the line ends still to come; room for the text of each column
+    // from the lines at the start, so the columns fill without regrowing.
+    // Never more than the budget allows: a file of empty lines says nothing
+    // of the rows it makes.
+    const std::size_t columns = std::max<std::size_t>(columns_.size(), 1);
+    const std::size_t rows = static_cast<std::size_t>(
+        std::min<std::uint64_t>(estimateLines(rest), budget_.limits().maxCells / columns + 1));
+    const std::uint64_t maxBytes = budget_.limits().maxTextBytes / columns + 64;
+    LineCursor sample = rest;
+    std::vector<std::size_t> bytes(columns_.size());
+    std::size_t lines = 0;
+    std::string_view line;
+    while (lines < 512 && sample.next(line)) {
+        forEachField(line, columns_.size(),
+                     [&](std::size_t c, std::string_view field) { bytes[c] += field.size(); });
+        ++lines;
+    }
+    for (std::size_t c = 0; c < columns_.size(); ++c) {
+        const std::size_t perRow = lines ? bytes[c] / lines + 1 : 0;
+        columns_[c].reserve(rows, static_cast<std::size_t>(std::min<std::uint64_t>(
+                                      rows * perRow + rows * perRow / 8 + 64, maxBytes)));
+    }
+}
+
+void RowFiller::add(std::string_view line, std::size_t fields) {
+    const std::size_t columns = columns_.size();
+    std::size_t bytes = 0;
+    forEachField(line, columns, [&](std::size_t c, std::string_view field) {
+        columns_[c].push_back(field);
+        bytes += field.size();
+    });
+    for (std::size_t c = fields; c < columns; ++c)
+        columns_[c].push_back({});
+    budget_.add(columns, bytes);
+}
+
+std::size_t estimateLines(const LineCursor& rest) {
+    const std::string_view text = rest.remaining();
+    std::size_t cr = 0;
+    std::size_t lf = 0;
+    for (const char end : {'\r', '\n'}) {
+        std::size_t& count = end == '\r' ? cr : lf;
+        const char* p = text.data();
+        const char* const stop = p + text.size();
+        while (const void* hit = std::memchr(p, end, static_cast<std::size_t>(stop - p))) {
+            ++count;
+            p = static_cast<const char*>(hit) + 1;
+        }
+    }
+    return std::max(cr, lf) + 1;
+}
+
+LoadResult readAleLines(Ale& ale, LineCursor lines, const std::filesystem::path& path,
+                        ReadBudget& budget) {
+    std::string_view line;
     bool marker = false;
-    while (i < lines.size() && !marker) {
-        ale.header.emplace_back(lines[i]);
-        marker = lines[i] == "Column";
-        ++i;
+    while (!marker && lines.next(line)) {
+        budget.add(0, line.size());
+        ale.header.emplace_back(line);
+        marker = line == "Column";
     }
     if (!marker)
         return loadEnds(path, "There is no line \"Column\", so the file names no columns.");
-    if (i < lines.size())
-        ale.initcontent(splitFields(lines[i++]));
+    if (lines.next(line))
+        ale.initcontent(namesOfLine(line, budget));
     if (ale.keys.empty())
         return loadEnds(path, "The line after \"Column\" names no columns.");
 
     const std::size_t columns = ale.keys.size();
-    const auto data = std::find(lines.begin() + static_cast<std::ptrdiff_t>(i), lines.end(),
-                                std::string_view("Data"));
-    if (data == lines.end()) {
+    const LineCursor afterNames = lines;
+    bool data = false;
+    while (!data && lines.next(line))
+        data = line == "Data";
+    RowFiller rows(ale.body, budget);
+    if (!data) {
         // Without a "Data" line nothing tells rows from the lines around them,
         // so only lines with a field for every column count.
-        for (; i < lines.size(); ++i) {
-            std::vector<std::string> fields = splitFields(lines[i]);
-            if (fields.size() >= columns)
-                ale.setcontent(std::move(fields));
+        lines = afterNames;
+        rows.reserve(lines);
+        while (lines.next(line)) {
+            const std::size_t fields = countFields(line, columns);
+            if (fields >= columns)
+                rows.add(line, fields);
         }
         return {true, {}};
     }
     // After "Data" every line is a row; one that lost its trailing tabs is
     // padded rather than dropped. Blank lines there are no rows unless they
     // hold a field for every column, as the writer's all-empty rows do.
-    for (auto it = data + 1; it != lines.end(); ++it) {
-        std::vector<std::string> fields = splitFields(*it);
-        if (fields.size() < columns) {
-            if (isBlankRecord(*it))
-                continue;
-            fields.resize(columns);
-        }
-        ale.setcontent(std::move(fields));
+    rows.reserve(lines);
+    while (lines.next(line)) {
+        const std::size_t fields = countFields(line, columns);
+        if (fields < columns && isBlankRecord(line))
+            continue;
+        rows.add(line, fields);
     }
     return {true, {}};
+}
+
+LoadResult readale(Ale& ale, std::string_view text, const std::filesystem::path& path,
+                   const ReadLimits& limits) {
+    return guardedLoad(ale, path, [&] {
+        ReadBudget budget(limits);
+        return readAleLines(ale, LineCursor(text), path, budget);
+    });
 }
 
 HeadingCheck syncheader(const std::vector<std::string>& header) {

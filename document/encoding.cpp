@@ -7,6 +7,7 @@
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
 #include <unicode/ucnv_err.h>
+#include <unicode/ustring.h>
 #include <unicode/utf8.h>
 
 #include <algorithm>
@@ -304,6 +305,89 @@ bool decodeBytes(std::string_view bytes, const std::string& encoding, std::strin
         text.erase(0, utf8Bom.size());
     out = std::move(text);
     return true;
+}
+
+namespace {
+
+// Whether every byte below 0x80 decodes to that same character, so ASCII
+// needs no converting on the way in.
+bool decodesAsciiAsItself(UConverter* cnv) {
+    UErrorCode err = U_ZERO_ERROR;
+    Converter probe(ucnv_clone(cnv, &err));
+    if (U_FAILURE(err) || !probe)
+        return false;
+    char ascii[0x7F];
+    for (int i = 0; i < 0x7F; ++i)
+        ascii[i] = static_cast<char>(i + 1);
+    UChar units[256];
+    const int32_t n = ucnv_toUChars(probe.get(), units, 256, ascii, 0x7F, &err);
+    if (U_FAILURE(err) || n != 0x7F)
+        return false;
+    for (int i = 0; i < n; ++i)
+        if (units[i] != i + 1)
+            return false;
+    return true;
+}
+
+bool isWellFormedUtf8(std::string_view bytes) {
+    bool ok = true;
+    walkUtf8(
+        bytes, [](UChar32, std::size_t) {}, [&](std::size_t) { ok = false; });
+    return ok;
+}
+
+} // namespace
+
+PieceDecoder::PieceDecoder(const std::string& encoding) {
+    const ResolvedName name = resolve(encoding);
+    if (name.utf16LittleEndian)
+        return;
+    Converter cnv = openConverter(name, nullptr);
+    if (!cnv)
+        return;
+    if (ucnv_getType(cnv.get()) == UCNV_UTF8) {
+        kind_ = InPlace::Utf8;
+        signature_ = name.signature;
+        return;
+    }
+    if (!keepsAscii(cnv.get()) || !decodesAsciiAsItself(cnv.get()))
+        return;
+    UErrorCode err = U_ZERO_ERROR;
+    ucnv_setToUCallBack(cnv.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &err);
+    if (U_FAILURE(err))
+        return;
+    kind_ = InPlace::CodePage;
+    noC1_ = name.noC1;
+    converter_ = cnv.release();
+}
+
+PieceDecoder::~PieceDecoder() {
+    if (converter_)
+        ucnv_close(static_cast<UConverter*>(converter_));
+}
+
+bool PieceDecoder::decode(std::string_view bytes, std::string& out) {
+    if (kind_ == InPlace::Utf8)
+        return isWellFormedUtf8(bytes);
+    if (kind_ != InPlace::CodePage)
+        return false;
+    auto* cnv = static_cast<UConverter*>(converter_);
+    // A byte gives at most one UTF-16 unit, and a character beyond the BMP
+    // (two units) takes more than one byte: twice the bytes is room enough.
+    units_.resize(bytes.size() * 2 + 2);
+    UErrorCode err = U_ZERO_ERROR;
+    ucnv_resetToUnicode(cnv);
+    const int32_t n = ucnv_toUChars(cnv, units_.data(), static_cast<int32_t>(units_.size()),
+                                    bytes.data(), static_cast<int32_t>(bytes.size()), &err);
+    if (U_FAILURE(err))
+        return false;
+    out.resize(static_cast<std::size_t>(n) * 3 + 4);
+    int32_t length = 0;
+    u_strToUTF8(out.data(), static_cast<int32_t>(out.size()), &length, units_.data(), n, &err);
+    if (U_FAILURE(err))
+        return false;
+    out.resize(static_cast<std::size_t>(length));
+    return !(noC1_ && holdsC1Control(out));
 }
 
 bool decodeBytes(std::string_view bytes, const std::string& encoding, std::string& out,

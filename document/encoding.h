@@ -36,6 +36,41 @@ struct DecodeError {
 bool decodeBytes(std::string_view bytes, const std::string& encoding, std::string& out,
                  DecodeError* error, std::size_t blockBytes = codecBlockBytes);
 
+// How the readers of tab-separated logs may take a file's bytes without
+// decoding it whole first.
+enum class InPlace {
+    No,       // only whole: decodeBytes, then the UTF-8 text
+    Utf8,     // the bytes are UTF-8 text once checked
+    CodePage, // ASCII stands for itself; lines holding other bytes are decoded alone
+};
+
+// Decodes short pieces (lines) of a file one at a time, strictly, for
+// encodings in which every ASCII byte is that character on its own: such a
+// byte is never part of another character, so a line cut at ASCII line ends
+// decodes as it does within the whole file. A piece that fails is a file
+// that decodeBytes fails too; the caller turns to it for the message.
+class PieceDecoder {
+public:
+    explicit PieceDecoder(const std::string& encoding);
+    ~PieceDecoder();
+    PieceDecoder(const PieceDecoder&) = delete;
+    PieceDecoder& operator=(const PieceDecoder&) = delete;
+
+    InPlace kind() const { return kind_; }
+    // "utf-8-sig": a byte-order mark at the start of the file is dropped.
+    bool dropsSignature() const { return signature_; }
+    // Utf8: whether the piece is well-formed UTF-8 (out is untouched).
+    // CodePage: the piece decoded into `out` (replacing what it held).
+    bool decode(std::string_view bytes, std::string& out);
+
+private:
+    InPlace kind_ = InPlace::No;
+    bool signature_ = false;
+    bool noC1_ = false;
+    void* converter_ = nullptr;
+    std::u16string units_;
+};
+
 struct Encoded {
     bool ok = false;          // false: the name is no usable encoding
     std::string bytes;        // the encoded text

@@ -59,4 +59,26 @@ bool isRegularFile(const std::filesystem::path& file, std::string* error = nullp
 bool readWholeFile(const std::filesystem::path& file, std::string& out,
                    std::string* error = nullptr);
 
+// A whole regular file to read, mapped into memory rather than copied where
+// the system allows (an empty file, or one that cannot be mapped, is read
+// into memory instead). Refused as readWholeFile refuses. The bytes stay
+// valid as long as the object lives.
+class MappedFile {
+public:
+    MappedFile() = default;
+    ~MappedFile();
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+
+    bool open(const std::filesystem::path& file, std::string* error = nullptr);
+    std::string_view bytes() const { return map_ ? std::string_view(map_, size_) : copy_; }
+
+private:
+    void close();
+
+    const char* map_ = nullptr;
+    std::size_t size_ = 0;
+    std::string copy_;
+};
+
 } // namespace rowmend

@@ -1,33 +1,44 @@
 #include "document/txtfile.h"
 
-#include "document/lines.h"
+#include "document/alefile.h"
 
 namespace rowmend {
 
-LoadResult readtxt(Ale& ale, std::string_view text, const std::filesystem::path& path) {
+LoadResult readTxtLines(Ale& ale, LineCursor lines, const std::filesystem::path& path,
+                        ReadBudget& budget) {
     // Two fields are too few to tell a table from prose with one tab in it.
     constexpr std::size_t minFields = 3;
+    std::string_view line;
     bool named = false;
-    for (std::string_view line : splitLines(text)) {
-        std::vector<std::string> fields = splitFields(line);
-        if (fields.size() < minFields)
+    while (!named && lines.next(line)) {
+        if (countFields(line, minFields) < minFields)
             continue;
-        if (!named) {
-            ale.initcontent(std::move(fields));
-            if (ale.keys.empty())
-                return loadEnds(path, "The first line with more than two tab-separated fields "
-                                      "holds no column names.");
-            named = true;
-            continue;
-        }
-        if (fields.size() < ale.keys.size())
-            fields.resize(ale.keys.size());
-        ale.setcontent(std::move(fields));
+        ale.initcontent(namesOfLine(line, budget));
+        if (ale.keys.empty())
+            return loadEnds(path, "The first line with more than two tab-separated fields "
+                                  "holds no column names.");
+        named = true;
     }
     if (!named)
         return loadEnds(path, "No line holds more than two tab-separated fields, so the file "
                               "names no columns.");
+    const std::size_t enough = std::max(ale.keys.size(), minFields);
+    RowFiller rows(ale.body, budget);
+    rows.reserve(lines);
+    while (lines.next(line)) {
+        const std::size_t fields = countFields(line, enough);
+        if (fields >= minFields)
+            rows.add(line, fields);
+    }
     return {true, {}};
+}
+
+LoadResult readtxt(Ale& ale, std::string_view text, const std::filesystem::path& path,
+                   const ReadLimits& limits) {
+    return guardedLoad(ale, path, [&] {
+        ReadBudget budget(limits);
+        return readTxtLines(ale, LineCursor(text), path, budget);
+    });
 }
 
 } // namespace rowmend
