@@ -69,22 +69,17 @@ std::vector<std::string> namesOfLine(std::string_view line, ReadBudget& budget);
 // How many lines the input still holds after the cursor, about: its line ends.
 std::size_t estimateLines(const LineCursor& rest);
 
-// Appends rows of tab-separated fields to the columns: the first field of a
-// line to the first column and so on, fields beyond the columns ignored and
-// missing ones empty; every row is counted against the budget.
-class RowFiller {
-public:
-    RowFiller(std::vector<Column>& columns, ReadBudget& budget)
-        : columns_(columns), budget_(budget) {}
-    // Room in every column for the rows still to come.
-    void reserve(const LineCursor& rest);
-    // One row from a line with `fields` fields (countFields, up to the columns).
-    void add(std::string_view line, std::size_t fields);
+// Which lines of a tab-separated log are rows, given their fields (counted
+// up to the columns): true to take the line as a row (padded where short).
+using RowRule = bool (*)(std::string_view line, std::size_t fields, std::size_t columns);
 
-private:
-    std::vector<Column>& columns_;
-    ReadBudget& budget_;
-};
+// Appends the rows of the lines from `rest` on to the columns: the first field
+// of a line to the first column and so on, fields beyond the columns never
+// made and missing ones empty; every row counted against the budget. The
+// columns get their room first, from the line ends still to come. A big input
+// is read by two threads at once, each filling half of the columns from all
+// lines, so that neither column is touched by both; the result is the same.
+void fillRows(std::vector<Column>& columns, LineCursor rest, RowRule isRow, ReadBudget& budget);
 
 // What the heading check found: the entry to select in each output list
 // (nothing where no heading line matched) and the warning to show, empty when

@@ -693,8 +693,10 @@ LoadResult readcsv(Ale& ale, const std::filesystem::path& path, const std::strin
     return {true, std::move(trouble.note)};
 }
 
-std::string csvText(const Ale& ale) {
-    std::string out;
+namespace {
+
+// The CSV text into `out`, handed to flush(out) after every record.
+template <class Flush> bool writeCsvText(const Ale& ale, std::string& out, Flush&& flush) {
     std::vector<std::string_view> fields(ale.keys.begin(), ale.keys.end());
     appendRecord(out, fields);
     // Columns should all be as long as each other; should one be shorter, its
@@ -707,13 +709,37 @@ std::string csvText(const Ale& ale) {
         for (const auto& column : ale.body)
             fields.push_back(r < column.size() ? column[r] : std::string_view());
         appendRecord(out, fields);
+        if (!flush(out))
+            return false;
     }
+    return true;
+}
+
+} // namespace
+
+std::string csvText(const Ale& ale) {
+    std::string out;
+    writeCsvText(ale, out, [](std::string&) { return true; });
     return out;
 }
 
 WriteResult writeCsv(const std::filesystem::path& path, const Ale& ale) {
+    // Written a block at a time: the text of a big log never stands whole.
+    constexpr std::size_t block = std::size_t{1} << 20;
+    AtomicFileWriter writer(path);
+    std::string out;
+    out.reserve(block + block / 4);
+    const auto flush = [&](std::string& text) {
+        if (text.size() < block)
+            return true;
+        const bool ok = writer.write(text);
+        text.clear();
+        return ok;
+    };
     WriteResult result;
-    result.ok = saveFileAtomic(path, csvText(ale), &result.error);
+    if (writeCsvText(ale, out, flush))
+        writer.write(out);
+    result.ok = writer.commit(&result.error);
     return result;
 }
 

@@ -53,6 +53,10 @@ public:
     // The input from where the next line starts (a pending decoded piece not
     // included).
     std::string_view remaining() const { return text_.substr(pos_); }
+    // The decoder lines go through (none for text), and another one for a
+    // copy of the cursor that runs on a thread of its own.
+    PieceDecoder* decoder() const { return decoder_; }
+    void setDecoder(PieceDecoder& decoder) { decoder_ = &decoder; }
 
 private:
     bool fromPiece(std::string_view& line);

@@ -118,7 +118,11 @@ AtomicFileWriter::AtomicFileWriter(const std::filesystem::path& requested, bool 
     std::filesystem::path dir = target_.parent_path();
     if (dir.empty())
         dir = ".";
-    temp_ = (dir / ("." + target_.filename().string() + ".XXXXXX")).string();
+    // Built piece by piece: GCC 12 at -O3 sees an overlap in "." + name.
+    std::string name = ".";
+    name += target_.filename().string();
+    name += ".XXXXXX";
+    temp_ = (dir / name).string();
     fd_ = ::mkstemp(temp_.data());
     if (fd_ < 0)
         fail(errno);

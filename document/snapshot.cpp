@@ -210,18 +210,24 @@ private:
         return elements([&] { return string(out.emplace_back()); });
     }
     // The columns go straight into compact columns; one scratch string
-    // serves every cell.
+    // serves every cell and one scratch column every column, which is then
+    // copied out at its exact size, so no column regrows in fresh memory.
     bool body(std::vector<Column>& out) {
         out.clear();
         std::string cell;
+        Column scratch;
         return elements([&] {
-            Column& column = out.emplace_back();
-            return elements([&] {
+            scratch.clearKeepingRoom();
+            if (!out.empty())
+                scratch.reserve(out.front().size(), 0);
+            const bool ok = elements([&] {
                 if (!string(cell))
                     return false;
-                column.push_back(cell);
+                scratch.push_back(cell);
                 return true;
             });
+            out.push_back(scratch);
+            return ok;
         });
     }
     bool skipValue(int depth) {

@@ -3,11 +3,15 @@
 #include "document/alefile.h"
 
 namespace rowmend {
+namespace {
+
+// Two fields are too few to tell a table from prose with one tab in it.
+constexpr std::size_t minFields = 3;
+
+} // namespace
 
 LoadResult readTxtLines(Ale& ale, LineCursor lines, const std::filesystem::path& path,
                         ReadBudget& budget) {
-    // Two fields are too few to tell a table from prose with one tab in it.
-    constexpr std::size_t minFields = 3;
     std::string_view line;
     bool named = false;
     while (!named && lines.next(line)) {
@@ -22,14 +26,16 @@ LoadResult readTxtLines(Ale& ale, LineCursor lines, const std::filesystem::path&
     if (!named)
         return loadEnds(path, "No line holds more than two tab-separated fields, so the file "
                               "names no columns.");
-    const std::size_t enough = std::max(ale.keys.size(), minFields);
-    RowFiller rows(ale.body, budget);
-    rows.reserve(lines);
-    while (lines.next(line)) {
-        const std::size_t fields = countFields(line, enough);
-        if (fields >= minFields)
-            rows.add(line, fields);
-    }
+    // Lines with one or two fields are passed over; a short one with three or
+    // more is padded. The rule counts fields only up to the columns, and a
+    // line of three fields under fewer than three columns still has them.
+    fillRows(
+        ale.body, lines,
+        [](std::string_view line, std::size_t fields, std::size_t columns) {
+            return fields >= columns ? countFields(line, minFields) >= minFields
+                                     : fields >= minFields;
+        },
+        budget);
     return {true, {}};
 }
 
