@@ -6,6 +6,8 @@
 #include "app/alemodel.h"
 #include "app/dialogprovider.h"
 #include "app/mywindow.h"
+#include "app/qtconvert.h"
+#include "document/memory.h"
 
 #include <QApplication>
 #include <QDir>
@@ -77,6 +79,7 @@ int main(int argc, char** argv) {
     QTemporaryDir root;
     qputenv("XDG_DATA_HOME", QFile::encodeName(root.filePath("data")));
     qputenv("TMPDIR", QFile::encodeName(root.path()));
+    rowmend::reuseFreedMemory(); // as the program's main does
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -105,6 +108,11 @@ int main(int argc, char** argv) {
                     static_cast<long long>(timer.elapsed()), peakKiB() / 1024);
     };
 
+    // The read alone, as the window's worker does it, to tell it from the rest.
+    step("read alone (the worker's part of open)", [&] {
+        rowmend::Ale alone;
+        window.document().read(alone, rowmend::toPath(log));
+    });
     step("open (read + display + layout)", [&] { window.picksource(log); });
     rowmend::Ale* ale = window.currentDocument();
     if (!ale || window.tableModel()->rowCount() == 0 ||

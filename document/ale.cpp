@@ -88,12 +88,14 @@ bool Ale::backup(const std::filesystem::path& file, std::string* error) const {
 }
 
 bool Ale::restore(const std::filesystem::path& file, std::string* error) {
-    // Parsed where it lies: the snapshot of a big log is never copied whole.
+    // Parsed where it lies, and let go of behind the reading: the snapshot of
+    // a big log never stands whole in memory.
     MappedFile text;
-    if (!text.open(file, error))
+    if (!text.open(file, error, false))
         return false;
     std::string why;
-    if (!fromSnapshotText(*this, text.bytes(), &why)) {
+    if (!fromSnapshotText(*this, text.bytes(), &why,
+                          [&](std::size_t passed) { text.release(passed); })) {
         if (error)
             *error = file.string() + ": " + why;
         return false;

@@ -1,5 +1,6 @@
 #include "document/savefile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <exception>
@@ -350,10 +351,22 @@ void MappedFile::close() {
         ::munmap(const_cast<char*>(map_), size_);
     map_ = nullptr;
     size_ = 0;
+    released_ = 0;
     copy_.clear();
 }
 
-bool MappedFile::open(const std::filesystem::path& file, std::string* error) {
+void MappedFile::release(std::size_t upTo) {
+    if (!map_)
+        return;
+    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const std::size_t end = std::min(upTo, size_) / page * page;
+    if (end <= released_ + (std::size_t{4} << 20))
+        return; // a few megabytes at a time
+    ::madvise(const_cast<char*>(map_) + released_, end - released_, MADV_DONTNEED);
+    released_ = end;
+}
+
+bool MappedFile::open(const std::filesystem::path& file, std::string* error, bool populate) {
     close();
     struct stat st {};
     const int fd = openRegular(file, st, error);
@@ -364,7 +377,7 @@ bool MappedFile::open(const std::filesystem::path& file, std::string* error) {
         // Populated at once: one pass of the kernel over the pages beats a
         // fault for each of them.
         void* p = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ,
-                         MAP_PRIVATE | MAP_POPULATE, fd, 0);
+                         MAP_PRIVATE | (populate ? MAP_POPULATE : 0), fd, 0);
         if (p != MAP_FAILED) {
             map_ = static_cast<const char*>(p);
             size_ = static_cast<std::size_t>(st.st_size);

@@ -70,14 +70,22 @@ public:
     MappedFile(const MappedFile&) = delete;
     MappedFile& operator=(const MappedFile&) = delete;
 
-    bool open(const std::filesystem::path& file, std::string* error = nullptr);
+    // `populate` maps every page at once (quicker for a file read whole while
+    // it is held); without it pages come as they are read, and release() can
+    // let those read already go again.
+    bool open(const std::filesystem::path& file, std::string* error = nullptr,
+              bool populate = true);
     std::string_view bytes() const { return map_ ? std::string_view(map_, size_) : copy_; }
+    // The pages before byte `upTo` are no longer needed in memory; reading
+    // them again would bring them back from the file.
+    void release(std::size_t upTo);
 
 private:
     void close();
 
     const char* map_ = nullptr;
     std::size_t size_ = 0;
+    std::size_t released_ = 0;
     std::string copy_;
 };
 

@@ -214,5 +214,22 @@ TEST(WriteStreamed, CsvFileHoldsTheWholeText) {
     EXPECT_EQ(readBytes(file), whole);
 }
 
+TEST(RestoreInPlace, ABigSnapshotReadBehindItsReleasedPagesComesBackWhole) {
+    // Well past the few megabytes after which pages read are let go again.
+    ScratchDir dir;
+    Ale ale = writerLog();
+    for (int i = 0; i < 4; ++i)
+        ale.appendColumn("Copy " + std::to_string(i), ale.cells(1));
+    ale.header = {"Heading", "FPS\t25"};
+    const auto file = dir.path() / "big.und";
+    ASSERT_TRUE(ale.backup(file));
+    ASSERT_GT(std::filesystem::file_size(file), std::uintmax_t{16} << 20);
+    Ale back;
+    ASSERT_TRUE(back.restore(file));
+    EXPECT_EQ(back.header, ale.header);
+    EXPECT_EQ(back.keys, ale.keys);
+    EXPECT_TRUE(back.body == ale.body);
+}
+
 } // namespace
 } // namespace rowmend
