@@ -199,7 +199,10 @@ std::size_t estimateLines(const LineCursor& rest) {
         std::size_t& count = end == '\r' ? cr : lf;
         const char* p = text.data();
         const char* const stop = p + text.size();
-        while (const void* hit = std::memchr(p, end, static_cast<std::size_t>(stop - p))) {
+        while (p != stop) {
+            const void* hit = std::memchr(p, end, static_cast<std::size_t>(stop - p));
+            if (!hit)
+                break;
             ++count;
             p = static_cast<const char*>(hit) + 1;
         }

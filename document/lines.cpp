@@ -67,6 +67,8 @@ std::vector<std::string> splitFields(std::string_view line) {
 
 std::size_t countFields(std::string_view line, std::size_t enough) {
     std::size_t fields = 1;
+    if (line.empty())
+        return fields; // and memchr is not for the null pointer of an empty view
     const char* p = line.data();
     const char* const end = p + line.size();
     while (fields < enough) {
