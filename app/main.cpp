@@ -8,9 +8,11 @@
 #include "app/appcontext.h"
 #include "app/mywindow.h"
 #include "app/theme.h"
+#include "document/memory.h"
 #include "rowmend_version.h"
 
 int main(int argc, char** argv) {
+    rowmend::reuseFreedMemory();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Rowmend"));
     QApplication::setOrganizationName(QStringLiteral("Kelpforge"));

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <sys/resource.h>
 
 namespace {
 
@@ -101,6 +102,12 @@ double bestOf(int runs, const Ale& original, const std::function<void(Ale&)>& co
     return best;
 }
 
+long peakMB() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024;
+}
+
 void expect(bool ok, const char* what) {
     if (!ok) {
         std::printf("error: %s failed\n", what);
@@ -120,7 +127,7 @@ int main(int argc, char** argv) {
     auto t0 = std::chrono::steady_clock::now();
     const Ale log = makeLog(rows, columns);
     std::printf(
-        "log: %zu rows x %zu columns, %.1f MB of cells, made in %.0f ms\n", rows, columns,
+        "log: %zu rows x %zu columns, %.1f MB of cells (made in %.0f ms)\n", rows, columns,
         static_cast<double>(log.memoryBytes()) / 1e6,
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     const std::vector<std::size_t> all = allRows(rows);
@@ -220,6 +227,7 @@ int main(int argc, char** argv) {
          }},
     };
     for (const Step& step : steps)
-        std::printf("%-38s %8.1f ms\n", step.name, bestOf(3, log, step.run));
+        std::printf("%-38s %8.1f ms   peak %5ld MB\n", step.name, bestOf(3, log, step.run),
+                    peakMB());
     return 0;
 }

@@ -1,10 +1,13 @@
 // Opens a big log through the window's own code and reports how long each
 // step takes and the peak memory of the process.
 //
-//   bench_open [ROWS] [COLUMNS]      (default 100000 x 60)
+//   bench_open [ROWS] [COLUMNS]      (default 100000 x 60, generated)
+//   bench_open FILE.ale              (an existing log, decoded as cp1255)
 #include "app/alemodel.h"
 #include "app/dialogprovider.h"
 #include "app/mywindow.h"
+#include "app/qtconvert.h"
+#include "document/memory.h"
 
 #include <QApplication>
 #include <QDir>
@@ -71,20 +74,23 @@ long peakKiB() {
 } // namespace
 
 int main(int argc, char** argv) {
-    const int rows = argc > 1 ? std::atoi(argv[1]) : 100000;
-    const int columns = argc > 2 ? std::atoi(argv[2]) : 60;
+    const bool given = argc > 1 && QString(argv[1]).endsWith(QLatin1String(".ale"));
+    const int rows = given ? 0 : argc > 1 ? std::atoi(argv[1]) : 100000;
+    const int columns = given ? 0 : argc > 2 ? std::atoi(argv[2]) : 60;
     QTemporaryDir root;
     qputenv("XDG_DATA_HOME", QFile::encodeName(root.filePath("data")));
     qputenv("TMPDIR", QFile::encodeName(root.path()));
+    rowmend::reuseFreedMemory(); // as the program's main does
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
 
-    const QString log = root.filePath("big.ale");
+    const QString log = given ? QFile::decodeName(argv[1]) : root.filePath("big.ale");
     QElapsedTimer timer;
     timer.start();
-    writeLog(log, rows, columns);
-    std::printf("log: %d rows x %d columns, %.1f MB, written in %lld ms\n", rows, columns,
+    if (!given)
+        writeLog(log, rows, columns);
+    std::printf("log: %s, %.1f MB (written in %lld ms)\n", qPrintable(log),
                 QFileInfo(log).size() / 1e6, static_cast<long long>(timer.elapsed()));
     const long baseline = peakKiB();
 
@@ -103,15 +109,31 @@ int main(int argc, char** argv) {
                     static_cast<long long>(timer.elapsed()), peakKiB() / 1024);
     };
 
+    // The read alone, as the window's worker does it, to tell it from the rest.
+    step("read alone (the worker's part of open)", [&] {
+        rowmend::Ale alone;
+        window.document().read(alone, rowmend::toPath(log));
+    });
     step("open (read + display + layout)", [&] { window.picksource(log); });
-    if (window.tableModel()->rowCount() != rows) {
+    rowmend::Ale* ale = window.currentDocument();
+    if (!ale || window.tableModel()->rowCount() == 0 ||
+        (!given && window.tableModel()->rowCount() != rows)) {
         std::printf("error: the table shows %d rows\n", window.tableModel()->rowCount());
         return 1;
     }
+    std::printf("document cells: %.1f MB (%zu rows x %zu columns)\n", ale->memoryBytes() / 1e6,
+                ale->rowCount(), ale->columnCount());
     step("redisplay", [&] { window.displayAle(); });
+    // As a command does it: a snapshot, then a change, so Undo has the shown
+    // document to save before it restores.
     step("undo snapshot", [&] { window.setUndo(); });
+    ale->setCell(0, 0, "edited");
     step("undo (save shown + restore)", [&] { window.step_back(); });
     step("redo", [&] { window.step_forward(); });
+    if (window.currentDocument()->cell(0, 0) != "edited") {
+        std::printf("error: redo did not bring the edit back\n");
+        return 1;
+    }
     quiet->next = root.filePath("out.ale");
     step("save ALE", [&] { window.saveale(); });
     quiet->next = root.filePath("out.csv");

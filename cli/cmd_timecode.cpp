@@ -3,6 +3,7 @@
 // timecode arithmetic against other tools.
 
 #include "cli/subcommand.h"
+#include "document/limits.h"
 #include "timemath/timecode.h"
 
 #include <cerrno>
@@ -58,9 +59,22 @@ private:
 
 // Calls `each` with every line of standard input, a trailing CR removed.
 // read(2) rather than stdio, so that typed lines are answered as they come.
+// A line longer than maxInputLineBytes is no value: it is reported once,
+// skipped to its end and never held whole, so input without line breaks
+// (/dev/zero) cannot take unbounded memory.
 template <class Fn> bool for_each_input_line(Output& out, Fn each) {
     std::vector<char> chunk(1 << 20);
     std::string partial;
+    std::size_t lineNumber = 1;
+    bool tooLong = false; // skipping the rest of an overlong line
+    bool ok = true;
+    const auto overlong = [&] {
+        out.error("line " + std::to_string(lineNumber) + " of standard input is longer than " +
+                  std::to_string(maxInputLineBytes >> 20) + " MiB; it is skipped");
+        ok = false;
+        tooLong = true;
+        partial.clear();
+    };
     for (;;) {
         const ssize_t got = ::read(STDIN_FILENO, chunk.data(), chunk.size());
         if (got < 0 && errno == EINTR)
@@ -74,6 +88,18 @@ template <class Fn> bool for_each_input_line(Output& out, Fn each) {
         std::string_view data(chunk.data(), static_cast<std::size_t>(got));
         for (std::size_t newline; (newline = data.find('\n')) != std::string_view::npos;) {
             std::string_view line = data.substr(0, newline);
+            data.remove_prefix(newline + 1);
+            if (tooLong) {
+                tooLong = false;
+                ++lineNumber;
+                continue;
+            }
+            if (partial.size() + line.size() > maxInputLineBytes + 1) {
+                overlong();
+                tooLong = false;
+                ++lineNumber;
+                continue;
+            }
             if (!partial.empty()) {
                 partial.append(line);
                 line = partial;
@@ -82,9 +108,14 @@ template <class Fn> bool for_each_input_line(Output& out, Fn each) {
                 line.remove_suffix(1);
             each(line);
             partial.clear();
-            data.remove_prefix(newline + 1);
+            ++lineNumber;
         }
-        partial.append(data);
+        if (!tooLong) {
+            if (partial.size() + data.size() > maxInputLineBytes + 1)
+                overlong();
+            else
+                partial.append(data);
+        }
         out.flush();
     }
     if (!partial.empty()) {
@@ -93,7 +124,7 @@ template <class Fn> bool for_each_input_line(Output& out, Fn each) {
             line.remove_suffix(1);
         each(line);
     }
-    return true;
+    return ok;
 }
 
 // Shared frame of both subcommands: reads RATE once, converts every value

@@ -1,4 +1,5 @@
 #include "cli/subcommand.h"
+#include "document/memory.h"
 
 #include <cstdio>
 #include <iostream>
@@ -25,6 +26,7 @@ Registration::Registration(const char* name, const char* usage, SubcommandFn fn)
 
 int main(int argc, char** argv) {
     using namespace rowmend::cli;
+    rowmend::reuseFreedMemory();
     std::ios::sync_with_stdio(false);
     auto usage = [] {
         std::cerr << "usage: rowmend-cli SUBCOMMAND [ARGS...]\n";

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <system_error>
+#include <thread>
 #include <unistd.h>
 
 namespace rowmend {
@@ -46,13 +47,28 @@ UndoHistory::~UndoHistory() {
 }
 
 UndoResult UndoHistory::appendSnapshot(const Ale& ale) {
+    return appendSnapshot(ale, ale.state());
+}
+
+UndoResult UndoHistory::appendSnapshot(const Ale& ale, const Ale::State& state) {
     UndoResult result;
     fs::path file;
     if (!makeSnapshotFile(m_folder, file, result.error)) {
         result.ok = false;
         return result;
     }
-    if (!ale.backup(file, &result.error)) {
+    // Snapshot files are never rewritten, so one file may stand under two
+    // names: an unchanged document costs a link, not a write of its whole text.
+    bool linked = false;
+    if (m_lastState && *m_lastState == state && !m_undolist.empty()) {
+        const fs::path link = file.string() + ".link";
+        linked = ::link(m_undolist.back().c_str(), link.c_str()) == 0;
+        if (linked && ::rename(link.c_str(), file.c_str()) != 0) {
+            removeFile(link);
+            linked = false;
+        }
+    }
+    if (!linked && !ale.backup(file, &result.error)) {
         removeFile(file);
         result.ok = false;
         return result;
@@ -61,12 +77,15 @@ UndoResult UndoHistory::appendSnapshot(const Ale& ale) {
     std::error_code ec;
     fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write, ec);
     m_undolist.push_back(file);
+    m_lastState = state;
     return result;
 }
 
 void UndoHistory::discardFrom(std::size_t index) {
     for (std::size_t i = index; i < m_undolist.size(); ++i)
         removeFile(m_undolist[i]);
+    if (index < m_undolist.size())
+        m_lastState.reset();
     m_undolist.resize(std::min(index, m_undolist.size()));
 }
 
@@ -79,9 +98,11 @@ UndoResult UndoHistory::setUndo(const Ale& ale) {
         // Inside the stack: snapshot p holds the very document just saved again,
         // and the later ones belong to a history the command is about to leave.
         fs::path fresh = m_undolist.back();
+        std::optional<Ale::State> state = std::move(m_lastState);
         m_undolist.pop_back();
         discardFrom(m_undoPos);
         m_undolist.push_back(std::move(fresh));
+        m_lastState = std::move(state);
     }
     m_undoPos = m_undolist.size();
     return result;
@@ -103,14 +124,30 @@ UndoResult UndoHistory::stepBack(const Ale& shown, Ale& restored) {
     if (m_undoPos == 0)
         return {};
     if (m_undoPos == m_undolist.size()) {
-        UndoResult saved = appendSnapshot(shown);
+        const std::size_t previous = m_undoPos - 1;
+        const Ale::State state = shown.state();
+        UndoResult saved;
+        UndoResult result;
+        Ale back;
+        if (&shown != &restored) {
+            // Two cores: the shown document is written while the one before
+            // it is read; neither touches the other.
+            std::thread save([&] { saved = appendSnapshot(shown, state); });
+            result = restoreAt(back, previous);
+            save.join();
+        } else {
+            saved = appendSnapshot(shown, state);
+            if (saved.ok)
+                result = restoreAt(back, previous);
+        }
         if (!saved.ok)
             return saved;
-        UndoResult result = restoreAt(restored, m_undoPos - 1);
-        if (result.ok)
-            m_undoPos -= 1;
-        else
+        if (!result.ok) {
             discardFrom(m_undolist.size() - 1); // back to exactly where we were
+            return result;
+        }
+        restored = std::move(back);
+        m_undoPos -= 1;
         return result;
     }
     UndoResult result = restoreAt(restored, m_undoPos - 1);
@@ -130,6 +167,7 @@ UndoResult UndoHistory::stepForward(Ale& restored) {
 
 UndoResult UndoHistory::resetUndo() {
     UndoResult result;
+    m_lastState.reset();
     // One file that cannot be deleted must not keep the others on disk.
     for (const auto& file : m_undolist) {
         if (!removeFile(file)) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,8 +39,11 @@ public:
     // must not run.
     UndoResult setUndo(const Ale& ale);
     // Undo. At the end of the stack the shown document is saved first, so Redo
-    // can bring it back. The document to show goes into `restored`, which may
-    // be `shown` itself; on failure `restored` is untouched.
+    // can bring it back; when it has not changed since the last snapshot was
+    // taken of it, that snapshot's file serves again and nothing is written.
+    // The document to show goes into `restored`, which may be `shown` itself;
+    // on failure `restored` is untouched. With two documents the save and
+    // the restore run side by side.
     UndoResult stepBack(const Ale& shown, Ale& restored);
     UndoResult stepBack(Ale& ale) { return stepBack(ale, ale); }
     // Redo.
@@ -54,6 +58,9 @@ public:
 private:
     // Writes a new snapshot file and appends it; on failure no file is left.
     UndoResult appendSnapshot(const Ale& ale);
+    // The same for a document in the state `state`: when the last snapshot
+    // holds that very state, its file is linked under the new name instead.
+    UndoResult appendSnapshot(const Ale& ale, const Ale::State& state);
     UndoResult restoreAt(Ale& ale, std::size_t index);
     // Deletes the files from index on and drops them from the list.
     void discardFrom(std::size_t index);
@@ -61,6 +68,8 @@ private:
     std::filesystem::path m_folder;
     std::vector<std::filesystem::path> m_undolist;
     std::size_t m_undoPos = 0;
+    // The state of the document the last file of the list was made from.
+    std::optional<Ale::State> m_lastState;
 };
 
 } // namespace rowmend

@@ -72,6 +72,14 @@ std::size_t Ale::memoryBytes() const {
     return bytes;
 }
 
+Ale::State Ale::state() const {
+    State s{header, keys, {}};
+    s.columns.reserve(body.size());
+    for (const Column& column : body)
+        s.columns.push_back(column.stamp());
+    return s;
+}
+
 bool Ale::backup(const std::filesystem::path& file, std::string* error) const {
     // A snapshot only has to outlive the program's run, not a power cut.
     AtomicFileWriter writer(file, false);
@@ -80,11 +88,14 @@ bool Ale::backup(const std::filesystem::path& file, std::string* error) const {
 }
 
 bool Ale::restore(const std::filesystem::path& file, std::string* error) {
-    std::string text;
-    if (!readWholeFile(file, text, error))
+    // Parsed where it lies, and let go of behind the reading: the snapshot of
+    // a big log never stands whole in memory.
+    MappedFile text;
+    if (!text.open(file, error, false))
         return false;
     std::string why;
-    if (!fromSnapshotText(*this, text, &why)) {
+    if (!fromSnapshotText(*this, text.bytes(), &why,
+                          [&](std::size_t passed) { text.release(passed); })) {
         if (error)
             *error = file.string() + ": " + why;
         return false;

@@ -3,6 +3,7 @@
 #include "document/column.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -73,6 +74,18 @@ public:
 
     // Heap bytes held by the cells.
     std::size_t memoryBytes() const;
+
+    // What the document holds, cheaply: heading and names, and the stamp of
+    // each column. Two equal states are documents with the same content;
+    // any change in between (by these methods or through `body`) makes the
+    // states differ.
+    struct State {
+        std::vector<std::string> header;
+        std::vector<std::string> keys;
+        std::vector<std::uint64_t> columns;
+        bool operator==(const State&) const = default;
+    };
+    State state() const;
 
     // Writes the document as an undo snapshot into a file (through a
     // temporary file renamed over it).

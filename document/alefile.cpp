@@ -6,7 +6,12 @@
 #include "document/utf8.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <exception>
+#include <optional>
 #include <span>
+#include <thread>
 
 namespace rowmend {
 namespace {
@@ -49,12 +54,8 @@ bool isFormatEntry(std::string_view text) {
     return listed(videoFormatEntries, text) || listed(filmFormatEntries, text);
 }
 
-LoadResult decodelog(const std::filesystem::path& path, const std::string& encoding,
-                     std::string& text) {
-    std::string bytes;
-    std::string error;
-    if (!readWholeFile(path, bytes, &error))
-        return {false, error};
+LoadResult decodeLogBytes(const std::filesystem::path& path, std::string_view bytes,
+                          const std::string& encoding, std::string& text) {
     DecodeError failure;
     if (decodeBytes(bytes, encoding, text, &failure))
         return {true, {}};
@@ -68,48 +69,196 @@ LoadResult decodelog(const std::filesystem::path& path, const std::string& encod
     return {false, std::move(message)};
 }
 
-LoadResult readale(Ale& ale, std::string_view text, const std::filesystem::path& path) {
-    const std::vector<std::string_view> lines = splitLines(text);
-    std::size_t i = 0;
+LoadResult decodelog(const std::filesystem::path& path, const std::string& encoding,
+                     std::string& text) {
+    std::string bytes;
+    std::string error;
+    if (!readWholeFile(path, bytes, &error))
+        return {false, error};
+    return decodeLogBytes(path, bytes, encoding, text);
+}
+
+std::vector<std::string> namesOfLine(std::string_view line, ReadBudget& budget) {
+    // Trailing empty names are dropped anyway: they are not even counted.
+    const std::size_t kept = line.find_last_not_of('\t');
+    line = kept == std::string_view::npos ? std::string_view() : line.substr(0, kept + 1);
+    const std::size_t count = countFields(line, budget.limits().maxColumns + 1);
+    budget.columns(count);
+    budget.add(0, line.size());
+    std::vector<std::string> names;
+    names.reserve(count);
+    forEachField(line, count,
+                 [&](std::size_t, std::string_view name) { names.emplace_back(name); });
+    return names;
+}
+
+namespace {
+
+// Room in every column for the rows still to come: rows from the line ends,
+// text from the lines at the start. Never more than the budget allows: a file
+// of empty lines says nothing of the rows it makes.
+void reserveRows(std::vector<Column>& columns, const LineCursor& rest, const ReadBudget& budget) {
+    const std::size_t n = std::max<std::size_t>(columns.size(), 1);
+    const std::size_t rows = static_cast<std::size_t>(
+        std::min<std::uint64_t>(estimateLines(rest), budget.limits().maxCells / n + 1));
+    const std::uint64_t maxBytes = budget.limits().maxTextBytes / n + 64;
+    LineCursor sample = rest;
+    std::vector<std::size_t> bytes(columns.size());
+    std::size_t lines = 0;
+    std::string_view line;
+    while (lines < 512 && sample.next(line)) {
+        forEachField(line, columns.size(),
+                     [&](std::size_t c, std::string_view field) { bytes[c] += field.size(); });
+        ++lines;
+    }
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        const std::size_t perRow = lines ? bytes[c] / lines + 1 : 0;
+        columns[c].reserve(rows, static_cast<std::size_t>(std::min<std::uint64_t>(
+                                     rows * perRow + rows * perRow / 8 + 64, maxBytes)));
+    }
+}
+
+// Fills columns [first, last) from every row line of `lines`. The thread that
+// counts adds whole rows to the budget; both stop when `stop` is set.
+void fillColumnRange(std::vector<Column>& columns, std::size_t first, std::size_t last,
+                     LineCursor lines, RowRule isRow, ReadBudget* budget, std::atomic<bool>& stop) {
+    const std::size_t n = columns.size();
+    std::vector<std::string_view> fields(n);
+    std::string_view line;
+    while (!stop.load(std::memory_order_relaxed) && lines.next(line)) {
+        // One pass over the line: its fields up to the columns.
+        std::size_t count = 0;
+        std::size_t start = 0;
+        while (count < n) {
+            const std::size_t tab = line.find('\t', start);
+            if (tab == std::string_view::npos) {
+                fields[count++] = line.substr(start);
+                break;
+            }
+            fields[count++] = line.substr(start, tab - start);
+            start = tab + 1;
+        }
+        if (!isRow(line, count, n))
+            continue;
+        for (std::size_t c = count; c < n; ++c)
+            fields[c] = {};
+        if (budget) {
+            std::size_t bytes = 0;
+            for (std::size_t c = 0; c < n; ++c)
+                bytes += fields[c].size();
+            budget->add(n, bytes);
+        }
+        for (std::size_t c = first; c < last; ++c)
+            columns[c].push_back(fields[c]);
+    }
+}
+
+} // namespace
+
+void fillRows(std::vector<Column>& columns, LineCursor rest, RowRule isRow, ReadBudget& budget) {
+    reserveRows(columns, rest, budget);
+    std::atomic<bool> stop{false};
+    // Below a few megabytes a second thread costs more than it saves.
+    constexpr std::size_t twoThreadsFrom = std::size_t{4} << 20;
+    if (columns.size() < 2 || rest.remaining().size() < twoThreadsFrom) {
+        fillColumnRange(columns, 0, columns.size(), rest, isRow, &budget, stop);
+        return;
+    }
+    const std::size_t half = columns.size() / 2;
+    std::exception_ptr failed;
+    std::thread second([&] {
+        try {
+            // A decoder is no thing to share between threads.
+            LineCursor mine = rest;
+            std::optional<PieceDecoder> own;
+            if (rest.decoder())
+                mine.setDecoder(own.emplace(rest.decoder()->encoding()));
+            fillColumnRange(columns, half, columns.size(), mine, isRow, nullptr, stop);
+        } catch (...) {
+            failed = std::current_exception();
+            stop = true;
+        }
+    });
+    try {
+        fillColumnRange(columns, 0, half, rest, isRow, &budget, stop);
+    } catch (...) {
+        stop = true;
+        second.join();
+        throw;
+    }
+    second.join();
+    if (failed)
+        std::rethrow_exception(failed);
+}
+
+std::size_t estimateLines(const LineCursor& rest) {
+    const std::string_view text = rest.remaining();
+    std::size_t cr = 0;
+    std::size_t lf = 0;
+    for (const char end : {'\r', '\n'}) {
+        std::size_t& count = end == '\r' ? cr : lf;
+        const char* p = text.data();
+        const char* const stop = p + text.size();
+        while (p != stop) {
+            const void* hit = std::memchr(p, end, static_cast<std::size_t>(stop - p));
+            if (!hit)
+                break;
+            ++count;
+            p = static_cast<const char*>(hit) + 1;
+        }
+    }
+    return std::max(cr, lf) + 1;
+}
+
+LoadResult readAleLines(Ale& ale, LineCursor lines, const std::filesystem::path& path,
+                        ReadBudget& budget) {
+    std::string_view line;
     bool marker = false;
-    while (i < lines.size() && !marker) {
-        ale.header.emplace_back(lines[i]);
-        marker = lines[i] == "Column";
-        ++i;
+    while (!marker && lines.next(line)) {
+        budget.add(0, line.size());
+        ale.header.emplace_back(line);
+        marker = line == "Column";
     }
     if (!marker)
         return loadEnds(path, "There is no line \"Column\", so the file names no columns.");
-    if (i < lines.size())
-        ale.initcontent(splitFields(lines[i++]));
+    if (lines.next(line))
+        ale.initcontent(namesOfLine(line, budget));
     if (ale.keys.empty())
         return loadEnds(path, "The line after \"Column\" names no columns.");
 
-    const std::size_t columns = ale.keys.size();
-    const auto data = std::find(lines.begin() + static_cast<std::ptrdiff_t>(i), lines.end(),
-                                std::string_view("Data"));
-    if (data == lines.end()) {
+    const LineCursor afterNames = lines;
+    bool data = false;
+    while (!data && lines.next(line))
+        data = line == "Data";
+    if (!data) {
         // Without a "Data" line nothing tells rows from the lines around them,
         // so only lines with a field for every column count.
-        for (; i < lines.size(); ++i) {
-            std::vector<std::string> fields = splitFields(lines[i]);
-            if (fields.size() >= columns)
-                ale.setcontent(std::move(fields));
-        }
+        fillRows(
+            ale.body, afterNames,
+            [](std::string_view, std::size_t fields, std::size_t columns) {
+                return fields >= columns;
+            },
+            budget);
         return {true, {}};
     }
     // After "Data" every line is a row; one that lost its trailing tabs is
     // padded rather than dropped. Blank lines there are no rows unless they
     // hold a field for every column, as the writer's all-empty rows do.
-    for (auto it = data + 1; it != lines.end(); ++it) {
-        std::vector<std::string> fields = splitFields(*it);
-        if (fields.size() < columns) {
-            if (isBlankRecord(*it))
-                continue;
-            fields.resize(columns);
-        }
-        ale.setcontent(std::move(fields));
-    }
+    fillRows(
+        ale.body, lines,
+        [](std::string_view line, std::size_t fields, std::size_t columns) {
+            return fields >= columns || !isBlankRecord(line);
+        },
+        budget);
     return {true, {}};
+}
+
+LoadResult readale(Ale& ale, std::string_view text, const std::filesystem::path& path,
+                   const ReadLimits& limits) {
+    return guardedLoad(ale, path, [&] {
+        ReadBudget budget(limits);
+        return readAleLines(ale, LineCursor(text), path, budget);
+    });
 }
 
 HeadingCheck syncheader(const std::vector<std::string>& header) {
@@ -160,36 +309,43 @@ OutputHeading outputHeadingOf(const std::vector<std::string>& header) {
     return found;
 }
 
-static void appendAleCell(std::string& out, std::string_view cell) {
-    // Most cells are short and on one line: they go out as they are.
-    if (cell.size() <= maxCellCodePoints &&
-        std::none_of(cell.begin(), cell.end(), [](char c) { return c == '\r' || c == '\n'; })) {
-        out.append(cell);
-        return;
+namespace {
+
+// A cell as the writer puts it, appended: most cells are short and on one
+// line and go out whole; the others are cut and their line ends mended with
+// the runs between line ends copied whole.
+void appendAleCell(std::string& out, std::string_view cell) {
+    if (cell.size() > maxCellCodePoints)
+        cell = cutAfterCodePoints(cell, maxCellCodePoints);
+    std::size_t i = 0;
+    bool lastWasLf = false; // the character written last is an LF
+    for (;;) {
+        const std::size_t end = cell.find_first_of("\r\n", i);
+        if (end == std::string_view::npos) {
+            out.append(cell.substr(i));
+            return;
+        }
+        if (end > i) {
+            out.append(cell.substr(i, end - i));
+            lastWasLf = false;
+        }
+        // Every CR is an LF; a second LF right after one that was written
+        // is dropped, and the one after that is written again.
+        if (lastWasLf) {
+            lastWasLf = false;
+        } else {
+            out += '\n';
+            lastWasLf = true;
+        }
+        i = end + 1;
     }
-    out += prepareAleCell(cell);
 }
 
-std::string prepareAleCell(std::string_view cell) {
-    std::string lf(cutAfterCodePoints(cell, maxCellCodePoints));
-    std::replace(lf.begin(), lf.end(), '\r', '\n');
-    std::string out;
-    out.reserve(lf.size());
-    for (std::size_t i = 0; i < lf.size(); ++i) {
-        out += lf[i];
-        if (lf[i] == '\n' && i + 1 < lf.size() && lf[i + 1] == '\n')
-            ++i;
-    }
-    return out;
-}
-
-std::string aleText(const Ale& ale, std::string_view headingFormat, std::string_view headingFPS) {
-    std::string out;
-    std::size_t estimate = 256;
-    for (const auto& column : ale.body)
-        for (const auto& cell : column)
-            estimate += cell.size() + 1;
-    out.reserve(estimate);
+// The ALE text into `out`, handed to flush(out) whenever a block has
+// gathered; flush empties `out` (or keeps it, for the whole text).
+template <class Flush>
+void writeAleText(const Ale& ale, std::string_view headingFormat, std::string_view headingFPS,
+                  std::string& out, Flush&& flush) {
     out += "Heading\r";
     out += "FIELD_DELIM\tTABS\r";
     out += blanksToTabs(headingFormat) + "\r";
@@ -220,14 +376,31 @@ std::string aleText(const Ale& ale, std::string_view headingFormat, std::string_
                 appendAleCell(out, ale.body[c][r]);
         }
         out += '\r';
+        flush(out);
     }
+}
+
+} // namespace
+
+std::string prepareAleCell(std::string_view cell) {
+    std::string out;
+    appendAleCell(out, cell);
+    return out;
+}
+
+std::string aleText(const Ale& ale, std::string_view headingFormat, std::string_view headingFPS) {
+    std::string out;
+    writeAleText(ale, headingFormat, headingFPS, out, [](std::string&) {});
     return out;
 }
 
 WriteResult writeAle(const std::filesystem::path& path, const Ale& ale,
                      std::string_view headingFormat, std::string_view headingFPS,
                      const std::string& encoding) {
-    return writeEncoded(path, aleText(ale, headingFormat, headingFPS), encoding);
+    EncodedFileWriter writer(path, encoding);
+    writeAleText(ale, headingFormat, headingFPS, writer.text(),
+                 [&](std::string&) { writer.maybeFlush(); });
+    return writer.finish();
 }
 
 } // namespace rowmend

@@ -2,6 +2,8 @@
 
 #include "document/ale.h"
 #include "document/encoding.h"
+#include "document/limits.h"
+#include "document/lines.h"
 #include "document/loadresult.h"
 
 #include <array>
@@ -40,14 +42,44 @@ inline constexpr std::string_view decodeFailedMessage =
 // naming the file and the line of the first undefined byte.
 LoadResult decodelog(const std::filesystem::path& path, const std::string& encoding,
                      std::string& text);
+// The same for bytes already read; `path` only names the file in the message.
+LoadResult decodeLogBytes(const std::filesystem::path& path, std::string_view bytes,
+                          const std::string& encoding, std::string& text);
 
 // Fills a fresh document from decoded ALE text: everything up to and including
 // the line "Column" is the heading, the next line names the columns, and the
 // lines after the "Data" line are rows. Rows are never dropped: a short row is
 // padded with empty cells, and only lines that are blank or nothing but tabs
 // are left out. Without a "Data" line the old rule holds: lines with fewer
-// fields than columns are skipped. `path` only names the file in messages.
-LoadResult readale(Ale& ale, std::string_view text, const std::filesystem::path& path = {});
+// fields than columns are skipped. `path` only names the file in messages. A
+// document that would pass `limits` ends the load, as does memory running out.
+LoadResult readale(Ale& ale, std::string_view text, const std::filesystem::path& path = {},
+                   const ReadLimits& limits = {});
+
+// The reader itself, over lines however they come, counting what it builds
+// against `budget`; throws BudgetExceeded (and LineDecodeFailed from the
+// cursor), so it runs inside guardedLoad.
+LoadResult readAleLines(Ale& ale, LineCursor lines, const std::filesystem::path& path,
+                        ReadBudget& budget);
+
+// The column names a line gives: its fields, trailing empty ones dropped,
+// checked against the budget before any is made.
+std::vector<std::string> namesOfLine(std::string_view line, ReadBudget& budget);
+
+// How many lines the input still holds after the cursor, about: its line ends.
+std::size_t estimateLines(const LineCursor& rest);
+
+// Which lines of a tab-separated log are rows, given their fields (counted
+// up to the columns): true to take the line as a row (padded where short).
+using RowRule = bool (*)(std::string_view line, std::size_t fields, std::size_t columns);
+
+// Appends the rows of the lines from `rest` on to the columns: the first field
+// of a line to the first column and so on, fields beyond the columns never
+// made and missing ones empty; every row counted against the budget. The
+// columns get their room first, from the line ends still to come. A big input
+// is read by two threads at once, each filling half of the columns from all
+// lines, so that neither column is touched by both; the result is the same.
+void fillRows(std::vector<Column>& columns, LineCursor rest, RowRule isRow, ReadBudget& budget);
 
 // What the heading check found: the entry to select in each output list
 // (nothing where no heading line matched) and the warning to show, empty when

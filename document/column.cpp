@@ -1,5 +1,6 @@
 #include "document/column.h"
 
+#include <atomic>
 #include <cstring>
 #include <limits>
 #include <ostream>
@@ -12,6 +13,34 @@ namespace {
 constexpr std::size_t kMaxArena = std::numeric_limits<std::uint32_t>::max();
 
 } // namespace
+
+std::uint64_t Column::freshStamp() {
+    static std::atomic<std::uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+Column::Column(Column&& other) noexcept
+    : arena_(std::move(other.arena_)), spans_(std::move(other.spans_)), garbage_(other.garbage_),
+      stamp_(other.stamp_) {
+    other.arena_.clear();
+    other.spans_.clear();
+    other.garbage_ = 0;
+    other.stamp_ = 0;
+}
+
+Column& Column::operator=(Column&& other) noexcept {
+    if (this != &other) {
+        arena_ = std::move(other.arena_);
+        spans_ = std::move(other.spans_);
+        garbage_ = other.garbage_;
+        stamp_ = other.stamp_;
+        other.arena_.clear();
+        other.spans_.clear();
+        other.garbage_ = 0;
+        other.stamp_ = 0;
+    }
+    return *this;
+}
 
 Column::Column(std::initializer_list<std::string_view> cells) {
     std::size_t bytes = 0;
@@ -75,9 +104,11 @@ Column::Span Column::store(std::string_view text) {
 
 void Column::push_back(std::string_view text) {
     spans_.push_back(store(text));
+    changed();
 }
 
 void Column::set(std::size_t row, std::string_view text) {
+    changed();
     Span& old = spans_[row];
     if (text.size() <= old.length) {
         // Fits where the old text stood: no growth, no garbage beyond the rest.
@@ -98,6 +129,8 @@ void Column::set(std::size_t row, std::string_view text) {
 }
 
 void Column::resize(std::size_t n) {
+    if (n != spans_.size())
+        changed();
     if (n < spans_.size()) {
         for (std::size_t r = n; r < spans_.size(); ++r)
             garbage_ += spans_[r].length;
@@ -116,6 +149,14 @@ void Column::clear() {
     arena_.shrink_to_fit();
     spans_.clear();
     garbage_ = 0;
+    stamp_ = 0;
+}
+
+void Column::clearKeepingRoom() {
+    arena_.clear();
+    spans_.clear();
+    garbage_ = 0;
+    stamp_ = 0;
 }
 
 void Column::compactIfWasteful() {
@@ -145,6 +186,7 @@ void Column::compact() {
 void Column::eraseRows(const std::vector<std::size_t>& rows) {
     if (rows.empty())
         return;
+    changed();
     std::size_t out = 0;
     std::size_t next = 0;
     for (std::size_t r = 0; r < spans_.size(); ++r) {
@@ -160,6 +202,7 @@ void Column::eraseRows(const std::vector<std::size_t>& rows) {
 }
 
 void Column::permute(const std::vector<std::size_t>& order) {
+    changed();
     // Rewritten in the new order, so neighbouring rows stay neighbours in
     // memory for the writers that walk the column top down.
     std::string fresh;

@@ -26,7 +26,13 @@ public:
     Column(std::initializer_list<std::string_view> cells);
     Column(const std::vector<std::string>& cells);
     // n empty cells.
-    explicit Column(std::size_t n) : spans_(n) {}
+    explicit Column(std::size_t n) : spans_(n), stamp_(n ? kUnstamped : 0) {}
+    // A copy has the content, and so the stamp, of its original; what a move
+    // leaves behind is a changed column.
+    Column(const Column&) = default;
+    Column& operator=(const Column&) = default;
+    Column(Column&& other) noexcept;
+    Column& operator=(Column&& other) noexcept;
 
     std::size_t size() const { return spans_.size(); }
     bool empty() const { return spans_.empty(); }
@@ -47,6 +53,10 @@ public:
     void resize(std::size_t n);
     void pop_back() { resize(size() - 1); }
     void clear();
+    // Empties the column but keeps its room: a reader that builds columns of
+    // unknown size one after another in one scratch column, and copies each
+    // out at its exact size, touches fresh memory only for what it keeps.
+    void clearKeepingRoom();
 
     // Drops the given rows (ascending, no repeats).
     void eraseRows(const std::vector<std::size_t>& rows);
@@ -54,6 +64,15 @@ public:
     void permute(const std::vector<std::size_t>& order);
     // Appends every cell of another column.
     void append(const Column& other);
+
+    // Changes with every change of the content: two columns with the same
+    // stamp hold the same cells (a copy keeps its original's). Empty columns
+    // may share the stamp 0.
+    std::uint64_t stamp() const {
+        if (stamp_ == kUnstamped)
+            stamp_ = freshStamp();
+        return stamp_;
+    }
 
     std::vector<std::string> toStrings() const;
     // Bytes the column holds on the heap (text, garbage, cell records).
@@ -77,10 +96,17 @@ private:
     void compact();
     void compactIfWasteful();
 
+    // A change only marks the column; the stamp is drawn when asked for, so
+    // filling a column cell by cell costs no more than a store.
+    static constexpr std::uint64_t kUnstamped = ~std::uint64_t{0};
+    static std::uint64_t freshStamp();
+    void changed() { stamp_ = kUnstamped; }
+
     std::string arena_;
     std::vector<Span> spans_;
     // Bytes of the arena no cell points to any more.
     std::size_t garbage_ = 0;
+    mutable std::uint64_t stamp_ = 0;
 };
 
 class Column::const_iterator {

@@ -37,28 +37,54 @@ struct ParseStats {
     bool nul = false;
 };
 
-// The reading state machine shared by detection and reading. Returns false at a
+// One record as the parser hands it on: its fields as views into one
+// buffer that serves every record, so no field costs an allocation.
+class CsvRecord {
+public:
+    std::size_t size() const { return ends_.size(); }
+    bool empty() const { return ends_.empty(); }
+    std::string_view operator[](std::size_t i) const {
+        const std::size_t start = i == 0 ? 0 : ends_[i - 1];
+        return std::string_view(bytes_).substr(start, ends_[i] - start);
+    }
+    std::vector<std::string> toStrings() const {
+        std::vector<std::string> out;
+        out.reserve(size());
+        for (std::size_t i = 0; i < size(); ++i)
+            out.emplace_back((*this)[i]);
+        return out;
+    }
+
+private:
+    template <class Sink>
+    friend bool parseInto(std::string_view, const CsvDialect&, Sink&, struct ParseStats&);
+    std::string bytes_;
+    std::vector<std::size_t> ends_;
+};
+
+// The reading state machine shared by detection and reading. Hands each
+// record to sink(record), which returns false to stop. Returns false at a
 // NUL character. Text after an unclosed quote stays in its field.
-bool parseInto(std::string_view text, const CsvDialect& d, TableRows& rows, ParseStats& st) {
+template <class Sink>
+bool parseInto(std::string_view text, const CsvDialect& d, Sink& sink, ParseStats& st) {
     enum class State { StartRecord, StartField, InField, InQuoted, EscapeInQuoted, QuoteInQuoted };
     State state = State::StartRecord;
-    std::vector<std::string> record;
-    std::string field;
+    CsvRecord record;
+    std::string& field = record.bytes_;
     bool quotedBreak = false;
     bool quotedDelimiter = false;
     bool quotedDoubled = false;
+    bool stop = false;
     auto closeQuoted = [&] {
         ++st.wellQuoted;
         if (quotedDoubled)
             ++st.wellQuotedDoubled;
     };
-    auto saveField = [&] {
-        record.push_back(std::move(field));
-        field.clear();
-    };
+    auto saveField = [&] { record.ends_.push_back(field.size()); };
     auto saveRecord = [&] {
-        rows.push_back(std::move(record));
-        record.clear();
+        stop = !sink(record);
+        field.clear();
+        record.ends_.clear();
         state = State::StartRecord;
     };
     auto delimiter = [&](std::size_t i) {
@@ -71,7 +97,7 @@ bool parseInto(std::string_view text, const CsvDialect& d, TableRows& rows, Pars
         }
     };
 
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    for (std::size_t i = 0; i < text.size() && !stop; ++i) {
         const char c = text[i];
         if (c == '\0') {
             st.nul = true;
@@ -80,7 +106,7 @@ bool parseInto(std::string_view text, const CsvDialect& d, TableRows& rows, Pars
         switch (state) {
         case State::StartRecord:
             if (c == '\n') {
-                rows.emplace_back();
+                saveRecord();
                 break;
             }
             state = State::StartField;
@@ -103,16 +129,24 @@ bool parseInto(std::string_view text, const CsvDialect& d, TableRows& rows, Pars
                 state = State::InField;
             }
             break;
-        case State::InField:
-            if (c == '\n') {
-                saveField();
-                saveRecord();
-            } else if (c == d.delimiter) {
-                delimiter(i);
-            } else {
-                field += c;
+        case State::InField: {
+            // Plain text up to the next delimiter or line end goes in whole.
+            std::size_t j = i;
+            while (j < text.size() && text[j] != '\n' && text[j] != d.delimiter && text[j] != '\0')
+                ++j;
+            field.append(text.data() + i, j - i);
+            i = j - 1;
+            if (j < text.size() && text[j] != '\0') {
+                ++i;
+                if (text[j] == '\n') {
+                    saveField();
+                    saveRecord();
+                } else {
+                    delimiter(j);
+                }
             }
             break;
+        }
         case State::InQuoted:
             if (c == d.quotechar) {
                 state = State::QuoteInQuoted;
@@ -156,6 +190,8 @@ bool parseInto(std::string_view text, const CsvDialect& d, TableRows& rows, Pars
             break;
         }
     }
+    if (stop)
+        return true;
     st.unterminated = state == State::InQuoted || state == State::EscapeInQuoted;
     if (state == State::QuoteInQuoted)
         closeQuoted();
@@ -165,6 +201,16 @@ bool parseInto(std::string_view text, const CsvDialect& d, TableRows& rows, Pars
     }
     return true;
 }
+
+// Collects every record as strings: for the sample the detector judges and
+// for callers that want rows.
+struct RowCollector {
+    TableRows& rows;
+    bool operator()(const CsvRecord& record) {
+        rows.push_back(record.toStrings());
+        return true;
+    }
+};
 
 // One dialect tried on the sample, with what makes it better or worse than
 // another.
@@ -195,7 +241,8 @@ Trial tryDialect(std::string_view sample, bool wholeText, const CsvDialect& d, s
     Trial t{d, order};
     TableRows rows;
     ParseStats st;
-    if (!parseInto(sample, d, rows, st))
+    RowCollector collect{rows};
+    if (!parseInto(sample, d, collect, st))
         return t;
     // A sample cut from a longer text may end in the middle of a record, which
     // then looks short or leaves a quote open; such a record is not judged.
@@ -259,20 +306,23 @@ bool apostropheReadsBetter(const Trial& apostrophe, const Trial& dq) {
     return weight(apostrophe, dq) > weight(dq, apostrophe);
 }
 
-// Line ends as text-mode reading delivers them: CR LF and lone CR become LF.
-std::string normaliseLineEnds(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
+// Line ends as text-mode reading delivers them: CR LF and lone CR become LF,
+// in place.
+void normaliseLineEnds(std::string& text) {
+    const std::size_t first = text.find('\r');
+    if (first == std::string::npos)
+        return;
+    std::size_t out = first;
+    for (std::size_t i = first; i < text.size(); ++i) {
         if (text[i] == '\r') {
-            out += '\n';
+            text[out++] = '\n';
             if (i + 1 < text.size() && text[i + 1] == '\n')
                 ++i;
         } else {
-            out += text[i];
+            text[out++] = text[i];
         }
     }
-    return out;
+    text.resize(out);
 }
 
 // UTF-16 without a byte-order mark: NUL bytes, nearly all on one side of each
@@ -376,7 +426,8 @@ std::optional<CsvDialect> detectDialect(std::string_view sample, bool wholeText)
 std::optional<TableRows> parseCsv(std::string_view text, const CsvDialect& dialect) {
     TableRows rows;
     ParseStats st;
-    if (!parseInto(text, dialect, rows, st))
+    RowCollector collect{rows};
+    if (!parseInto(text, dialect, collect, st))
         return std::nullopt;
     return rows;
 }
@@ -419,8 +470,10 @@ CsvDecoding decodeCsvBytes(std::string_view bytes, const std::string& inputEncod
             }
         }
     }
-    if (result.ok)
-        text = normaliseLineEnds(decoded);
+    if (result.ok) {
+        normaliseLineEnds(decoded);
+        text = std::move(decoded);
+    }
     return result;
 }
 
@@ -459,32 +512,35 @@ std::string undecodableReason(const CsvDecoding& decoding) {
 
 } // namespace
 
-TableRows detect_dialect_and_read(const std::filesystem::path& path,
-                                  const std::string& inputEncoding, CsvTrouble* trouble) {
-    CsvTrouble found;
-    // No rows: a whole message, or the reason after "Could not load:".
+namespace {
+
+// The decoded text of a CSV file and its dialect; false with `found` saying
+// why there are no rows.
+bool prepareCsv(const std::filesystem::path& path, const std::string& inputEncoding,
+                CsvTrouble& found, std::string& text, CsvDialect& dialect) {
     const auto fail = [&](std::string message, std::string reason) {
         found.message = std::move(message);
         found.reason = std::move(reason);
-        if (trouble)
-            *trouble = std::move(found);
-        return TableRows{};
+        return false;
     };
-    std::string bytes;
-    std::string error;
-    if (!readWholeFile(path, bytes, &error))
-        return fail(std::move(error), {});
-    // UTF-32 marks start like UTF-16 ones; decoded as UTF-16 they would give
-    // text full of NUL characters.
-    if (bytes.starts_with(std::string_view("\xFF\xFE\0\0", 4)) ||
-        bytes.starts_with(std::string_view("\0\0\xFE\xFF", 4)))
-        return fail({}, "The file is UTF-32 text, which is not read; save it as UTF-8 or UTF-16.");
-    std::string text;
-    const CsvDecoding decoding = decodeCsvBytes(bytes, inputEncoding, text);
+    CsvDecoding decoding;
+    {
+        MappedFile file;
+        std::string error;
+        if (!file.open(path, &error))
+            return fail(std::move(error), {});
+        const std::string_view bytes = file.bytes();
+        // UTF-32 marks start like UTF-16 ones; decoded as UTF-16 they would give
+        // text full of NUL characters.
+        if (bytes.starts_with(std::string_view("\xFF\xFE\0\0", 4)) ||
+            bytes.starts_with(std::string_view("\0\0\xFE\xFF", 4)))
+            return fail({},
+                        "The file is UTF-32 text, which is not read; save it as UTF-8 or UTF-16.");
+        decoding = decodeCsvBytes(bytes, inputEncoding, text);
+    }
     if (!decoding)
         return fail({}, undecodableReason(decoding));
     found.note = replacedBytesNote(path, decoding);
-    bytes = std::string(); // the text is all that is needed from here on
     if (text.empty())
         return fail({}, {});
     if (text.find('\0') != std::string::npos)
@@ -493,54 +549,130 @@ TableRows detect_dialect_and_read(const std::filesystem::path& path,
     if (text.find_first_not_of('\n') == std::string::npos)
         return fail({}, "The file holds only blank lines.");
     const std::string_view sample = cutAfterCodePoints(text, csvSampleCodePoints);
-    const std::optional<CsvDialect> dialect = detectDialect(sample, sample.size() == text.size());
-    if (!dialect)
+    const std::optional<CsvDialect> detected = detectDialect(sample, sample.size() == text.size());
+    if (!detected)
         return fail({}, "The separator and quoting of the file could not be told.");
+    dialect = *detected;
+    return true;
+}
+
+// Fills a fresh document record by record: the first record with fields
+// names the columns, and every later one is a row, padded where short; a
+// non-empty field beyond the named columns gets a column without a name
+// (earlier rows padded), so no cell is lost. Blank records are passed over.
+class CsvFiller {
+public:
+    CsvFiller(Ale& ale, ReadBudget& budget) : ale_(ale), budget_(budget) {}
+
+    // A record: a CsvRecord, or a row of strings.
+    template <class Record> bool operator()(const Record& record) {
+        if (record.empty())
+            return true;
+        if (!named_) {
+            named_ = true;
+            std::size_t kept = record.size();
+            while (kept > 0 && record[kept - 1].empty())
+                --kept;
+            budget_.columns(kept);
+            std::vector<std::string> names;
+            names.reserve(kept);
+            for (std::size_t i = 0; i < kept; ++i) {
+                const std::string_view name = record[i];
+                budget_.add(0, name.size());
+                names.emplace_back(name);
+            }
+            ale_.initcontent(std::move(names));
+            return !ale_.keys.empty();
+        }
+        // Empty fields past the named columns (a trailing delimiter) carry
+        // nothing; any other field gets a column so no cell is lost.
+        std::size_t used = record.size();
+        while (used > ale_.keys.size() && record[used - 1].empty())
+            --used;
+        if (ale_.keys.size() < used) {
+            const std::size_t rows = ale_.rowCount();
+            budget_.columns(used);
+            budget_.add(static_cast<std::uint64_t>(used - ale_.keys.size()) * rows, 0);
+            while (ale_.keys.size() < used) {
+                ale_.keys.emplace_back();
+                ale_.body.emplace_back(rows);
+            }
+        }
+        const std::size_t columns = ale_.keys.size();
+        std::size_t bytes = 0;
+        for (std::size_t c = 0; c < columns; ++c) {
+            const std::string_view field =
+                c < record.size() ? std::string_view(record[c]) : std::string_view();
+            ale_.body[c].push_back(field);
+            bytes += field.size();
+        }
+        budget_.add(columns, bytes);
+        anyRow_ = true;
+        return true;
+    }
+
+    FillOutcome outcome() const {
+        if (!named_)
+            return FillOutcome::NoRows;
+        if (ale_.keys.empty())
+            return FillOutcome::NoNames;
+        return anyRow_ ? FillOutcome::Filled : FillOutcome::NamesOnly;
+    }
+
+private:
+    Ale& ale_;
+    ReadBudget& budget_;
+    bool named_ = false;
+    bool anyRow_ = false;
+};
+
+} // namespace
+
+TableRows detect_dialect_and_read(const std::filesystem::path& path,
+                                  const std::string& inputEncoding, CsvTrouble* trouble) {
+    CsvTrouble found;
+    std::string text;
+    CsvDialect dialect;
+    const bool ok = prepareCsv(path, inputEncoding, found, text, dialect);
     if (trouble)
         *trouble = std::move(found);
-    return parseCsv(text, *dialect).value_or(TableRows{});
+    if (!ok)
+        return {};
+    return parseCsv(text, dialect).value_or(TableRows{});
 }
 
 FillOutcome fillFromRows(Ale& ale, TableRows rows) {
-    auto it = std::find_if(rows.begin(), rows.end(), [](const auto& r) { return !r.empty(); });
-    if (it == rows.end())
-        return FillOutcome::NoRows;
-    ale.initcontent(std::move(*it));
-    if (ale.keys.empty())
-        return FillOutcome::NoNames;
-    bool anyRow = false;
-    for (++it; it != rows.end(); ++it) {
-        std::vector<std::string>& row = *it;
-        if (row.empty())
-            continue;
-        // Empty fields past the named columns (a trailing delimiter) carry
-        // nothing; any other field gets a column so no cell is lost.
-        std::size_t used = row.size();
-        while (used > ale.keys.size() && row[used - 1].empty())
-            --used;
-        while (ale.keys.size() < used) {
-            ale.keys.emplace_back();
-            ale.body.emplace_back(ale.rowCount());
-        }
-        row.resize(ale.keys.size());
-        for (std::size_t c = 0; c < row.size(); ++c)
-            ale.body[c].push_back(std::move(row[c]));
-        anyRow = true;
-    }
-    return anyRow ? FillOutcome::Filled : FillOutcome::NamesOnly;
+    ReadBudget budget;
+    CsvFiller fill(ale, budget);
+    for (const auto& row : rows)
+        if (!fill(row))
+            break;
+    return fill.outcome();
 }
 
 LoadResult readcsv(Ale& ale, const std::filesystem::path& path, const std::string& inputEncoding,
-                   std::ostream& diagnostics) {
+                   std::ostream& diagnostics, const ReadLimits& limits) {
     CsvTrouble trouble;
-    TableRows rows = detect_dialect_and_read(path, inputEncoding, &trouble);
-    if (rows.empty()) {
-        writeNoRowsLine(diagnostics, path);
-        if (!trouble.message.empty())
-            return {false, trouble.message};
-        return loadEnds(path, trouble.reason);
-    }
-    switch (fillFromRows(ale, std::move(rows))) {
+    FillOutcome outcome = FillOutcome::NoRows;
+    LoadResult result = guardedLoad(ale, path, [&]() -> LoadResult {
+        std::string text;
+        CsvDialect dialect;
+        if (!prepareCsv(path, inputEncoding, trouble, text, dialect)) {
+            writeNoRowsLine(diagnostics, path);
+            if (!trouble.message.empty())
+                return {false, trouble.message};
+            return loadEnds(path, trouble.reason);
+        }
+        ReadBudget budget(limits);
+        CsvFiller fill(ale, budget);
+        ParseStats st;
+        parseInto(text, dialect, fill, st);
+        outcome = fill.outcome();
+        return {true, {}};
+    });
+    if (!result.goesOn)
+        return result;
+    switch (outcome) {
     case FillOutcome::NoRows:
         writeNoRowsLine(diagnostics, path);
         return loadEnds(path, "The file holds only blank lines.");
@@ -561,8 +693,10 @@ LoadResult readcsv(Ale& ale, const std::filesystem::path& path, const std::strin
     return {true, std::move(trouble.note)};
 }
 
-std::string csvText(const Ale& ale) {
-    std::string out;
+namespace {
+
+// The CSV text into `out`, handed to flush(out) after every record.
+template <class Flush> bool writeCsvText(const Ale& ale, std::string& out, Flush&& flush) {
     std::vector<std::string_view> fields(ale.keys.begin(), ale.keys.end());
     appendRecord(out, fields);
     // Columns should all be as long as each other; should one be shorter, its
@@ -575,13 +709,37 @@ std::string csvText(const Ale& ale) {
         for (const auto& column : ale.body)
             fields.push_back(r < column.size() ? column[r] : std::string_view());
         appendRecord(out, fields);
+        if (!flush(out))
+            return false;
     }
+    return true;
+}
+
+} // namespace
+
+std::string csvText(const Ale& ale) {
+    std::string out;
+    writeCsvText(ale, out, [](std::string&) { return true; });
     return out;
 }
 
 WriteResult writeCsv(const std::filesystem::path& path, const Ale& ale) {
+    // Written a block at a time: the text of a big log never stands whole.
+    constexpr std::size_t block = std::size_t{1} << 20;
+    AtomicFileWriter writer(path);
+    std::string out;
+    out.reserve(block + block / 4);
+    const auto flush = [&](std::string& text) {
+        if (text.size() < block)
+            return true;
+        const bool ok = writer.write(text);
+        text.clear();
+        return ok;
+    };
     WriteResult result;
-    result.ok = saveFileAtomic(path, csvText(ale), &result.error);
+    if (writeCsvText(ale, out, flush))
+        writer.write(out);
+    result.ok = writer.commit(&result.error);
     return result;
 }
 

@@ -2,6 +2,7 @@
 
 #include "document/ale.h"
 #include "document/encoding.h"
+#include "document/limits.h"
 #include "document/loadresult.h"
 
 #include <cstddef>
@@ -115,8 +116,10 @@ FillOutcome fillFromRows(Ale& ale, TableRows rows);
 // diagnostic line of a file without rows ("No rowlist??? on:" and the path) goes
 // to `diagnostics`: the window's console, or standard error for a program
 // whose standard output carries its results.
+// The rows are parsed straight into the columns within `limits`; a file that
+// passes them, or memory that runs out, ends the load with a message.
 LoadResult readcsv(Ale& ale, const std::filesystem::path& path, const std::string& inputEncoding,
-                   std::ostream& diagnostics);
+                   std::ostream& diagnostics, const ReadLimits& limits = {});
 
 // The document as CSV text: keys, then the rows, all columns in document order
 // (as many rows as the longest column has; a shorter one gives empty fields);
@@ -135,6 +138,5 @@ void appendDelimitedRecord(std::string& out, std::span<const std::string_view> f
 // Writes csvText as UTF-8 through a temporary file renamed over `path`. On
 // failure the reason names the file, and the old file is untouched.
 WriteResult writeCsv(const std::filesystem::path& path, const Ale& ale);
-
 
 } // namespace rowmend

@@ -7,6 +7,7 @@
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
 #include <unicode/ucnv_err.h>
+#include <unicode/ustring.h>
 #include <unicode/utf8.h>
 
 #include <algorithm>
@@ -306,6 +307,89 @@ bool decodeBytes(std::string_view bytes, const std::string& encoding, std::strin
     return true;
 }
 
+namespace {
+
+// Whether every byte below 0x80 decodes to that same character, so ASCII
+// needs no converting on the way in.
+bool decodesAsciiAsItself(UConverter* cnv) {
+    UErrorCode err = U_ZERO_ERROR;
+    Converter probe(ucnv_clone(cnv, &err));
+    if (U_FAILURE(err) || !probe)
+        return false;
+    char ascii[0x7F];
+    for (int i = 0; i < 0x7F; ++i)
+        ascii[i] = static_cast<char>(i + 1);
+    UChar units[256];
+    const int32_t n = ucnv_toUChars(probe.get(), units, 256, ascii, 0x7F, &err);
+    if (U_FAILURE(err) || n != 0x7F)
+        return false;
+    for (int i = 0; i < n; ++i)
+        if (units[i] != i + 1)
+            return false;
+    return true;
+}
+
+bool isWellFormedUtf8(std::string_view bytes) {
+    bool ok = true;
+    walkUtf8(
+        bytes, [](UChar32, std::size_t) {}, [&](std::size_t) { ok = false; });
+    return ok;
+}
+
+} // namespace
+
+PieceDecoder::PieceDecoder(const std::string& encoding) : encoding_(encoding) {
+    const ResolvedName name = resolve(encoding);
+    if (name.utf16LittleEndian)
+        return;
+    Converter cnv = openConverter(name, nullptr);
+    if (!cnv)
+        return;
+    if (ucnv_getType(cnv.get()) == UCNV_UTF8) {
+        kind_ = InPlace::Utf8;
+        signature_ = name.signature;
+        return;
+    }
+    if (!keepsAscii(cnv.get()) || !decodesAsciiAsItself(cnv.get()))
+        return;
+    UErrorCode err = U_ZERO_ERROR;
+    ucnv_setToUCallBack(cnv.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &err);
+    if (U_FAILURE(err))
+        return;
+    kind_ = InPlace::CodePage;
+    noC1_ = name.noC1;
+    converter_ = cnv.release();
+}
+
+PieceDecoder::~PieceDecoder() {
+    if (converter_)
+        ucnv_close(static_cast<UConverter*>(converter_));
+}
+
+bool PieceDecoder::decode(std::string_view bytes, std::string& out) {
+    if (kind_ == InPlace::Utf8)
+        return isWellFormedUtf8(bytes);
+    if (kind_ != InPlace::CodePage)
+        return false;
+    auto* cnv = static_cast<UConverter*>(converter_);
+    // A byte gives at most one UTF-16 unit, and a character beyond the BMP
+    // (two units) takes more than one byte: twice the bytes is room enough.
+    units_.resize(bytes.size() * 2 + 2);
+    UErrorCode err = U_ZERO_ERROR;
+    ucnv_resetToUnicode(cnv);
+    const int32_t n = ucnv_toUChars(cnv, units_.data(), static_cast<int32_t>(units_.size()),
+                                    bytes.data(), static_cast<int32_t>(bytes.size()), &err);
+    if (U_FAILURE(err))
+        return false;
+    out.resize(static_cast<std::size_t>(n) * 3 + 4);
+    int32_t length = 0;
+    u_strToUTF8(out.data(), static_cast<int32_t>(out.size()), &length, units_.data(), n, &err);
+    if (U_FAILURE(err))
+        return false;
+    out.resize(static_cast<std::size_t>(length));
+    return !(noC1_ && holdsC1Control(out));
+}
+
 bool decodeBytes(std::string_view bytes, const std::string& encoding, std::string& out,
                  std::string* error, std::size_t blockBytes) {
     DecodeError failure;
@@ -315,53 +399,21 @@ bool decodeBytes(std::string_view bytes, const std::string& encoding, std::strin
     return ok;
 }
 
-Encoded encodeText(std::string_view utf8, const std::string& encoding, std::size_t blockBytes) {
-    blockBytes = usableBlock(blockBytes);
-    Encoded result;
-    ResolvedName name = resolve(encoding);
-    if (name.utf16LittleEndian)
-        name.icuName = "UTF-16LE";
-    Converter cnv = openConverter(name, &result.error);
-    if (!cnv)
-        return result;
-
+struct TextEncoder::Impl {
+    ResolvedName name;
+    Converter cnv;
     Substitution substitution;
-    UErrorCode err = U_ZERO_ERROR;
-    ucnv_setFromUCallBack(cnv.get(), substituteQuestionMark, &substitution, nullptr, nullptr, &err);
-    if (U_FAILURE(err)) {
-        result.error = std::string("Cannot set up encoding: ") + u_errorName(err);
-        return result;
-    }
-
     std::size_t badBytes = 0;
-    std::string bytes;
-    if (name.signature)
-        bytes = utf8Bom;
-    else if (name.utf16LittleEndian)
-        bytes = "\xFF\xFE";
-    // C1 controls that the encoding only seems to hold become "?" too.
+    std::size_t blockBytes = codecBlockBytes;
+    bool ascii = false;   // ASCII runs are copied as they are
+    bool started = false; // the byte-order mark is out
+    UErrorCode err = U_ZERO_ERROR;
     std::string withoutC1;
-    if (name.noC1 && holdsC1Control(utf8)) {
-        withoutC1.reserve(utf8.size());
-        for (std::size_t i = 0; i < utf8.size(); ++i) {
-            if (utf8[i] == '\xC2' && i + 1 < utf8.size() &&
-                static_cast<unsigned char>(utf8[i + 1]) >= 0x80 &&
-                static_cast<unsigned char>(utf8[i + 1]) <= 0x9F) {
-                withoutC1 += '?';
-                ++badBytes;
-                ++i;
-            } else {
-                withoutC1 += utf8[i];
-            }
-        }
-        utf8 = withoutC1;
-    }
-    bytes.reserve(bytes.size() + utf8.size() + 16);
 
     // Converts one piece of text a block at a time and appends its bytes. A
-    // stateful encoding keeps its state from block to block until the piece's
-    // last one ends it.
-    auto convert = [&](std::string_view text) {
+    // stateful encoding keeps its state from block to block until a piece
+    // marked last ends it.
+    bool convert(std::string_view text, std::string& bytes, bool flush) {
         std::size_t start = 0;
         for (;;) {
             const std::size_t end = utf8BlockEnd(text, start, blockBytes);
@@ -375,7 +427,7 @@ Encoded encodeText(std::string_view utf8, const std::string& encoding, std::size
             for (;;) {
                 err = U_ZERO_ERROR;
                 ucnv_fromUnicode(cnv.get(), &target, bytes.data() + bytes.size(), &src, srcEnd,
-                                 nullptr, last, &err);
+                                 nullptr, last && flush, &err);
                 if (err != U_BUFFER_OVERFLOW_ERROR)
                     break;
                 done = static_cast<std::size_t>(target - bytes.data());
@@ -389,10 +441,67 @@ Encoded encodeText(std::string_view utf8, const std::string& encoding, std::size
                 return true;
             start = end;
         }
-    };
+    }
+};
 
+TextEncoder::TextEncoder(const std::string& encoding, std::size_t blockBytes)
+    : impl_(std::make_unique<Impl>()), encoding_(encoding) {
+    Impl& e = *impl_;
+    e.blockBytes = usableBlock(blockBytes);
+    e.name = resolve(encoding);
+    if (e.name.utf16LittleEndian)
+        e.name.icuName = "UTF-16LE";
+    e.cnv = openConverter(e.name, &error_);
+    if (!e.cnv)
+        return;
+    UErrorCode err = U_ZERO_ERROR;
+    ucnv_setFromUCallBack(e.cnv.get(), substituteQuestionMark, &e.substitution, nullptr, nullptr,
+                          &err);
+    if (U_FAILURE(err)) {
+        error_ = std::string("Cannot set up encoding: ") + u_errorName(err);
+        return;
+    }
+    e.ascii = keepsAscii(e.cnv.get());
+    ok_ = true;
+}
+
+TextEncoder::~TextEncoder() = default;
+
+std::size_t TextEncoder::replaced() const {
+    return impl_->substitution.replaced + impl_->badBytes;
+}
+
+bool TextEncoder::encode(std::string_view utf8, std::string& bytes, bool last) {
+    if (!ok_)
+        return false;
+    Impl& e = *impl_;
+    if (!e.started) {
+        e.started = true;
+        if (e.name.signature)
+            bytes += utf8Bom;
+        else if (e.name.utf16LittleEndian)
+            bytes += "\xFF\xFE";
+    }
+    // C1 controls that the encoding only seems to hold become "?" too.
+    if (e.name.noC1 && holdsC1Control(utf8)) {
+        e.withoutC1.clear();
+        e.withoutC1.reserve(utf8.size());
+        for (std::size_t i = 0; i < utf8.size(); ++i) {
+            if (utf8[i] == '\xC2' && i + 1 < utf8.size() &&
+                static_cast<unsigned char>(utf8[i + 1]) >= 0x80 &&
+                static_cast<unsigned char>(utf8[i + 1]) <= 0x9F) {
+                e.withoutC1 += '?';
+                ++e.badBytes;
+                ++i;
+            } else {
+                e.withoutC1 += utf8[i];
+            }
+        }
+        utf8 = e.withoutC1;
+    }
+    bytes.reserve(bytes.size() + utf8.size() + 16);
     bool ok = true;
-    if (keepsAscii(cnv.get())) {
+    if (e.ascii) {
         // Logs are mostly ASCII: runs of it are copied as they are, and only
         // the other characters go through the converter.
         std::size_t i = 0;
@@ -405,19 +514,34 @@ Encoded encodeText(std::string_view utf8, const std::string& encoding, std::size
             while (j < utf8.size() && static_cast<unsigned char>(utf8[j]) >= 0x80)
                 ++j;
             if (j > i)
-                ok = convert(utf8.substr(i, j - i));
+                ok = e.convert(utf8.substr(i, j - i), bytes, true);
             i = j;
         }
     } else {
-        ok = convert(utf8);
+        ok = e.convert(utf8, bytes, last);
     }
     if (!ok) {
-        result.error = "Cannot encode text in " + encoding + " (" + u_errorName(err) + ")";
+        error_ = "Cannot encode text in " + encoding_ + " (" + u_errorName(e.err) + ")";
+        ok_ = false;
+    }
+    return ok;
+}
+
+Encoded encodeText(std::string_view utf8, const std::string& encoding, std::size_t blockBytes) {
+    Encoded result;
+    TextEncoder encoder(encoding, blockBytes);
+    if (!encoder.ok()) {
+        result.error = encoder.error();
+        return result;
+    }
+    std::string bytes;
+    if (!encoder.encode(utf8, bytes, true)) {
+        result.error = encoder.error();
         return result;
     }
     result.ok = true;
     result.bytes = std::move(bytes);
-    result.replaced = substitution.replaced + badBytes;
+    result.replaced = encoder.replaced();
     return result;
 }
 
@@ -483,6 +607,40 @@ std::vector<std::string> encodingList() {
         if (isKnownEncoding(name))
             list.push_back(name);
     return list;
+}
+
+EncodedFileWriter::EncodedFileWriter(const std::filesystem::path& file, const std::string& encoding)
+    : file_(file), encoder_(encoding) {
+    // The name is tried first, so a bad one leaves any old file untouched.
+    if (encoder_.ok())
+        out_ = std::make_unique<AtomicFileWriter>(file);
+    text_.reserve(flushBytes + flushBytes / 4);
+}
+
+EncodedFileWriter::~EncodedFileWriter() = default;
+
+bool EncodedFileWriter::flush(bool last) {
+    if (!out_)
+        return false;
+    bytes_.clear();
+    const bool ok = encoder_.encode(text_, bytes_, last) && out_->write(bytes_);
+    text_.clear();
+    return ok;
+}
+
+WriteResult EncodedFileWriter::finish() {
+    WriteResult result;
+    if (!encoder_.ok() || !out_) {
+        result.error = "Could not write " + file_.string() + ": " + encoder_.error();
+        return result;
+    }
+    if (!flush(true) && !encoder_.ok()) {
+        result.error = "Could not write " + file_.string() + ": " + encoder_.error();
+        return result;
+    }
+    result.replaced = encoder_.replaced();
+    result.ok = out_->commit(&result.error);
+    return result;
 }
 
 WriteResult writeEncoded(const std::filesystem::path& file, std::string_view utf8,

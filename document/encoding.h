@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,69 @@ struct DecodeError {
 // decodeBytes, saying where it failed.
 bool decodeBytes(std::string_view bytes, const std::string& encoding, std::string& out,
                  DecodeError* error, std::size_t blockBytes = codecBlockBytes);
+
+// How the readers of tab-separated logs may take a file's bytes without
+// decoding it whole first.
+enum class InPlace {
+    No,       // only whole: decodeBytes, then the UTF-8 text
+    Utf8,     // the bytes are UTF-8 text once checked
+    CodePage, // ASCII stands for itself; lines holding other bytes are decoded alone
+};
+
+// Decodes short pieces (lines) of a file one at a time, strictly, for
+// encodings in which every ASCII byte is that character on its own: such a
+// byte is never part of another character, so a line cut at ASCII line ends
+// decodes as it does within the whole file. A piece that fails is a file
+// that decodeBytes fails too; the caller turns to it for the message.
+class PieceDecoder {
+public:
+    explicit PieceDecoder(const std::string& encoding);
+    ~PieceDecoder();
+    PieceDecoder(const PieceDecoder&) = delete;
+    PieceDecoder& operator=(const PieceDecoder&) = delete;
+
+    InPlace kind() const { return kind_; }
+    const std::string& encoding() const { return encoding_; }
+    // "utf-8-sig": a byte-order mark at the start of the file is dropped.
+    bool dropsSignature() const { return signature_; }
+    // Utf8: whether the piece is well-formed UTF-8 (out is untouched).
+    // CodePage: the piece decoded into `out` (replacing what it held).
+    bool decode(std::string_view bytes, std::string& out);
+
+private:
+    std::string encoding_;
+    InPlace kind_ = InPlace::No;
+    bool signature_ = false;
+    bool noC1_ = false;
+    void* converter_ = nullptr;
+    std::u16string units_;
+};
+
+// Encodes UTF-8 text a piece at a time as encodeText does the whole: "?" for
+// every character the encoding cannot represent, counted. Pieces must not cut
+// a character; a stateful encoding keeps its state until a piece marked last.
+class TextEncoder {
+public:
+    explicit TextEncoder(const std::string& encoding, std::size_t blockBytes = codecBlockBytes);
+    ~TextEncoder();
+    TextEncoder(const TextEncoder&) = delete;
+    TextEncoder& operator=(const TextEncoder&) = delete;
+
+    // False when the name is no usable encoding, or once encoding failed.
+    bool ok() const { return ok_; }
+    const std::string& error() const { return error_; }
+    // Appends the bytes of the piece (a byte-order mark first where the
+    // encoding writes one).
+    bool encode(std::string_view utf8, std::string& bytes, bool last);
+    std::size_t replaced() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    std::string encoding_;
+    std::string error_;
+    bool ok_ = false;
+};
 
 struct Encoded {
     bool ok = false;          // false: the name is no usable encoding
@@ -78,6 +142,40 @@ struct WriteResult {
     bool ok = false;          // false: nothing was written, the old file is untouched
     std::size_t replaced = 0; // characters written as "?"
     std::string error;        // why, naming the file
+};
+
+class AtomicFileWriter;
+
+// Text made piece by piece, encoded and written a large block at a time
+// through a temporary file renamed over the target: neither the text nor its
+// bytes ever stand whole in memory. Append whole characters to text(), call
+// maybeFlush() now and then, and finish() once.
+class EncodedFileWriter {
+public:
+    static constexpr std::size_t flushBytes = std::size_t{1} << 20;
+
+    EncodedFileWriter(const std::filesystem::path& file, const std::string& encoding);
+    ~EncodedFileWriter();
+    EncodedFileWriter(const EncodedFileWriter&) = delete;
+    EncodedFileWriter& operator=(const EncodedFileWriter&) = delete;
+
+    std::string& text() { return text_; }
+    void maybeFlush() {
+        if (text_.size() >= flushBytes)
+            flush(false);
+    }
+    // Writes the rest and renames the file into place; on failure the old
+    // file is untouched and the reason names the file.
+    WriteResult finish();
+
+private:
+    bool flush(bool last);
+
+    std::filesystem::path file_;
+    TextEncoder encoder_;
+    std::unique_ptr<AtomicFileWriter> out_;
+    std::string text_;
+    std::string bytes_;
 };
 
 // Encodes UTF-8 text as encodeText does and writes the bytes through

@@ -1,5 +1,9 @@
 #include "document/lines.h"
 
+#include "document/encoding.h"
+
+#include <cstring>
+
 namespace rowmend {
 
 std::size_t lineBoundaryAt(std::string_view text, std::size_t i) {
@@ -59,6 +63,116 @@ std::vector<std::string> splitFields(std::string_view line) {
         fields.emplace_back(line.substr(start, tab - start));
         start = tab + 1;
     }
+}
+
+std::size_t countFields(std::string_view line, std::size_t enough) {
+    std::size_t fields = 1;
+    if (line.empty())
+        return fields; // and memchr is not for the null pointer of an empty view
+    const char* p = line.data();
+    const char* const end = p + line.size();
+    while (fields < enough) {
+        const void* tab = std::memchr(p, '\t', static_cast<std::size_t>(end - p));
+        if (!tab)
+            break;
+        p = static_cast<const char*>(tab) + 1;
+        ++fields;
+    }
+    return fields;
+}
+
+namespace {
+
+// What each byte means to a line: 0 nothing, 1 an ASCII line end, 2 a byte
+// outside ASCII (part of a character that may itself end a line).
+struct ByteKinds {
+    unsigned char kind[256] = {};
+    constexpr ByteKinds() {
+        for (unsigned char c : {'\r', '\n', '\x0B', '\x0C', '\x1C', '\x1D', '\x1E'})
+            kind[c] = 1;
+        for (int c = 0x80; c < 0x100; ++c)
+            kind[c] = 2;
+    }
+};
+constexpr ByteKinds byteKinds;
+
+// Cuts the next line from `text` at `pos` with lineBoundaryAt; moves pos past
+// its boundary.
+std::string_view cutLine(std::string_view text, std::size_t& pos) {
+    const std::size_t start = pos;
+    std::size_t i = pos;
+    while (i < text.size()) {
+        const std::size_t boundary = lineBoundaryAt(text, i);
+        if (boundary) {
+            pos = i + boundary;
+            return text.substr(start, i - start);
+        }
+        ++i;
+    }
+    pos = text.size();
+    return text.substr(start);
+}
+
+} // namespace
+
+LineCursor::LineCursor(std::string_view bytes, PieceDecoder& decoder)
+    : text_(bytes), decoder_(&decoder) {
+    if (decoder.dropsSignature() && bytes.starts_with("\xEF\xBB\xBF"))
+        pos_ = 3;
+}
+
+bool LineCursor::fromPiece(std::string_view& line) {
+    const std::string_view pieceText = this->pieceText();
+    if (piecePos_ == pieceText.size()) {
+        // The piece ended in a line end of its own and an ASCII one followed:
+        // the empty line between the two.
+        line = {};
+        piecePos_ = std::string_view::npos;
+        return true;
+    }
+    const std::size_t before = piecePos_;
+    line = cutLine(pieceText, piecePos_);
+    const bool cutAtBoundary = before + line.size() < piecePos_;
+    if (piecePos_ >= pieceText.size())
+        piecePos_ = cutAtBoundary && pieceFollowed_ ? pieceText.size() : std::string_view::npos;
+    return true;
+}
+
+bool LineCursor::next(std::string_view& line) {
+    if (piecePos_ != std::string_view::npos)
+        return fromPiece(line);
+    const std::size_t n = text_.size();
+    if (pos_ >= n)
+        return false;
+    const auto* s = reinterpret_cast<const unsigned char*>(text_.data());
+    const std::size_t start = pos_;
+    std::size_t i = pos_;
+    bool other = false;
+    unsigned char k = 0;
+    while (i < n && (k = byteKinds.kind[s[i]]) != 1) {
+        other = other || k == 2;
+        ++i;
+    }
+    // i: an ASCII line end, or the end of the text.
+    const std::size_t end = i;
+    if (i < n)
+        i += (s[i] == '\r' && i + 1 < n && s[i + 1] == '\n') ? 2 : 1;
+    pos_ = i;
+    const std::string_view bytes = text_.substr(start, end - start);
+    if (!other) {
+        line = bytes;
+        return true;
+    }
+    // Characters outside ASCII may be U+0085, U+2028 or U+2029, which end
+    // lines too: the piece is cut again as text.
+    if (decoder_ && !decoder_->decode(bytes, piece_))
+        throw LineDecodeFailed{};
+    pieceOwned_ = decoder_ && decoder_->kind() == InPlace::CodePage;
+    pieceStart_ = start;
+    pieceLength_ = bytes.size();
+    pieceFollowed_ = end < n;
+    piecePos_ = 0;
+    return fromPiece(line);
 }
 
 bool isBlankRecord(std::string_view line) {

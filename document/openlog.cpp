@@ -9,9 +9,46 @@
 #include "document/xlsxfile.h"
 
 namespace rowmend {
+namespace {
+
+// ALE and tab-separated text. Where the encoding allows it the rows are cut
+// straight from the file's mapped bytes; otherwise, and for a file that does
+// not decode (whose message says where), the text is decoded whole first.
+LoadResult readTabSeparated(Ale& ale, const std::filesystem::path& path,
+                            const std::string& inputEncoding, bool isAle,
+                            const ReadLimits& limits) {
+    MappedFile file;
+    std::string error;
+    if (!file.open(path, &error))
+        return {false, std::move(error)};
+    const auto read = [&](const LineCursor& lines) {
+        return guardedLoad(ale, path, [&] {
+            ReadBudget budget(limits);
+            return isAle ? readAleLines(ale, lines, path, budget)
+                         : readTxtLines(ale, lines, path, budget);
+        });
+    };
+    PieceDecoder decoder(inputEncoding);
+    if (decoder.kind() != InPlace::No) {
+        try {
+            return read(LineCursor(file.bytes(), decoder));
+        } catch (const LineDecodeFailed&) {
+            ale = Ale{};
+        }
+    }
+    std::string text;
+    LoadResult decoded = guardedLoad(
+        ale, path, [&] { return decodeLogBytes(path, file.bytes(), inputEncoding, text); });
+    if (!decoded.goesOn)
+        return decoded;
+    return read(LineCursor(text));
+}
+
+} // namespace
 
 LoadResult readLogFile(Ale& ale, const std::filesystem::path& path,
-                       const std::string& inputEncoding, std::ostream& diagnostics) {
+                       const std::string& inputEncoding, std::ostream& diagnostics,
+                       const ReadLimits& limits) {
     const std::string extension = asciiLower(extensionOf(path.filename().string()));
     if (extension == ".xlsx") {
         // The other readers refuse anything but a regular file as they open
@@ -19,17 +56,11 @@ LoadResult readLogFile(Ale& ale, const std::filesystem::path& path,
         std::string error;
         if (!isRegularFile(path, &error))
             return {false, std::move(error)};
-        return readxlsx(ale, path);
+        return readxlsx(ale, path, {}, limits);
     }
     if (extension == ".csv")
-        return readcsv(ale, path, inputEncoding, diagnostics);
-    std::string text;
-    LoadResult decoded = decodelog(path, inputEncoding, text);
-    if (!decoded.goesOn)
-        return decoded;
-    if (extension == ".ale")
-        return readale(ale, text, path);
-    return readtxt(ale, text, path);
+        return readcsv(ale, path, inputEncoding, diagnostics, limits);
+    return readTabSeparated(ale, path, inputEncoding, extension == ".ale", limits);
 }
 
 } // namespace rowmend

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/ale.h"
+#include "document/limits.h"
 #include "document/loadresult.h"
 
 #include <filesystem>
@@ -13,8 +14,11 @@ namespace rowmend {
 // compared in lower case: ".xlsx" the workbook reader, ".csv" the CSV reader,
 // ".ale" the ALE reader, anything else (".txt" above all) the tab-separated
 // text reader. ALE and text files are decoded with `inputEncoding` first.
-// Diagnostic lines of the readers go to `diagnostics`.
+// Diagnostic lines of the readers go to `diagnostics`. Every reader works
+// within `limits`; a file that passes them, or memory that runs out, ends the
+// load with a message naming the file.
 LoadResult readLogFile(Ale& ale, const std::filesystem::path& path,
-                       const std::string& inputEncoding, std::ostream& diagnostics);
+                       const std::string& inputEncoding, std::ostream& diagnostics,
+                       const ReadLimits& limits = {});
 
 } // namespace rowmend

@@ -1,10 +1,12 @@
 #include "document/savefile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <exception>
 #include <fcntl.h>
 #include <fstream>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -117,7 +119,11 @@ AtomicFileWriter::AtomicFileWriter(const std::filesystem::path& requested, bool 
     std::filesystem::path dir = target_.parent_path();
     if (dir.empty())
         dir = ".";
-    temp_ = (dir / ("." + target_.filename().string() + ".XXXXXX")).string();
+    // Built piece by piece: GCC 12 at -O3 sees an overlap in "." + name.
+    std::string name = ".";
+    name += target_.filename().string();
+    name += ".XXXXXX";
+    temp_ = (dir / name).string();
     fd_ = ::mkstemp(temp_.data());
     if (fd_ < 0)
         fail(errno);
@@ -271,29 +277,37 @@ bool isRegularFile(const std::filesystem::path& file, std::string* error) {
     return regularOrSay(file, st.st_mode, "open", error);
 }
 
-bool readWholeFile(const std::filesystem::path& file, std::string& out, std::string* error) {
-    // Looked at before it is opened: opening a named pipe waits for a writer,
-    // and opening a device can do something of its own.
+namespace {
+
+// Opens a regular file for reading; -1 with a reason otherwise. Looked at
+// before it is opened (opening a named pipe waits for a writer, and opening a
+// device can do something of its own) and again once open, since the name may
+// point elsewhere by now.
+int openRegular(const std::filesystem::path& file, struct stat& st, std::string* error) {
     if (!isRegularFile(file, error))
-        return false;
+        return -1;
     const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
         if (error)
             *error = reason(file, "open", errno);
-        return false;
+        return -1;
     }
-    // What was opened is what counts: the name may point elsewhere by now.
-    struct stat st {};
     const bool looked = ::fstat(fd, &st) == 0;
     if (!looked && error)
         *error = reason(file, "open", errno);
     if (!looked || !regularOrSay(file, st.st_mode, "open", error)) {
         ::close(fd);
-        return false;
+        return -1;
     }
+    return fd;
+}
+
+// Reads from fd to its end into `out`; the file may have grown since its
+// size was taken.
+bool readToEnd(int fd, const std::filesystem::path& file, std::size_t sizeHint, std::string& out,
+               std::string* error) {
     out.clear();
-    out.reserve(static_cast<std::size_t>(st.st_size));
-    // Read to the end whatever the size said: the file may have grown since.
+    out.reserve(sizeHint);
     constexpr std::size_t chunk = std::size_t{1} << 20;
     for (;;) {
         const std::size_t done = out.size();
@@ -306,7 +320,6 @@ bool readWholeFile(const std::filesystem::path& file, std::string& out, std::str
         if (n <= 0) {
             const int err = errno;
             out.resize(done);
-            ::close(fd);
             if (n == 0)
                 return true;
             if (error)
@@ -315,6 +328,66 @@ bool readWholeFile(const std::filesystem::path& file, std::string& out, std::str
         }
         out.resize(done + static_cast<std::size_t>(n));
     }
+}
+
+} // namespace
+
+bool readWholeFile(const std::filesystem::path& file, std::string& out, std::string* error) {
+    struct stat st {};
+    const int fd = openRegular(file, st, error);
+    if (fd < 0)
+        return false;
+    const bool ok = readToEnd(fd, file, static_cast<std::size_t>(st.st_size), out, error);
+    ::close(fd);
+    return ok;
+}
+
+MappedFile::~MappedFile() {
+    close();
+}
+
+void MappedFile::close() {
+    if (map_)
+        ::munmap(const_cast<char*>(map_), size_);
+    map_ = nullptr;
+    size_ = 0;
+    released_ = 0;
+    copy_.clear();
+}
+
+void MappedFile::release(std::size_t upTo) {
+    if (!map_)
+        return;
+    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const std::size_t end = std::min(upTo, size_) / page * page;
+    if (end <= released_ + (std::size_t{4} << 20))
+        return; // a few megabytes at a time
+    ::madvise(const_cast<char*>(map_) + released_, end - released_, MADV_DONTNEED);
+    released_ = end;
+}
+
+bool MappedFile::open(const std::filesystem::path& file, std::string* error, bool populate) {
+    close();
+    struct stat st {};
+    const int fd = openRegular(file, st, error);
+    if (fd < 0)
+        return false;
+    bool ok = true;
+    if (st.st_size > 0) {
+        // Populated at once: one pass of the kernel over the pages beats a
+        // fault for each of them.
+        void* p = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ,
+                         MAP_PRIVATE | (populate ? MAP_POPULATE : 0), fd, 0);
+        if (p != MAP_FAILED) {
+            map_ = static_cast<const char*>(p);
+            size_ = static_cast<std::size_t>(st.st_size);
+            ::madvise(p, size_, MADV_SEQUENTIAL);
+        }
+    }
+    if (!map_)
+        ok = readToEnd(fd, file, static_cast<std::size_t>(st.st_size), copy_, error);
+    ::close(fd);
+    return ok;
 }
 
 } // namespace rowmend

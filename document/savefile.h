@@ -59,4 +59,34 @@ bool isRegularFile(const std::filesystem::path& file, std::string* error = nullp
 bool readWholeFile(const std::filesystem::path& file, std::string& out,
                    std::string* error = nullptr);
 
+// A whole regular file to read, mapped into memory rather than copied where
+// the system allows (an empty file, or one that cannot be mapped, is read
+// into memory instead). Refused as readWholeFile refuses. The bytes stay
+// valid as long as the object lives.
+class MappedFile {
+public:
+    MappedFile() = default;
+    ~MappedFile();
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+
+    // `populate` maps every page at once (quicker for a file read whole while
+    // it is held); without it pages come as they are read, and release() can
+    // let those read already go again.
+    bool open(const std::filesystem::path& file, std::string* error = nullptr,
+              bool populate = true);
+    std::string_view bytes() const { return map_ ? std::string_view(map_, size_) : copy_; }
+    // The pages before byte `upTo` are no longer needed in memory; reading
+    // them again would bring them back from the file.
+    void release(std::size_t upTo);
+
+private:
+    void close();
+
+    const char* map_ = nullptr;
+    std::size_t size_ = 0;
+    std::size_t released_ = 0;
+    std::string copy_;
+};
+
 } // namespace rowmend

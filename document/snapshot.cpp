@@ -25,7 +25,8 @@ void appendStringArray(std::string& out, const std::vector<std::string>& items) 
 // and are skipped without building anything, which keeps Undo on big logs fast.
 class SnapshotParser {
 public:
-    explicit SnapshotParser(std::string_view text) : s_(text) {}
+    SnapshotParser(std::string_view text, const std::function<void(std::size_t)>& passed)
+        : s_(text), passed_(passed) {}
 
     bool parse(Ale& out, std::string& error) {
         bool haveHeader = false, haveKeys = false, haveBody = false;
@@ -58,6 +59,8 @@ public:
                 }
                 if (!ok)
                     return fail(error, "bad value of member \"" + name + "\"");
+                if (passed_)
+                    passed_(pos_);
                 ws();
                 if (take(','))
                     continue;
@@ -76,6 +79,7 @@ public:
 
 private:
     std::string_view s_;
+    const std::function<void(std::size_t)>& passed_;
     std::size_t pos_ = 0;
 
     bool fail(std::string& error, const std::string& what) {
@@ -210,18 +214,26 @@ private:
         return elements([&] { return string(out.emplace_back()); });
     }
     // The columns go straight into compact columns; one scratch string
-    // serves every cell.
+    // serves every cell and one scratch column every column, which is then
+    // copied out at its exact size, so no column regrows in fresh memory.
     bool body(std::vector<Column>& out) {
         out.clear();
         std::string cell;
+        Column scratch;
         return elements([&] {
-            Column& column = out.emplace_back();
-            return elements([&] {
+            scratch.clearKeepingRoom();
+            if (!out.empty())
+                scratch.reserve(out.front().size(), 0);
+            const bool ok = elements([&] {
                 if (!string(cell))
                     return false;
-                column.push_back(cell);
+                scratch.push_back(cell);
                 return true;
             });
+            out.push_back(scratch);
+            if (passed_)
+                passed_(pos_);
+            return ok;
         });
     }
     bool skipValue(int depth) {
@@ -339,10 +351,11 @@ std::string snapshotText(const Ale& ale) {
     return out;
 }
 
-bool fromSnapshotText(Ale& ale, std::string_view text, std::string* error) {
+bool fromSnapshotText(Ale& ale, std::string_view text, std::string* error,
+                      const std::function<void(std::size_t)>& passed) {
     Ale parsed;
     std::string why;
-    if (!SnapshotParser(text).parse(parsed, why)) {
+    if (!SnapshotParser(text, passed).parse(parsed, why)) {
         if (error)
             *error = "damaged snapshot: " + why;
         return false;

@@ -23,7 +23,9 @@ std::string snapshotText(const Ale& ale);
 
 // Takes header, keys and body from snapshot text; the mirror members are
 // skipped. On any error the document is left as it was and false is returned
-// with a reason in *error.
-bool fromSnapshotText(Ale& ale, std::string_view text, std::string* error = nullptr);
+// with a reason in *error. `passed`, when given, hears now and then how far
+// the reading has come: the text before that offset is not looked at again.
+bool fromSnapshotText(Ale& ale, std::string_view text, std::string* error = nullptr,
+                      const std::function<void(std::size_t)>& passed = {});
 
 } // namespace rowmend

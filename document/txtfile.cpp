@@ -1,33 +1,50 @@
 #include "document/txtfile.h"
 
-#include "document/lines.h"
+#include "document/alefile.h"
 
 namespace rowmend {
+namespace {
 
-LoadResult readtxt(Ale& ale, std::string_view text, const std::filesystem::path& path) {
-    // Two fields are too few to tell a table from prose with one tab in it.
-    constexpr std::size_t minFields = 3;
+// Two fields are too few to tell a table from prose with one tab in it.
+constexpr std::size_t minFields = 3;
+
+} // namespace
+
+LoadResult readTxtLines(Ale& ale, LineCursor lines, const std::filesystem::path& path,
+                        ReadBudget& budget) {
+    std::string_view line;
     bool named = false;
-    for (std::string_view line : splitLines(text)) {
-        std::vector<std::string> fields = splitFields(line);
-        if (fields.size() < minFields)
+    while (!named && lines.next(line)) {
+        if (countFields(line, minFields) < minFields)
             continue;
-        if (!named) {
-            ale.initcontent(std::move(fields));
-            if (ale.keys.empty())
-                return loadEnds(path, "The first line with more than two tab-separated fields "
-                                      "holds no column names.");
-            named = true;
-            continue;
-        }
-        if (fields.size() < ale.keys.size())
-            fields.resize(ale.keys.size());
-        ale.setcontent(std::move(fields));
+        ale.initcontent(namesOfLine(line, budget));
+        if (ale.keys.empty())
+            return loadEnds(path, "The first line with more than two tab-separated fields "
+                                  "holds no column names.");
+        named = true;
     }
     if (!named)
         return loadEnds(path, "No line holds more than two tab-separated fields, so the file "
                               "names no columns.");
+    // Lines with one or two fields are passed over; a short one with three or
+    // more is padded. The rule counts fields only up to the columns, and a
+    // line of three fields under fewer than three columns still has them.
+    fillRows(
+        ale.body, lines,
+        [](std::string_view line, std::size_t fields, std::size_t columns) {
+            return fields >= columns ? countFields(line, minFields) >= minFields
+                                     : fields >= minFields;
+        },
+        budget);
     return {true, {}};
+}
+
+LoadResult readtxt(Ale& ale, std::string_view text, const std::filesystem::path& path,
+                   const ReadLimits& limits) {
+    return guardedLoad(ale, path, [&] {
+        ReadBudget budget(limits);
+        return readTxtLines(ale, LineCursor(text), path, budget);
+    });
 }
 
 } // namespace rowmend

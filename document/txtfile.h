@@ -1,6 +1,8 @@
 #pragma once
 
 #include "document/ale.h"
+#include "document/limits.h"
+#include "document/lines.h"
 #include "document/loadresult.h"
 
 #include <filesystem>
@@ -12,7 +14,13 @@ namespace rowmend {
 // than two fields count: the first names the columns, every later one is a
 // row (padded with empty cells when it has fewer fields than columns); lines
 // with one or two fields are passed over. `path` only names the file in
-// messages.
-LoadResult readtxt(Ale& ale, std::string_view text, const std::filesystem::path& path = {});
+// messages. A document that would pass `limits` ends the load, as does memory
+// running out.
+LoadResult readtxt(Ale& ale, std::string_view text, const std::filesystem::path& path = {},
+                   const ReadLimits& limits = {});
+
+// The reader itself over lines however they come; throws as readAleLines does.
+LoadResult readTxtLines(Ale& ale, LineCursor lines, const std::filesystem::path& path,
+                        ReadBudget& budget);
 
 } // namespace rowmend

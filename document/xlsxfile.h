@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/ale.h"
+#include "document/limits.h"
 #include "document/loadresult.h"
 
 #include <cstddef>
@@ -56,7 +57,11 @@ struct XlsxLimits {
 // rows and the load goes on. A file that is no workbook, is damaged or is
 // larger than `limits` ends the load with a message naming it; the document
 // then stays empty.
-LoadResult readxlsx(Ale& ale, const std::filesystem::path& path, const XlsxLimits& limits = {});
+// The table it makes is held to `readLimits` as every reader's is: its columns,
+// its cells and the text they hold, shared strings counted for every cell
+// that names them.
+LoadResult readxlsx(Ale& ale, const std::filesystem::path& path, const XlsxLimits& limits = {},
+                    const ReadLimits& readLimits = {});
 
 // A number as the table shows it: the shortest digits that read back as the
 // same value, plain for 1e-4 <= |x| < 1e16 and in exponent form (at least two

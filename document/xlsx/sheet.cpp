@@ -217,7 +217,7 @@ SheetCells readSheet(PartStream& in, std::string_view name, const CellContext& c
 }
 
 void fillDocument(Ale& ale, const SheetCells& sheet, const StringTable& strings,
-                  const XlsxLimits& limits) {
+                  const XlsxLimits& limits, ReadBudget& budget) {
     if (sheet.cells.empty())
         return;
     std::uint32_t firstRow = sheet.cells.front().row, lastRow = firstRow;
@@ -244,6 +244,14 @@ void fillDocument(Ale& ale, const SheetCells& sheet, const StringTable& strings,
     if (rows - filled > filled + limits.maxEmptyRows)
         tooLarge("its " + sheet.label + " spans " + std::to_string(rows) + " rows, of which only " +
                  std::to_string(filled) + " hold a value");
+
+    // One shared string may stand in thousands of cells: the text counted is
+    // what the cells will hold.
+    budget.columns(static_cast<std::size_t>(cols));
+    std::uint64_t textBytes = 0;
+    for (const CellRef& c : sheet.cells)
+        textBytes += c.shared ? strings[c.at].size() : c.size;
+    budget.add(rows * cols, textBytes);
 
     ale.keys.assign(static_cast<std::size_t>(cols), {});
     ale.body.assign(static_cast<std::size_t>(cols), Column(static_cast<std::size_t>(rows - 1)));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/ale.h"
+#include "document/limits.h"
 #include "document/utf8.h"
 #include "document/xlsx/numberformat.h"
 #include "document/xlsx/zippart.h"
@@ -65,7 +66,9 @@ SheetCells readSheet(PartStream& in, std::string_view name, const CellContext& c
 // the first column that hold a value: that row names the columns, and the rows
 // below it without a value become rows of empty cells. Its size is checked
 // before anything is made.
+// The table's columns, cells and text are counted against `budget` before
+// anything is made.
 void fillDocument(Ale& ale, const SheetCells& sheet, const StringTable& strings,
-                  const XlsxLimits& limits);
+                  const XlsxLimits& limits, ReadBudget& budget);
 
 } // namespace rowmend::xlsx

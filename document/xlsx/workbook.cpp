@@ -79,7 +79,8 @@ std::optional<std::string> targetOfType(const std::map<std::string, Relationship
     return std::nullopt;
 }
 
-void readWorkbook(Ale& ale, const std::filesystem::path& path, const XlsxLimits& limits) {
+void readWorkbook(Ale& ale, const std::filesystem::path& path, const XlsxLimits& limits,
+                  ReadBudget& budget) {
     const Zip zip = openZip(path);
     const auto rootRels = relationshipsOf(zip.get(), "", limits);
     const std::string workbookPart =
@@ -128,7 +129,7 @@ void readWorkbook(Ale& ale, const std::filesystem::path& path, const XlsxLimits&
         damaged("its worksheet \"" + sheetName + "\" (" + *sheetPart + ") is missing");
     const SheetCells cells =
         readSheet(*sheetIn, sheetName, {sharedStrings, styles, date1904}, limits);
-    fillDocument(ale, cells, sharedStrings, limits);
+    fillDocument(ale, cells, sharedStrings, limits, budget);
     if (ale.keys.empty())
         fail("The " + cells.label + " holds no column names.");
 }
@@ -138,17 +139,18 @@ void readWorkbook(Ale& ale, const std::filesystem::path& path, const XlsxLimits&
 
 namespace rowmend {
 
-LoadResult readxlsx(Ale& ale, const std::filesystem::path& path, const XlsxLimits& limits) {
-    try {
-        xlsx::readWorkbook(ale, path, limits);
-    } catch (const xlsx::XlsxFault& fault) {
-        ale = Ale{};
-        return loadEnds(path, fault.reason);
-    } catch (const std::bad_alloc&) {
-        ale = Ale{};
-        return loadEnds(path, "The workbook is too large to load into memory.");
-    }
-    return {true, {}};
+LoadResult readxlsx(Ale& ale, const std::filesystem::path& path, const XlsxLimits& limits,
+                    const ReadLimits& readLimits) {
+    return guardedLoad(ale, path, [&]() -> LoadResult {
+        try {
+            ReadBudget budget(readLimits);
+            xlsx::readWorkbook(ale, path, limits, budget);
+        } catch (const xlsx::XlsxFault& fault) {
+            ale = Ale{};
+            return loadEnds(path, fault.reason);
+        }
+        return {true, {}};
+    });
 }
 
 } // namespace rowmend

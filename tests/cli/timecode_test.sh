@@ -47,5 +47,21 @@ check "bad rate output" "" "$out"
 "$cli" timecode >/dev/null 2>&1; rc=$?
 check "missing rate exit status" 2 "$rc"
 
+# A line longer than 1 MiB is no value: reported by its number and skipped,
+# the lines around it still converted, status 1.
+long=$(head -c 1100000 /dev/zero | tr '\0' '1')
+out=$(printf '00:00:01:00\n%s\n00:00:02:00\n' "$long" | "$cli" frames 25 2>"$work/err"); rc=$?
+check "lines around an overlong one" "25${nl}50" "$out"
+check "overlong line exit status" 1 "$rc"
+check "overlong line message" "error: line 2 of standard input is longer than 1 MiB; it is skipped" \
+    "$(cat "$work/err")"
+
+# Endless input without a line break takes bounded memory: 300 MB of NUL
+# bytes under a 200 MB address-space limit.
+rc=$( (ulimit -v 200000; head -c 300000000 /dev/zero | "$cli" frames 25 >/dev/null 2>"$work/err"; echo $?) )
+check "no line break in 300 MB exit status" 1 "$rc"
+check "no line break in 300 MB message" "error: line 1 of standard input is longer than 1 MiB; it is skipped" \
+    "$(cat "$work/err")"
+
 [ "$failures" -eq 0 ] && echo "all timecode cli checks passed"
 exit "$failures"

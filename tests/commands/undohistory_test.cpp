@@ -331,3 +331,56 @@ TEST_F(UndoTest, ClosingTheHistoryDeletesItsFiles) {
 }
 
 } // namespace
+
+namespace {
+
+// Undo at the end saves the shown document only when it changed since the
+// snapshot taken of it; unchanged, the snapshot's file serves again under the
+// new name (a link, no write). Either way Redo brings the shown one back.
+struct SaveCase {
+    const char* name;
+    bool change; // the command changed the document after its snapshot
+};
+
+class UndoSaveTest : public UndoTest, public ::testing::WithParamInterface<SaveCase> {};
+
+TEST_P(UndoSaveTest, TheShownDocumentIsWrittenOnlyWhenItChanged) {
+    command("A");
+    ASSERT_TRUE(history.setUndo(ale).ok);
+    if (GetParam().change)
+        ale.setCell(0, 0, "B");
+    Ale restored;
+    const UndoResult r = history.stepBack(ale, restored);
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_TRUE(r.changed);
+    ASSERT_EQ(history.undolist().size(), 3u);
+    const auto& files = history.undolist();
+    EXPECT_EQ(fs::equivalent(files[1], files[2]), !GetParam().change);
+    EXPECT_EQ(fs::hard_link_count(files[2]), GetParam().change ? 1u : 2u);
+    EXPECT_EQ(restored.cell(0, 0), "A");
+    EXPECT_EQ(shown(), GetParam().change ? "B" : "A"); // the shown one is untouched
+    ASSERT_TRUE(history.stepForward(restored).changed);
+    EXPECT_EQ(restored.cell(0, 0), GetParam().change ? "B" : "A");
+    expectFilesMatchList();
+    ASSERT_TRUE(history.resetUndo().ok);
+    EXPECT_EQ(snapshotFilesOnDisk(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UndoSaveTest,
+                         ::testing::Values(SaveCase{"Changed", true}, SaveCase{"Unchanged", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(UndoTest, UndoIntoASecondDocumentThatCannotSaveLeavesItUntouched) {
+    command("A");
+    useTmp(scratch.path() / "missing");
+    Ale restored;
+    restored.keys = {"untouched"};
+    const UndoResult r = history.stepBack(ale, restored);
+    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.changed);
+    EXPECT_EQ(restored.keys, (std::vector<std::string>{"untouched"}));
+    EXPECT_EQ(history.undoPos(), 1u);
+    EXPECT_EQ(history.undolist().size(), 1u);
+}
+
+} // namespace

@@ -1,0 +1,435 @@
+"""The measuring half of bench/compare (which builds first and then runs this).
+
+Every figure is a whole process measured from outside: wall time, CPU time
+(user + system) and peak resident memory as the kernel accounts them for the
+finished child. Rowmend and its peer run in turn, A B A B ..., and the ratio
+is taken pair by pair, so a comparison holds when the machine's speed drifts.
+"""
+
+import argparse
+import json
+import os
+import re
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+import zipfile
+from xml.sax.saxutils import escape
+
+# ---------------------------------------------------------------------------
+# Generated logs
+
+
+def column_names(columns):
+    base = ["Name", "Tape", "Start", "End", "Duration", "Tracks", "Scene", "Take",
+            "Source File", "Comments", "Camroll", "Soundroll", "ISO", "White Balance",
+            "Lens", "Focal Length", "Shutter", "FPS", "Camera", "Sound TC"]
+    names = list(base[:columns])
+    while len(names) < columns:
+        names.append("Column %d" % len(names))
+    return names
+
+
+def timecode(frames, fps=25):
+    return "%02d:%02d:%02d:%02d" % (frames // (3600 * fps) % 24, frames // (60 * fps) % 60,
+                                    frames // fps % 60, frames % fps)
+
+
+NOTES = ["good take", "focus soft at the end", "boom in shot", "NG", "circle take",
+         "false start", "pickup from \"here\"", "wild track", "טייק טוב", "MOS",
+         "line flub, keep for alt", "best performance; use this one"]
+
+
+def row_cells(r, columns):
+    """One row of realistic cells: clip names, timecodes, paths of 70 characters,
+    short notes and numbers."""
+    start = 90000 * 10 + r * 250
+    reel = r // 1000 % 999 + 1
+    scene = "%d%s" % (r // 40 % 300 + 1, "ABCD"[r % 4])
+    take = str(r % 9 + 1)
+    cells = []
+    for c in range(columns):
+        k = c % 20
+        if k == 0:
+            v = "A%03dC%03d_%06d_R1AB" % (reel, r % 1000, r)
+        elif k == 1:
+            v = "A%03d" % reel
+        elif k == 2:
+            v = timecode(start)
+        elif k == 3:
+            v = timecode(start + 237)
+        elif k == 4:
+            v = timecode(237)
+        elif k == 5:
+            v = "VA1A2"
+        elif k == 6:
+            v = scene
+        elif k == 7:
+            v = take
+        elif k == 8:
+            # 70 characters
+            v = ("/Volumes/RAID_%02d/Project/Day%02d/A%03d/A%03dC%03d_%06d.mov"
+                 % (r // 20000 % 99, r // 3000 % 40 + 1, reel, reel, r % 1000, r)).ljust(70, "_")
+        elif k == 9:
+            v = "" if r % 3 == 0 else NOTES[(r + c) % len(NOTES)]
+        elif k == 10:
+            v = "A%03d" % reel
+        elif k == 11:
+            v = "S%03d" % (r // 500 % 999 + 1)
+        elif k == 12:
+            v = str(800 + 100 * (r % 5))
+        elif k == 13:
+            v = str(3200 + 100 * (r % 30))
+        elif k == 14:
+            v = "Zeiss Supreme %dmm" % (25 + r % 6 * 10)
+        elif k == 15:
+            v = "%d" % (25 + r % 6 * 10)
+        elif k == 16:
+            v = "172.8"
+        elif k == 17:
+            v = "25"
+        elif k == 18:
+            v = "ALEXA Mini LF"
+        else:
+            v = timecode(start + 12)
+        if c >= 20 and k in (0, 8):
+            v = v.lower()
+        cells.append(v)
+    return cells
+
+
+def write_ale(path, rows, columns):
+    with open(path, "w", encoding="cp1255", newline="") as out:
+        out.write("Heading\rFIELD_DELIM\tTABS\rVIDEO_FORMAT\t1080\rAUDIO_FORMAT\t48khz\r\n"
+                  "FPS\t25\r\rColumn\r")
+        out.write("\t".join(column_names(columns)) + "\r\rData\r")
+        block = []
+        for r in range(rows):
+            block.append("\t".join(row_cells(r, columns)))
+            if len(block) == 2000:
+                out.write("\r".join(block) + "\r")
+                block = []
+        if block:
+            out.write("\r".join(block) + "\r")
+
+
+def column_letter(c):
+    s = ""
+    c += 1
+    while c:
+        c, rem = divmod(c - 1, 26)
+        s = chr(65 + rem) + s
+    return s
+
+
+def write_xlsx(path, rows, columns):
+    """A workbook as spreadsheet programs write it: shared strings for text,
+    numbers as numbers, a reference on every cell."""
+    strings = {}
+    order = []
+
+    def sst(text):
+        i = strings.get(text)
+        if i is None:
+            i = strings[text] = len(order)
+            order.append(text)
+        return i
+
+    letters = [column_letter(c) for c in range(columns)]
+    parts = ['<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n'
+             '<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">'
+             '<sheetData>']
+    for r, cells in enumerate([column_names(columns)] + [row_cells(i, columns) for i in range(rows)]):
+        line = ['<row r="%d">' % (r + 1)]
+        for c, v in enumerate(cells):
+            if v == "":
+                continue
+            ref = "%s%d" % (letters[c], r + 1)
+            if r > 0 and re.fullmatch(r"[1-9][0-9]{0,5}", v):
+                line.append('<c r="%s"><v>%s</v></c>' % (ref, v))
+            else:
+                line.append('<c r="%s" t="s"><v>%d</v></c>' % (ref, sst(v)))
+        line.append("</row>")
+        parts.append("".join(line))
+    parts.append("</sheetData></worksheet>")
+    shared = ['<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n'
+              '<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" '
+              'count="%d" uniqueCount="%d">' % (len(order), len(order))]
+    shared.extend("<si><t>%s</t></si>" % escape(s) for s in order)
+    shared.append("</sst>")
+    ns = "http://schemas.openxmlformats.org/"
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as z:
+        z.writestr("[Content_Types].xml",
+                   '<?xml version="1.0" encoding="UTF-8"?><Types xmlns="%spackage/2006/content-types">'
+                   '<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>'
+                   '<Default Extension="xml" ContentType="application/xml"/>'
+                   '<Override PartName="/xl/workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/>'
+                   '<Override PartName="/xl/worksheets/sheet1.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/>'
+                   '<Override PartName="/xl/sharedStrings.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml"/>'
+                   '</Types>' % ns)
+        z.writestr("_rels/.rels",
+                   '<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="%spackage/2006/relationships">'
+                   '<Relationship Id="rId1" Type="%sofficeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/>'
+                   '</Relationships>' % (ns, ns))
+        z.writestr("xl/workbook.xml",
+                   '<?xml version="1.0" encoding="UTF-8"?><workbook xmlns="%sspreadsheetml/2006/main" '
+                   'xmlns:r="%sofficeDocument/2006/relationships"><sheets>'
+                   '<sheet name="Log" sheetId="1" r:id="rId1"/></sheets></workbook>' % (ns, ns))
+        z.writestr("xl/_rels/workbook.xml.rels",
+                   '<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="%spackage/2006/relationships">'
+                   '<Relationship Id="rId1" Type="%sofficeDocument/2006/relationships/worksheet" Target="worksheets/sheet1.xml"/>'
+                   '<Relationship Id="rId2" Type="%sofficeDocument/2006/relationships/sharedStrings" Target="sharedStrings.xml"/>'
+                   '</Relationships>' % (ns, ns, ns))
+        z.writestr("xl/worksheets/sheet1.xml", "".join(parts))
+        z.writestr("xl/sharedStrings.xml", "".join(shared))
+
+
+# ---------------------------------------------------------------------------
+# Peers: what a user would script instead. Run as child processes of their own.
+
+PYTHON_CSV_JSON = r'''
+import csv, json, sys
+# The log as Python's csv module reads tab-separated text, dumped as the same
+# JSON document Rowmend's dump prints.
+with open(sys.argv[1], encoding="cp1255", newline="") as f:
+    rows = list(csv.reader(f, delimiter="\t", quoting=csv.QUOTE_NONE))
+header = []
+i = 0
+while i < len(rows):
+    header.append("\t".join(rows[i]))
+    i += 1
+    if header[-1] == "Column":
+        break
+keys = rows[i]
+i += 1
+while i < len(rows) and rows[i] != ["Data"]:
+    i += 1
+data = [r for r in rows[i + 1:] if len(r) >= len(keys)]
+body = [[r[c] for r in data] for c in range(len(keys))]
+doc = {"header": header, "body": body, "keys": keys}
+for c, k in enumerate(keys):
+    doc.setdefault(k, body[c])
+json.dump(doc, sys.stdout)
+'''
+
+OPENPYXL_JSON = r'''
+import json, sys
+import openpyxl
+# The first worksheet read with openpyxl in read-only mode, dumped as JSON.
+wb = openpyxl.load_workbook(sys.argv[1], read_only=True)
+ws = wb.worksheets[0]
+rows = [["" if v is None else str(v) for v in row] for row in ws.iter_rows(values_only=True)]
+keys = rows[0]
+body = [[r[c] if c < len(r) else "" for r in rows[1:]] for c in range(len(keys))]
+doc = {"header": [], "body": body, "keys": keys}
+for c, k in enumerate(keys):
+    doc.setdefault(k, body[c])
+json.dump(doc, sys.stdout)
+'''
+
+
+# ---------------------------------------------------------------------------
+# Measuring
+
+
+def run_once(argv, stdout=subprocess.DEVNULL, env=None):
+    """Runs one process; returns (wall s, cpu s, peak MB, exit status, output).
+    CPU time and peak memory come from /usr/bin/time, a small process of its
+    own: a child forked straight from this one would count this script's
+    memory as its own peak."""
+    out_file = None
+    if stdout == "capture":
+        out_file = tempfile.TemporaryFile()
+        stdout = out_file
+    with tempfile.NamedTemporaryFile("r") as report:
+        t0 = time.perf_counter()
+        proc = subprocess.run(["/usr/bin/time", "-q", "-f", "%U %S %M", "-o", report.name] + argv,
+                              stdout=stdout, stderr=subprocess.DEVNULL, env=env)
+        wall = time.perf_counter() - t0
+        fields = report.read().split()
+    user, system, peak_kib = float(fields[-3]), float(fields[-2]), float(fields[-1])
+    text = ""
+    if out_file:
+        out_file.seek(0)
+        text = out_file.read().decode("utf-8", "replace")
+    return wall, user + system, peak_kib / 1024.0, proc.returncode, text
+
+
+def med(values):
+    return statistics.median(values) if values else float("nan")
+
+
+def pair(runs, a, b):
+    """A and B in turn; medians of each and of the ratio B/A pair by pair."""
+    got = {"a": [], "b": []}
+    for _ in range(runs):
+        got["a"].append(run_once(a))
+        got["b"].append(run_once(b))
+    for side, argv in (("a", a), ("b", b)):
+        bad = [r[3] for r in got[side] if r[3] != 0]
+        if bad:
+            sys.exit("error: %s exited with %s" % (" ".join(argv), bad))
+    ra, rb = got["a"], got["b"]
+    return {
+        "wall": med([r[0] for r in ra]), "cpu": med([r[1] for r in ra]),
+        "peak": med([r[2] for r in ra]),
+        "peer_wall": med([r[0] for r in rb]), "peer_cpu": med([r[1] for r in rb]),
+        "peer_peak": med([r[2] for r in rb]),
+        "ratio_wall": med([y[0] / x[0] for x, y in zip(ra, rb)]),
+        "ratio_cpu": med([y[1] / max(x[1], 1e-6) for x, y in zip(ra, rb)]),
+        "spread": (min(r[0] for r in ra), max(r[0] for r in ra)),
+    }
+
+
+STEP = re.compile(r"^(?P<name>.+?)\s+(?P<ms>[0-9.]+) ms(?:\s+peak\s+(?P<peak>[0-9]+) MB)?\s*$")
+
+
+def steps_of(text):
+    """The 'name  N ms  peak M MB' lines a benchmark program prints."""
+    out = {}
+    for line in text.splitlines():
+        m = STEP.match(line)
+        if m:
+            out[m.group("name")] = (float(m.group("ms")), m.group("peak") and int(m.group("peak")))
+    return out
+
+
+def repeated_steps(argv, runs, env=None):
+    """Runs a benchmark program several times; per step the median time and the
+    median of the peak memory the process had reached by its end."""
+    per = {}
+    extra = {}
+    order = []
+    for _ in range(runs):
+        wall, cpu, peak, status, text = run_once(argv, stdout="capture", env=env)
+        if status != 0:
+            sys.exit("error: %s exited with %d:\n%s" % (" ".join(argv), status, text))
+        for name, (ms, pk) in steps_of(text).items():
+            if name not in per:
+                per[name] = []
+                order.append(name)
+            per[name].append((ms, pk))
+        for line in text.splitlines():
+            m = re.match(r"^document cells: ([0-9.]+) MB", line)
+            if m:
+                extra.setdefault("cells", []).append(float(m.group(1)))
+    table = [(n, med([x[0] for x in per[n]]),
+              med([x[1] for x in per[n] if x[1] is not None]) if any(x[1] for x in per[n]) else None)
+             for n in order]
+    return table, {k: med(v) for k, v in extra.items()}
+
+
+# ---------------------------------------------------------------------------
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--build", default="build-bench")
+    ap.add_argument("--runs", type=int, default=3)
+    ap.add_argument("--rows", type=int, default=100000)
+    ap.add_argument("--columns", type=int, default=60)
+    ap.add_argument("--xlsx-rows", type=int, default=20000)
+    ap.add_argument("--data", default=None, help="folder for the generated logs (kept)")
+    args = ap.parse_args()
+
+    cli = os.path.join(args.build, "cli", "rowmend-cli")
+    data = args.data or os.path.join(args.build, "compare-data")
+    os.makedirs(data, exist_ok=True)
+    ale = os.path.join(data, "log_%dx%d.ale" % (args.rows, args.columns))
+    xlsx = os.path.join(data, "log_%dx%d.xlsx" % (args.xlsx_rows, args.columns))
+    if not os.path.exists(ale):
+        write_ale(ale + ".part", args.rows, args.columns)
+        os.replace(ale + ".part", ale)
+    if not os.path.exists(xlsx):
+        write_xlsx(xlsx + ".part", args.xlsx_rows, args.columns)
+        os.replace(xlsx + ".part", xlsx)
+    print("machine: %d cores; medians of %d runs each; peak = peak resident memory of the process"
+          % (os.cpu_count(), args.runs))
+    print("ALE:  %s (%.1f MB, %d x %d, cp1255)" % (ale, os.path.getsize(ale) / 1e6, args.rows,
+                                                   args.columns))
+    print("XLSX: %s (%.1f MB, %d x %d)" % (xlsx, os.path.getsize(xlsx) / 1e6, args.xlsx_rows,
+                                           args.columns))
+    sys.stdout.flush()
+
+    py = "/usr/bin/python3"
+    dump = pair(args.runs, [cli, "dump", ale, "--encoding", "cp1255"],
+                [py, "-c", PYTHON_CSV_JSON, ale])
+    xdump = pair(args.runs, [cli, "dump", xlsx], [py, "-c", OPENPYXL_JSON, xlsx])
+
+    print()
+    print("%-34s %9s %9s %9s %9s %9s %9s %8s" % ("step", "rowmend", "cpu", "peak",
+                                                 "peer", "peer cpu", "peer pk", "ratio"))
+    for label, r, peer in (("dump %d x %d ALE" % (args.rows, args.columns), dump,
+                            "python csv+json"),
+                           ("dump %d x %d XLSX" % (args.xlsx_rows, args.columns), xdump,
+                            "openpyxl r/o")):
+        print("%-34s %8.2fs %8.2fs %7.0fMB %8.2fs %8.2fs %7.0fMB %7.1fx  (%s; wall %.2f-%.2f s)"
+              % (label, r["wall"], r["cpu"], r["peak"], r["peer_wall"], r["peer_cpu"],
+                 r["peer_peak"], r["ratio_wall"], peer, r["spread"][0], r["spread"][1]))
+    print("  ratio = peer / rowmend, wall time, pair by pair; on CPU time: ALE %.1fx, XLSX %.1fx"
+          % (dump["ratio_cpu"], xdump["ratio_cpu"]))
+
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+    window, extra = repeated_steps([os.path.join(args.build, "bench", "bench_open"), ale],
+                                   args.runs, env)
+    print()
+    print("the window, offscreen, on the same ALE (peak: the process's peak by the end of the step)")
+    for name, ms, pk in window:
+        print("  %-40s %8.0f ms   peak %5s MB" % (name, ms, "%.0f" % pk if pk is not None else "-"))
+    if "cells" in extra:
+        print("  document cells (arenas + spans): %.1f MB" % extra["cells"])
+
+    commands, _ = repeated_steps([os.path.join(args.build, "bench", "bench_commands"),
+                                  str(args.rows), str(args.columns)], 1)
+    print()
+    print("column commands on a %d x %d log (best of 3 inside one process; peak of the process)"
+          % (args.rows, args.columns))
+    for name, ms, pk in commands:
+        print("  %-40s %8.1f ms   peak %5s MB" % (name, ms, "%.0f" % pk if pk is not None else "-"))
+
+    wall, cpu, peak, status, text = run_once([os.path.join(args.build, "bench", "bench_merge")],
+                                             stdout="capture")
+    print()
+    print("append and merges (bench_merge; process peak %.0f MB)" % peak)
+    for line in text.splitlines():
+        print("  " + line)
+
+    def step_ms(prefix):
+        for name, ms, pk in window:
+            if name.startswith(prefix):
+                return ms, pk
+        return float("nan"), None
+
+    open_ms, _ = step_ms("open")
+    undo_ms, _ = step_ms("undo (")
+    redo_ms, redo_peak = step_ms("redo")
+    ale_ms, _ = step_ms("save ALE")
+    csv_ms, _ = step_ms("save CSV")
+    peak_after = max((pk or 0) for name, ms, pk in window
+                     if name.startswith("redo") or name.startswith("undo ("))
+    goals = [
+        ("open in the window <= 0.3 s", open_ms <= 300, "%.0f ms" % open_ms),
+        ("dump ALE >= 20x Python csv+json (<= 0.6 s)",
+         dump["ratio_wall"] >= 20 and dump["wall"] <= 0.6,
+         "%.1fx, %.2f s" % (dump["ratio_wall"], dump["wall"])),
+        ("undo <= 0.5 s", undo_ms <= 500, "%.0f ms" % undo_ms),
+        ("redo <= 0.5 s", redo_ms <= 500, "%.0f ms" % redo_ms),
+        ("save ALE (cp1255) <= 0.3 s", ale_ms <= 300, "%.0f ms" % ale_ms),
+        ("save CSV <= 0.3 s", csv_ms <= 300, "%.0f ms" % csv_ms),
+        ("window peak after undo/redo <= 400 MB", peak_after <= 400, "%.0f MB" % peak_after),
+        ("dump XLSX >= 30x openpyxl (CPU time)", xdump["ratio_cpu"] >= 30,
+         "%.1fx CPU, %.1fx wall" % (xdump["ratio_cpu"], xdump["ratio_wall"])),
+    ]
+    if "cells" in extra:
+        goals.append(("document cells <= 150 MB", extra["cells"] <= 150,
+                      "%.1f MB" % extra["cells"]))
+    print()
+    print("goals")
+    for text, met, figure in goals:
+        print("  %-46s %-6s %s" % (text, "met" if met else "MISSED", figure))
+
+
+if __name__ == "__main__":
+    main()
