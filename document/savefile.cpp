@@ -1,5 +1,6 @@
 #include "document/savefile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <exception>
@@ -291,14 +292,21 @@ bool readWholeFile(const std::filesystem::path& file, std::string& out, std::str
         ::close(fd);
         return false;
     }
-    out.clear();
-    out.reserve(static_cast<std::size_t>(st.st_size));
     // Read to the end whatever the size said: the file may have grown since.
+    // Steps no larger than the size asks for, so that a small file does not
+    // zero a megabyte of buffer; past it, a small step finds the end, and the
+    // steps grow while the file goes on.
+    const auto expected = static_cast<std::size_t>(st.st_size);
     constexpr std::size_t chunk = std::size_t{1} << 20;
+    constexpr std::size_t probe = 4096;
+    out.clear();
+    out.reserve(expected + probe);
     for (;;) {
         const std::size_t done = out.size();
-        out.resize(done + chunk);
-        const ssize_t n = ::read(fd, out.data() + done, chunk);
+        const std::size_t step = done < expected ? std::min(chunk, expected - done)
+                                                 : std::clamp(done - expected, probe, chunk);
+        out.resize(done + step);
+        const ssize_t n = ::read(fd, out.data() + done, step);
         if (n < 0 && errno == EINTR) {
             out.resize(done);
             continue;
