@@ -91,7 +91,8 @@ std::vector<std::vector<std::string>> readClipboardBlock(std::string_view text) 
     std::size_t i = 0;
     for (;;) {
         std::string field;
-        if (text[i] != '"' || !readQuotedField(text, i, field)) {
+        // After a trailing tab the last field is empty and starts at the end.
+        if (i == text.size() || text[i] != '"' || !readQuotedField(text, i, field)) {
             std::size_t end = i;
             while (!endsField(text, end))
                 ++end;

@@ -242,7 +242,8 @@ bool decodeBytes(std::string_view bytes, const std::string& encoding, std::strin
     // converter for the rest of its bytes, which only the last block flushes.
     std::string text;
     text.reserve(bytes.size() + 16);
-    std::string piece(3 * blockBytes + 64, '\0');
+    // Sized to the input as well: a small file should not zero megabytes.
+    std::string piece(3 * std::min(blockBytes, bytes.size()) + 64, '\0');
     const char* src = bytes.data();
     const char* const srcEnd = bytes.data() + bytes.size();
     UChar pivot[1024];

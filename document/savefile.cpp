@@ -303,16 +303,22 @@ int openRegular(const std::filesystem::path& file, struct stat& st, std::string*
 }
 
 // Reads from fd to its end into `out`; the file may have grown since its
-// size was taken.
+// size was taken. Steps no larger than the size asks for, so that a small
+// file does not zero a megabyte of buffer; past it, a small step finds the
+// end, and the steps grow while the file goes on.
 bool readToEnd(int fd, const std::filesystem::path& file, std::size_t sizeHint, std::string& out,
                std::string* error) {
-    out.clear();
-    out.reserve(sizeHint);
+    const std::size_t expected = sizeHint;
     constexpr std::size_t chunk = std::size_t{1} << 20;
+    constexpr std::size_t probe = 4096;
+    out.clear();
+    out.reserve(expected + probe);
     for (;;) {
         const std::size_t done = out.size();
-        out.resize(done + chunk);
-        const ssize_t n = ::read(fd, out.data() + done, chunk);
+        const std::size_t step = done < expected ? std::min(chunk, expected - done)
+                                                 : std::clamp(done - expected, probe, chunk);
+        out.resize(done + step);
+        const ssize_t n = ::read(fd, out.data() + done, step);
         if (n < 0 && errno == EINTR) {
             out.resize(done);
             continue;

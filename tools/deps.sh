@@ -7,9 +7,15 @@ ROWMEND_PACKAGES=(
 )
 
 rowmend_install_deps() {
+    rowmend_install_packages "${ROWMEND_PACKAGES[@]}"
+}
+
+# Installs those of the named packages that are missing; the package lists are
+# updated only when something is.
+rowmend_install_packages() {
     local missing=()
     local p
-    for p in "${ROWMEND_PACKAGES[@]}"; do
+    for p in "$@"; do
         if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
             missing+=("$p")
         fi

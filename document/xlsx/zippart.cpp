@@ -75,6 +75,11 @@ std::optional<PartStream> PartStream::open(zip_t* zip, const std::string& name,
 bool PartStream::more(std::string& buf, std::size_t want) {
     if (ended_)
         return false;
+    // The size the part claims bounds the room made for one read, so that a
+    // small part does not zero a megabyte; a claim too small only costs reads.
+    const std::uint64_t left = claimed_ > read_ ? claimed_ - read_ : 0;
+    want = static_cast<std::size_t>(
+        std::min<std::uint64_t>(want, std::max<std::uint64_t>(left, 4096)));
     const std::size_t old = buf.size();
     buf.resize(old + want);
     const zip_int64_t n = zip_fread(file_.get(), buf.data() + old, want);
