@@ -11,7 +11,7 @@ AppContext::AppContext(QString resourcesFolder) : m_folder(std::move(resourcesFo
 QStringList AppContext::candidateFolders(const QString& programFolder) {
     const QDir dir(programFolder);
     return {QDir::cleanPath(dir.filePath(QStringLiteral("resources"))),
-            QDir::cleanPath(dir.filePath(QStringLiteral("../share/rowmend/resources")))};
+            QDir::cleanPath(dir.filePath(QStringLiteral(ROWMEND_INSTALLED_RESOURCES)))};
 }
 
 AppContext AppContext::locate() {

@@ -7,7 +7,8 @@ namespace rowmend {
 
 // Where the files shipped with the program lie (style sheets, the dark theme,
 // the manual). The build puts them in resources/ beside the executable; an
-// installed program finds them under share/rowmend/resources instead.
+// installed program finds them under share/rowmend/resources instead (the
+// install's own data folder, seen from its program folder).
 class AppContext {
 public:
     explicit AppContext(QString resourcesFolder);

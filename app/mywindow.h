@@ -81,7 +81,10 @@ public:
 
     // Opening (file dialog when path is empty).
     void picksource(const QString& path = QString(), OpenMode mode = OpenMode::Open);
-    void getfiles(const QStringList& paths, const QStringList& extensions);
+    // Opens one of the files found among paths; false when none was found.
+    bool getfiles(const QStringList& paths, const QStringList& extensions);
+    // What a drop of these local paths does (the command line's files too).
+    bool openDropped(const QStringList& paths);
 
     // Combining logs: the second document below the current one, or merged
     // into it as the merge preferences say; the merge options dialog, whose

@@ -50,7 +50,7 @@ void Mywindow::picksource(const QString& path, OpenMode mode) {
     setIface();
 }
 
-void Mywindow::getfiles(const QStringList& paths, const QStringList& extensions) {
+bool Mywindow::getfiles(const QStringList& paths, const QStringList& extensions) {
     std::vector<std::filesystem::path> list;
     for (const QString& p : paths)
         list.push_back(p.isEmpty() ? std::filesystem::path() : toPath(p));
@@ -59,11 +59,17 @@ void Mywindow::getfiles(const QStringList& paths, const QStringList& extensions)
         exts.push_back(e.toStdString());
     const DroppedFiles found = collectDroppedFiles(list, exts, prefs.integer(pref::sourceSub) != 0);
     if (found.startFolder.empty())
-        return;
+        return false;
     prefs.set(pref::lastinputloc, found.startFolder.string());
     if (found.files.empty())
-        return;
+        return false;
     picksource(fromPath(found.files.front()), OpenMode::Open);
+    return true;
+}
+
+bool Mywindow::openDropped(const QStringList& paths) {
+    return getfiles(paths,
+                    {QStringLiteral(".ale"), QStringLiteral(".csv"), QStringLiteral(".xlsx")});
 }
 
 void Mywindow::dragEnterEvent(QDragEnterEvent* event) {
@@ -82,7 +88,7 @@ void Mywindow::dropEvent(QDropEvent* event) {
     QStringList paths;
     for (const QUrl& url : event->mimeData()->urls())
         paths.append(url.isLocalFile() ? url.toLocalFile() : QString());
-    getfiles(paths, {QStringLiteral(".ale"), QStringLiteral(".csv"), QStringLiteral(".xlsx")});
+    openDropped(paths);
 }
 
 } // namespace rowmend

@@ -1,5 +1,6 @@
 #include "cli/applyplan.h"
 
+#include "cli/subcommand.h"
 #include "commands/transforms.h"
 
 #include <algorithm>
@@ -75,10 +76,6 @@ private:
     const std::vector<std::string>& args_;
     std::size_t next_ = 0;
 };
-
-bool isOptionLike(const std::string& arg) {
-    return arg.size() > 2 && arg.starts_with("--");
-}
 
 std::vector<bool> readTracks(const std::string& list) {
     std::vector<bool> tracks(25, false);
@@ -300,7 +297,7 @@ ApplyPlan readPlan(const std::vector<std::string>& args) {
     std::map<std::string, std::string> settings;
     while (!cursor.done()) {
         const std::string arg = cursor.take("", "");
-        if (arg == "--help" || arg == "-h") {
+        if (isHelpOption(arg)) {
             plan.help = true;
             return plan;
         }

@@ -82,7 +82,7 @@ int applyCommand(const std::vector<std::string>& args) {
     }
     const ApplyPlan& plan = std::get<ApplyPlan>(parsed);
     if (plan.help) {
-        std::printf("usage: rowmend-cli %s\n", kApplyUsage);
+        printHelp("apply");
         return 0;
     }
     auto ale = loadLog(plan.in, plan.encoding);
@@ -102,7 +102,13 @@ int applyCommand(const std::vector<std::string>& args) {
     return writeLog(plan.out, *ale, plan.output) ? 0 : kFailed;
 }
 
-const Registration applyRegistration("apply", kApplyUsage, applyCommand);
+const Registration applyRegistration(
+    "apply",
+    {"runs the window's column commands, appends and merges on a log", kApplyUsage,
+     "rowmend-cli apply day01_camera.ale day01_fixed.ale --output-encoding utf-8 \\\n"
+     "    --remove-path-and-extension 'Source File' --concat Name Tape _ Scene - Take '' \\\n"
+     "    --merge-tc day01_sound.csv Start End Start End Notes -- --sort Name"},
+    applyCommand);
 
 } // namespace
 } // namespace rowmend::cli

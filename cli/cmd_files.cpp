@@ -40,8 +40,10 @@ bool writeSnapshotToStdout(const Ale& ale) {
     return false;
 }
 
-// FILE arguments and "--name VALUE" options, each option at most once.
+// FILE arguments and "--name VALUE" options, each option at most once; help
+// when -h or --help stands among them.
 struct Arguments {
+    bool help = false;
     std::vector<std::string> files;
     std::map<std::string, std::string> options;
 
@@ -56,13 +58,22 @@ std::optional<Arguments> parse(const char* usage, const std::vector<std::string>
                                std::initializer_list<std::string_view> known) {
     Arguments parsed;
     bool ok = true;
+    bool filesOnly = false; // after "--", a FILE may start with a dash
     for (std::size_t i = 0; ok && i < args.size(); ++i) {
         const std::string& arg = args[i];
-        if (arg.size() <= 2 || !arg.starts_with("--")) {
+        if (filesOnly || (arg != "--" && !isOptionLike(arg))) {
             parsed.files.push_back(arg);
             continue;
         }
-        const std::string name = arg.substr(2);
+        if (arg == "--") {
+            filesOnly = true;
+            continue;
+        }
+        if (isHelpOption(arg)) {
+            parsed.help = true;
+            return parsed;
+        }
+        const std::string name = arg.starts_with("--") ? arg.substr(2) : std::string();
         if (std::find(known.begin(), known.end(), name) == known.end()) {
             error("unknown option " + arg);
             ok = false;
@@ -90,6 +101,10 @@ int dumpCommand(const std::vector<std::string>& args) {
     const auto parsed = parse(kDumpUsage, args, 1, {"encoding"});
     if (!parsed)
         return kBadArguments;
+    if (parsed->help) {
+        printHelp("dump");
+        return 0;
+    }
     const auto ale = loadLog(parsed->files[0], parsed->option("encoding", "cp1255"));
     if (!ale)
         return kFailed;
@@ -110,6 +125,10 @@ int convertCommand(const std::vector<std::string>& args) {
         parse(kConvertUsage, args, 2, {"encoding", "output-encoding", "fps", "format"});
     if (!parsed)
         return kBadArguments;
+    if (parsed->help) {
+        printHelp("convert");
+        return 0;
+    }
     const std::string& out = parsed->files[1];
     OutputOptions options;
     if (parsed->options.contains("fps"))
@@ -140,6 +159,10 @@ int searchTextCommand(const std::vector<std::string>& args) {
         parse(kSearchTextUsage, args, 1, {"column", "prefix", "suffix", "delimiter", "encoding"});
     if (!parsed)
         return kBadArguments;
+    if (parsed->help) {
+        printHelp("search-text");
+        return 0;
+    }
     if (!parsed->options.contains("column")) {
         error("--column NAME is needed");
         std::fprintf(stderr, "usage: rowmend-cli %s\n", kSearchTextUsage);
@@ -167,9 +190,21 @@ int searchTextCommand(const std::vector<std::string>& args) {
     return 0;
 }
 
-const Registration dumpRegistration("dump", kDumpUsage, dumpCommand);
-const Registration convertRegistration("convert", kConvertUsage, convertCommand);
-const Registration searchTextRegistration("search-text", kSearchTextUsage, searchTextCommand);
+const Registration dumpRegistration("dump",
+                                    {"prints a log as the window reads it, as one line of JSON",
+                                     kDumpUsage, "rowmend-cli dump day01_camera.ale"},
+                                    dumpCommand);
+const Registration convertRegistration(
+    "convert",
+    {"reads a log and writes it as ALE or CSV", kConvertUsage,
+     "rowmend-cli convert day01_sound.csv day01_sound.ale --output-encoding utf-8\n"
+     "rowmend-cli convert day01_camera.ale day01_camera.csv"},
+    convertCommand);
+const Registration
+    searchTextRegistration("search-text",
+                           {"prints one column's values as a search text", kSearchTextUsage,
+                            "rowmend-cli search-text day01_camera.ale --column Name > names.txt"},
+                           searchTextCommand);
 
 } // namespace
 } // namespace rowmend::cli

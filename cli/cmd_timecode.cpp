@@ -127,11 +127,39 @@ template <class Fn> bool for_each_input_line(Output& out, Fn each) {
     return ok;
 }
 
+// The RATE and values among the arguments; -h or --help, or an unknown
+// option, ends the reading. A value may start with a dash (-1), and every
+// argument after "--" is a value.
+enum class ArgumentsRead { values, help, bad };
+ArgumentsRead read_values(const std::vector<std::string>& args, std::vector<std::string>& values) {
+    bool values_only = false;
+    for (const std::string& arg : args) {
+        if (!values_only && arg == "--") {
+            values_only = true;
+        } else if (!values_only && isHelpOption(arg)) {
+            return ArgumentsRead::help;
+        } else if (!values_only && isOptionLike(arg)) {
+            std::fprintf(stderr, "error: unknown option %s\n", arg.c_str());
+            return ArgumentsRead::bad;
+        } else {
+            values.push_back(arg);
+        }
+    }
+    return ArgumentsRead::values;
+}
+
 // Shared frame of both subcommands: reads RATE once, converts every value
 // given on the command line or, with none, every line of standard input.
 template <class Convert>
-int convert_all(const char* usage, const std::vector<std::string>& args, Convert convert) {
-    if (args.empty()) {
+int convert_all(const char* name, const char* usage, const std::vector<std::string>& arguments,
+                Convert convert) {
+    std::vector<std::string> args;
+    const ArgumentsRead read = read_values(arguments, args);
+    if (read == ArgumentsRead::help) {
+        printHelp(name);
+        return 0;
+    }
+    if (read == ArgumentsRead::bad || args.empty()) {
         std::fprintf(stderr, "usage: rowmend-cli %s\n", usage);
         return kBadArguments;
     }
@@ -179,22 +207,26 @@ void append_number(std::string& out, std::int64_t value) {
 
 constexpr const char* kFramesUsage =
     "frames RATE [TIMECODE...]\n"
-    "      the frame count of each timecode at RATE (25, 29.97d, 30000/1001, ms, ...)";
+    "      the frame count of each timecode at RATE (25, 29.97d, 30000/1001, ms, ...);\n"
+    "      with no TIMECODE, of each line of standard input. A value that fails is\n"
+    "      reported as \"error: ...\", the others are still converted, and the status\n"
+    "      is 1; a bad RATE ends with status 2";
 constexpr const char* kTimecodeUsage =
     "timecode RATE [FRAMES...]\n"
-    "      the timecode of each whole frame count at RATE; both commands read one\n"
-    "      value a line from standard input when none is given, report a value that\n"
-    "      fails as \"error: ...\" and end with status 1; a bad RATE ends with status 2";
+    "      the timecode of each whole frame count at RATE (25, 29.97d, 30000/1001,\n"
+    "      ...); with no FRAMES, of each line of standard input. A value that fails\n"
+    "      is reported as \"error: ...\", the others are still converted, and the\n"
+    "      status is 1; a bad RATE ends with status 2";
 
 int frames_command(const std::vector<std::string>& args) {
-    return convert_all(kFramesUsage, args,
+    return convert_all("frames", kFramesUsage, args,
                        [](const FrameRate& rate, std::string_view text, std::string& result) {
                            append_number(result, Timecode(rate, {.start_timecode = text}).frames);
                        });
 }
 
 int timecode_command(const std::vector<std::string>& args) {
-    return convert_all(kTimecodeUsage, args,
+    return convert_all("timecode", kTimecodeUsage, args,
                        [](const FrameRate& rate, std::string_view text, std::string& result) {
                            const auto count = parse_frame_count(text);
                            if (!count)
@@ -204,8 +236,17 @@ int timecode_command(const std::vector<std::string>& args) {
                        });
 }
 
-const Registration frames_registration("frames", kFramesUsage, frames_command);
-const Registration timecode_registration("timecode", kTimecodeUsage, timecode_command);
+const Registration
+    frames_registration("frames",
+                        {"turns timecodes into frame counts", kFramesUsage,
+                         "rowmend-cli frames 29.97d '00:01:00;02' '00:10:00;00'\n"
+                         "printf '10:00:00:00\\n10:00:34:13\\n' | rowmend-cli frames 25"},
+                        frames_command);
+const Registration timecode_registration("timecode",
+                                         {"turns frame counts into timecodes", kTimecodeUsage,
+                                          "rowmend-cli timecode 25 1800 90000\n"
+                                          "seq 0 1800 9000 | rowmend-cli timecode 29.97d"},
+                                         timecode_command);
 
 } // namespace
 } // namespace rowmend::cli

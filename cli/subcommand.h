@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace rowmend::cli {
@@ -9,8 +10,26 @@ namespace rowmend::cli {
 // own with a static Registration, so main() needs to know none of them.
 using SubcommandFn = int (*)(const std::vector<std::string>& args);
 
-struct Registration {
-    Registration(const char* name, const char* usage, SubcommandFn fn);
+// What "rowmend-cli SUBCOMMAND --help" prints.
+struct Help {
+    const char* summary; // one line for the list of subcommands
+    const char* usage;   // the arguments, then what they do, indented
+    const char* example; // command lines, one a line
 };
+
+struct Registration {
+    Registration(const char* name, Help help, SubcommandFn fn);
+};
+
+// The help of a registered subcommand, on standard output.
+void printHelp(const std::string& name);
+
+// "-h" or "--help", wherever a subcommand reads its options.
+bool isHelpOption(std::string_view arg);
+
+// An argument that stands where an option may and looks like one: "-x",
+// "--name". Not "-" alone, not "--" (the end of the options), not a negative
+// number such as "-1".
+bool isOptionLike(std::string_view arg);
 
 } // namespace rowmend::cli

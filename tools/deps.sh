@@ -2,8 +2,10 @@
 ROWMEND_PACKAGES=(
     g++ cmake ninja-build pkg-config
     qtbase5-dev qtbase5-dev-tools
+    qt6-base-dev qt6-base-dev-tools libgl-dev
     libicu-dev nlohmann-json3-dev libzip-dev libpugixml-dev libgtest-dev
     fonts-dejavu-core
+    desktop-file-utils appstream lintian dpkg-dev file
 )
 
 rowmend_install_deps() {

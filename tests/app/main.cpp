@@ -58,6 +58,7 @@ int runModelTests(int argc, char** argv);
 int runMergeTests(int argc, char** argv);
 int runEditingTests(int argc, char** argv);
 int runColumnsTests(int argc, char** argv);
+int runStartupTests(int argc, char** argv);
 
 } // namespace rowmend::test
 
@@ -96,5 +97,6 @@ int main(int argc, char** argv) {
     failed += rowmend::test::runMergeTests(argc, argv);
     failed += rowmend::test::runEditingTests(argc, argv);
     failed += rowmend::test::runColumnsTests(argc, argv);
+    failed += rowmend::test::runStartupTests(argc, argv);
     return failed == 0 ? 0 : 1;
 }

@@ -6,14 +6,20 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QMimeData>
 #include <QUrl>
 
 #include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "app/alemodel.h"
+#include "app/startup.h"
 #include "guihelpers.h"
 
 namespace rowmend::test {
@@ -39,6 +45,62 @@ QByteArray oneClipFile(const QString& path) {
 
 class OpeningTest : public FileTest {
     Q_OBJECT
+
+private:
+    enum class Given { Dropped, OnCommandLine };
+
+    // One row of drop_data(), the paths dropped on the window or given to
+    // the program.
+    void openAsGiven(Given given) {
+        QFETCH(QStringList, files);
+        QFETCH(QStringList, dropped);
+        QFETCH(int, sourceSub);
+        QFETCH(QString, opened);
+        QFETCH(QString, lastinputloc);
+        const bool link = dropped.front().contains(QLatin1String("://"));
+        if (given == Given::OnCommandLine && link)
+            QSKIP("a link is dropped, never given on the command line");
+        for (const QString& file : files)
+            QVERIFY(writeFile(at(file), oneClipFile(file)));
+        TestWindow made = makeWindow();
+        Mywindow* w = made.window.get();
+        w->preferences().set("sourceSub", sourceSub);
+        w->preferences().set("lastinputloc", "/before");
+
+        std::ostringstream err;
+        if (given == Given::Dropped) {
+            QList<QUrl> urls;
+            for (const QString& path : dropped)
+                urls.append(path.contains(QLatin1String("://")) ? QUrl(path)
+                                                                : QUrl::fromLocalFile(at(path)));
+            sendDrop(w, urls);
+        } else {
+            std::vector<std::string> args;
+            for (const QString& path : dropped)
+                args.push_back(QFile::encodeName(at(path)).toStdString());
+            openFromCommandLine(*w, args, err);
+        }
+
+        const QString expectedLoc =
+            lastinputloc == QLatin1String("-") ? QStringLiteral("/before") : at(lastinputloc);
+        QCOMPARE(QString::fromStdString(w->preferences().text("lastinputloc")), expectedLoc);
+        QCOMPARE(messageTexts(made.dialogs), QStringList());
+        QVERIFY(made.dialogs->openRequests.isEmpty());
+        if (opened.isEmpty()) {
+            QVERIFY(!w->currentDocument());
+            QCOMPARE(w->windowTitle(), QStringLiteral("Rowmend"));
+            // The program says so on the terminal; a drop shows nothing.
+            if (given == Given::OnCommandLine)
+                QCOMPARE(QString::fromStdString(err.str()),
+                         QStringLiteral("rowmend: nothing to open: no .ale, .csv or .xlsx file "
+                                        "among the FILEs\n"));
+        } else {
+            QVERIFY(w->currentDocument());
+            QCOMPARE(w->windowTitle(), opened);
+            QCOMPARE(shownColumn(w->tableModel(), 0), QStringList{"A001"});
+            QCOMPARE(QString::fromStdString(err.str()), QString());
+        }
+    }
 
 private slots:
 
@@ -118,38 +180,27 @@ private slots:
             << QStringList{"y/clip.ale"} << QStringList{"gone/clip.ale", "y/clip.ale"} << 1 << ""
             << "-";
     }
-    void drop() {
-        QFETCH(QStringList, files);
-        QFETCH(QStringList, dropped);
-        QFETCH(int, sourceSub);
-        QFETCH(QString, opened);
-        QFETCH(QString, lastinputloc);
-        for (const QString& file : files)
-            QVERIFY(writeFile(at(file), oneClipFile(file)));
+    void drop() { openAsGiven(Given::Dropped); }
+
+    // "rowmend FILE..." hands its files to the window as a drop of them: the
+    // same rows, given as paths; a link is no command-line argument.
+    void commandLine_data() { drop_data(); }
+    void commandLine() { openAsGiven(Given::OnCommandLine); }
+
+    // A relative FILE is taken from the folder the program was started in,
+    // and the folder it names is the one remembered.
+    void commandLineRelativePath() {
+        QVERIFY(writeFile(at("day/sub/Clip.csv"), oneClipFile("x.csv")));
         TestWindow made = makeWindow();
-        Mywindow* w = made.window.get();
-        w->preferences().set("sourceSub", sourceSub);
-        w->preferences().set("lastinputloc", "/before");
-
-        QList<QUrl> urls;
-        for (const QString& path : dropped)
-            urls.append(path.contains(QLatin1String("://")) ? QUrl(path)
-                                                            : QUrl::fromLocalFile(at(path)));
-        sendDrop(w, urls);
-
-        const QString expectedLoc =
-            lastinputloc == QLatin1String("-") ? QStringLiteral("/before") : at(lastinputloc);
-        QCOMPARE(QString::fromStdString(w->preferences().text("lastinputloc")), expectedLoc);
-        QCOMPARE(messageTexts(made.dialogs), QStringList());
-        QVERIFY(made.dialogs->openRequests.isEmpty());
-        if (opened.isEmpty()) {
-            QVERIFY(!w->currentDocument());
-            QCOMPARE(w->windowTitle(), QStringLiteral("Rowmend"));
-        } else {
-            QVERIFY(w->currentDocument());
-            QCOMPARE(w->windowTitle(), opened);
-            QCOMPARE(shownColumn(w->tableModel(), 0), QStringList{"A001"});
-        }
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(at("day")));
+        std::ostringstream err;
+        openFromCommandLine(*made.window, {"sub/Clip.csv"}, err);
+        QDir::setCurrent(before);
+        QVERIFY(made.window->currentDocument());
+        QCOMPARE(made.window->windowTitle(), QStringLiteral("Clip"));
+        QCOMPARE(QString::fromStdString(made.window->preferences().text("lastinputloc")),
+                 QDir(at("day/sub")).canonicalPath());
     }
 
     void dragEnterAcceptsOnlyLinks() {
