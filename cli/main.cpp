@@ -60,14 +60,6 @@ void printHelp(const std::string& name) {
     }
     std::cout.flush();
 }
-
-bool isHelpOption(std::string_view arg) {
-    return arg == "-h" || arg == "--help";
-}
-
-bool isOptionLike(std::string_view arg) {
-    return arg.size() > 1 && arg[0] == '-' && arg != "--" && !(arg[1] >= '0' && arg[1] <= '9');
-}
 } // namespace rowmend::cli
 
 int main(int argc, char** argv) {

@@ -25,11 +25,15 @@ struct Registration {
 void printHelp(const std::string& name);
 
 // "-h" or "--help", wherever a subcommand reads its options.
-bool isHelpOption(std::string_view arg);
+inline bool isHelpOption(std::string_view arg) {
+    return arg == "-h" || arg == "--help";
+}
 
 // An argument that stands where an option may and looks like one: "-x",
 // "--name". Not "-" alone, not "--" (the end of the options), not a negative
 // number such as "-1".
-bool isOptionLike(std::string_view arg);
+inline bool isOptionLike(std::string_view arg) {
+    return arg.size() > 1 && arg[0] == '-' && arg != "--" && !(arg[1] >= '0' && arg[1] <= '9');
+}
 
 } // namespace rowmend::cli
