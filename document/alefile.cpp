@@ -320,7 +320,8 @@ void appendAleCell(std::string& out, std::string_view cell) {
     std::size_t i = 0;
     bool lastWasLf = false; // the character written last is an LF
     for (;;) {
-        const std::size_t end = cell.find_first_of("\r\n", i);
+        static constexpr ByteSet lineBreaks("\r\n");
+        const std::size_t end = lineBreaks.findIn(cell, i);
         if (end == std::string_view::npos) {
             out.append(cell.substr(i));
             return;

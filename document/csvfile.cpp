@@ -348,7 +348,8 @@ void writeNoRowsLine(std::ostream& diagnostics, const std::filesystem::path& pat
 }
 
 bool needsQuotes(std::string_view field) {
-    return field.find_first_of(",\"\r\n") != std::string::npos;
+    static constexpr ByteSet special(",\"\r\n");
+    return special.findIn(field) != std::string_view::npos;
 }
 
 void appendRecord(std::string& out, const std::vector<std::string_view>& fields) {
@@ -726,19 +727,18 @@ std::string csvText(const Ale& ale) {
 WriteResult writeCsv(const std::filesystem::path& path, const Ale& ale) {
     // Written a block at a time: the text of a big log never stands whole.
     constexpr std::size_t block = std::size_t{1} << 20;
+    // Each full block is written on a second thread while the next gathers.
     AtomicFileWriter writer(path);
+    BlockHandoff handoff([&](std::string& text) { return writer.write(text); });
     std::string out;
     out.reserve(block + block / 4);
     const auto flush = [&](std::string& text) {
-        if (text.size() < block)
-            return true;
-        const bool ok = writer.write(text);
-        text.clear();
-        return ok;
+        return text.size() < block || handoff.hand(text);
     };
-    WriteResult result;
-    if (writeCsvText(ale, out, flush))
+    const bool gathered = writeCsvText(ale, out, flush);
+    if (handoff.finish() && gathered)
         writer.write(out);
+    WriteResult result;
     result.ok = writer.commit(&result.error);
     return result;
 }

@@ -507,9 +507,7 @@ bool TextEncoder::encode(std::string_view utf8, std::string& bytes, bool last) {
         // the other characters go through the converter.
         std::size_t i = 0;
         while (ok && i < utf8.size()) {
-            std::size_t j = i;
-            while (j < utf8.size() && static_cast<unsigned char>(utf8[j]) < 0x80)
-                ++j;
+            std::size_t j = i + asciiRunLength(utf8.substr(i));
             bytes.append(utf8.data() + i, j - i);
             i = j;
             while (j < utf8.size() && static_cast<unsigned char>(utf8[j]) >= 0x80)
@@ -611,7 +609,8 @@ std::vector<std::string> encodingList() {
 }
 
 EncodedFileWriter::EncodedFileWriter(const std::filesystem::path& file, const std::string& encoding)
-    : file_(file), encoder_(encoding) {
+    : file_(file), encoder_(encoding),
+      handoff_([this](std::string& text) { return encodeAndWrite(text, false); }) {
     // The name is tried first, so a bad one leaves any old file untouched.
     if (encoder_.ok())
         out_ = std::make_unique<AtomicFileWriter>(file);
@@ -620,13 +619,14 @@ EncodedFileWriter::EncodedFileWriter(const std::filesystem::path& file, const st
 
 EncodedFileWriter::~EncodedFileWriter() = default;
 
-bool EncodedFileWriter::flush(bool last) {
-    if (!out_)
-        return false;
+bool EncodedFileWriter::encodeAndWrite(std::string_view text, bool last) {
     bytes_.clear();
-    const bool ok = encoder_.encode(text_, bytes_, last) && out_->write(bytes_);
-    text_.clear();
-    return ok;
+    return encoder_.encode(text, bytes_, last) && out_->write(bytes_);
+}
+
+void EncodedFileWriter::handOver() {
+    if (!out_ || !handoff_.hand(text_))
+        text_.clear(); // nothing more can be written; finish() tells why
 }
 
 WriteResult EncodedFileWriter::finish() {
@@ -635,10 +635,12 @@ WriteResult EncodedFileWriter::finish() {
         result.error = "Could not write " + file_.string() + ": " + encoder_.error();
         return result;
     }
-    if (!flush(true) && !encoder_.ok()) {
+    const bool handed = handoff_.finish();
+    if ((!handed || !encodeAndWrite(text_, true)) && !encoder_.ok()) {
         result.error = "Could not write " + file_.string() + ": " + encoder_.error();
         return result;
     }
+    text_.clear();
     result.replaced = encoder_.replaced();
     result.ok = out_->commit(&result.error);
     return result;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "document/savefile.h"
+
 #include <cstddef>
 #include <filesystem>
 #include <memory>
@@ -144,7 +146,6 @@ struct WriteResult {
     std::string error;        // why, naming the file
 };
 
-class AtomicFileWriter;
 
 // Text made piece by piece, encoded and written a large block at a time
 // through a temporary file renamed over the target: neither the text nor its
@@ -160,22 +161,27 @@ public:
     EncodedFileWriter& operator=(const EncodedFileWriter&) = delete;
 
     std::string& text() { return text_; }
+    // A full block is encoded and written on a second thread while the
+    // caller gathers the next.
     void maybeFlush() {
         if (text_.size() >= flushBytes)
-            flush(false);
+            handOver();
     }
     // Writes the rest and renames the file into place; on failure the old
     // file is untouched and the reason names the file.
     WriteResult finish();
 
 private:
-    bool flush(bool last);
+    void handOver();
+    bool encodeAndWrite(std::string_view text, bool last);
 
     std::filesystem::path file_;
     TextEncoder encoder_;
     std::unique_ptr<AtomicFileWriter> out_;
     std::string text_;
     std::string bytes_;
+    // Last, so its thread ends before what it uses goes.
+    BlockHandoff handoff_;
 };
 
 // Encodes UTF-8 text as encodeText does and writes the bytes through

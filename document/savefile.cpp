@@ -9,6 +9,7 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace rowmend {
 namespace {
@@ -394,6 +395,74 @@ bool MappedFile::open(const std::filesystem::path& file, std::string* error, boo
         ok = readToEnd(fd, file, static_cast<std::size_t>(st.st_size), copy_, error);
     ::close(fd);
     return ok;
+}
+
+BlockHandoff::BlockHandoff(std::function<bool(std::string&)> take) : take_(std::move(take)) {}
+
+BlockHandoff::~BlockHandoff() {
+    if (!thread_.joinable())
+        return;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        closing_ = true;
+    }
+    work_.notify_one();
+    thread_.join();
+}
+
+void BlockHandoff::waitIdle(std::unique_lock<std::mutex>& lock) {
+    idle_.wait(lock, [&] { return !busy_; });
+}
+
+bool BlockHandoff::hand(std::string& block) {
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        waitIdle(lock);
+        if (failed_)
+            return false;
+        // The block the thread took last comes back, emptied, with its room.
+        pending_.clear();
+        std::swap(block, pending_);
+        block.reserve(pending_.capacity());
+        busy_ = true;
+    }
+    if (!thread_.joinable())
+        thread_ = std::thread([this] { run(); });
+    work_.notify_one();
+    return true;
+}
+
+void BlockHandoff::run() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        work_.wait(lock, [&] { return busy_ || closing_; });
+        if (!busy_)
+            return;
+        lock.unlock();
+        bool ok = false;
+        std::exception_ptr thrown;
+        try {
+            ok = take_(pending_);
+        } catch (...) {
+            thrown = std::current_exception();
+        }
+        lock.lock();
+        if (!ok) {
+            failed_ = true;
+            if (!thrown_)
+                thrown_ = thrown;
+        }
+        busy_ = false;
+        idle_.notify_all();
+    }
+}
+
+bool BlockHandoff::finish() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    waitIdle(lock);
+    if (thrown_)
+        std::rethrow_exception(std::exchange(thrown_, nullptr));
+    return !failed_;
 }
 
 } // namespace rowmend

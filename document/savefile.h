@@ -1,9 +1,14 @@
 #pragma once
 
+#include <condition_variable>
+#include <exception>
 #include <filesystem>
+#include <functional>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
+#include <thread>
 
 namespace rowmend {
 
@@ -46,6 +51,42 @@ private:
     int fd_ = -1;
     bool durable_;
     std::string error_;
+};
+
+// Takes full blocks of text off a writer's hands on a second thread, in the
+// order they come, one block at a time: one core gathers the next block while
+// the other encodes or writes the last. The thread starts with the first block,
+// so text of less than one block costs no thread.
+class BlockHandoff {
+public:
+    // `take` gets each block in turn (it may empty it) and says whether it
+    // could be taken; once it could not, later blocks are dropped.
+    explicit BlockHandoff(std::function<bool(std::string&)> take);
+    ~BlockHandoff();
+    BlockHandoff(const BlockHandoff&) = delete;
+    BlockHandoff& operator=(const BlockHandoff&) = delete;
+
+    // Hands `block` over and gives back an empty one with room; waits while
+    // the block before is still being taken. False once a take failed.
+    bool hand(std::string& block);
+    // Waits until every block handed over has been taken. False when one could
+    // not be; what a take threw is thrown here.
+    bool finish();
+
+private:
+    void run();
+    void waitIdle(std::unique_lock<std::mutex>& lock);
+
+    std::function<bool(std::string&)> take_;
+    std::mutex mutex_;
+    std::condition_variable work_;
+    std::condition_variable idle_;
+    std::string pending_;
+    bool busy_ = false;
+    bool closing_ = false;
+    bool failed_ = false;
+    std::exception_ptr thrown_;
+    std::thread thread_;
 };
 
 // Whether `file` is a regular file (or a link to one). A folder, a named pipe

@@ -1,6 +1,7 @@
 #include "document/snapshot.h"
 
 #include "document/jsonwrite.h"
+#include "document/savefile.h"
 #include "document/utf8.h"
 
 #include <unordered_map>
@@ -336,13 +337,14 @@ template <typename Flush> bool writeSnapshotText(const Ale& ale, std::string& ou
 } // namespace
 
 bool writeSnapshot(const Ale& ale, const std::function<bool(std::string_view)>& sink) {
+    // Each full block goes to the sink on a second thread while the next
+    // one is gathered.
+    BlockHandoff handoff([&](std::string& text) { return sink(text); });
     std::string buffer;
-    auto flush = [&](std::string& text) {
-        const bool ok = sink(text);
-        text.clear();
-        return ok;
-    };
-    return writeSnapshotText(ale, buffer, flush) && (buffer.empty() || sink(buffer));
+    const bool written =
+        writeSnapshotText(ale, buffer, [&](std::string& text) { return handoff.hand(text); });
+    const bool handed = handoff.finish();
+    return written && handed && (buffer.empty() || sink(buffer));
 }
 
 std::string snapshotText(const Ale& ale) {

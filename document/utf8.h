@@ -63,4 +63,31 @@ std::string asciiLower(std::string_view text);
 // Equal once ASCII letters are lowered.
 bool equalsIgnoreAsciiCase(std::string_view a, std::string_view b);
 
+// The length of the run of ASCII bytes the text starts with, checked eight
+// bytes at a time.
+std::size_t asciiRunLength(std::string_view text);
+
+// A few bytes to look for, one table look-up a byte. The standard
+// find_first_of searches its set once for every byte it passes, which is what
+// a writer scanning every cell of a big log cannot afford.
+class ByteSet {
+public:
+    constexpr explicit ByteSet(std::string_view bytes) {
+        for (char c : bytes)
+            in_[static_cast<unsigned char>(c)] = true;
+    }
+    constexpr bool contains(char c) const { return in_[static_cast<unsigned char>(c)]; }
+    // The first position at or after `from` that holds one of the bytes, or
+    // npos.
+    constexpr std::size_t findIn(std::string_view text, std::size_t from = 0) const {
+        for (std::size_t i = from; i < text.size(); ++i)
+            if (in_[static_cast<unsigned char>(text[i])])
+                return i;
+        return std::string_view::npos;
+    }
+
+private:
+    bool in_[256] = {};
+};
+
 } // namespace rowmend

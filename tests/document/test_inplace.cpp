@@ -7,12 +7,15 @@
 #include "document/encoding.h"
 #include "document/lines.h"
 #include "document/openlog.h"
+#include "document/snapshot.h"
 
 #include "scratchdir.h"
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <sstream>
+#include <vector>
 
 namespace rowmend {
 namespace {
@@ -212,6 +215,71 @@ TEST(WriteStreamed, CsvFileHoldsTheWholeText) {
     const std::string whole = csvText(ale);
     ASSERT_GT(whole.size(), std::size_t{1} << 20);
     EXPECT_EQ(readBytes(file), whole);
+}
+
+TEST(WriteStreamed, SnapshotFileHoldsTheWholeText) {
+    ScratchDir dir;
+    Ale ale = writerLog();
+    ale.header = {"Heading", "FPS\t25"};
+    const auto file = dir.path() / "out.und";
+    ASSERT_TRUE(ale.backup(file));
+    const std::string whole = snapshotText(ale);
+    ASSERT_GT(whole.size(), std::size_t{2} << 20);
+    EXPECT_EQ(readBytes(file), whole);
+}
+
+// Blocks handed over arrive whole and in order, each one's room comes back
+// for the next, and a block that cannot be taken stops the rest.
+TEST(BlockHandoffTest, BlocksArriveInOrder) {
+    std::string received;
+    std::size_t takes = 0;
+    {
+        BlockHandoff handoff([&](std::string& block) {
+            received += block;
+            ++takes;
+            return true;
+        });
+        std::string block;
+        std::string expected;
+        for (int i = 0; i < 500; ++i) {
+            block = "block " + std::to_string(i) + std::string(i % 7 * 100, 'x') + ";";
+            expected += block;
+            ASSERT_TRUE(handoff.hand(block));
+            EXPECT_TRUE(block.empty());
+        }
+        ASSERT_TRUE(handoff.finish());
+        EXPECT_EQ(takes, 500u);
+        EXPECT_EQ(received, expected);
+    }
+}
+
+TEST(BlockHandoffTest, AFailedTakeStopsTheBlocksAfterIt) {
+    std::vector<std::string> received;
+    BlockHandoff handoff([&](std::string& block) {
+        received.push_back(block);
+        return block != "2";
+    });
+    bool refused = false;
+    for (int i = 0; i < 20 && !refused; ++i) {
+        std::string block = std::to_string(i);
+        refused = !handoff.hand(block);
+    }
+    EXPECT_TRUE(refused);
+    EXPECT_FALSE(handoff.finish());
+    EXPECT_EQ(received, (std::vector<std::string>{"0", "1", "2"}));
+}
+
+TEST(BlockHandoffTest, WhatATakeThrowsIsThrownByFinish) {
+    BlockHandoff handoff([](std::string&) -> bool { throw std::bad_alloc(); });
+    std::string block = "text";
+    EXPECT_TRUE(handoff.hand(block));
+    EXPECT_THROW(handoff.finish(), std::bad_alloc);
+    EXPECT_FALSE(handoff.finish()); // thrown once; the failure stays
+}
+
+TEST(BlockHandoffTest, NothingHandedFinishesAtOnce) {
+    BlockHandoff handoff([](std::string&) { return false; });
+    EXPECT_TRUE(handoff.finish());
 }
 
 TEST(RestoreInPlace, ABigSnapshotReadBehindItsReleasedPagesComesBackWhole) {

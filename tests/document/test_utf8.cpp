@@ -241,5 +241,49 @@ TEST(Utf8Ascii, ComparesIgnoringAsciiCase) {
         EXPECT_EQ(equalsIgnoreAsciiCase(c.a, c.b), c.equal) << c.a << " ~ " << c.b;
 }
 
+// The run ends at the first byte with its high bit set wherever that falls
+// against the eight-byte steps, and covers a text that is ASCII throughout.
+TEST(Utf8Ascii, RunLengthEndsAtTheFirstHighByte) {
+    for (std::size_t length = 0; length <= 19; ++length) {
+        const std::string ascii(length, 'a');
+        EXPECT_EQ(asciiRunLength(ascii), length);
+        for (std::size_t at = 0; at < length; ++at) {
+            for (const char high : {'\x80', '\xC3', '\xFF'}) {
+                std::string text = ascii;
+                text[at] = high;
+                EXPECT_EQ(asciiRunLength(text), at) << "length " << length << " at " << at;
+            }
+        }
+    }
+    // A view into a longer text stops at its own end.
+    const std::string longer = "abcdefghijklmnop\xC3\xA9";
+    EXPECT_EQ(asciiRunLength(std::string_view(longer).substr(3, 10)), 10u);
+}
+
+TEST(Utf8Ascii, ByteSetFindsTheFirstOfItsBytes) {
+    struct Case {
+        std::string_view text;
+        std::size_t from, found;
+    };
+    constexpr ByteSet breaks("\r\n");
+    const std::vector<Case> cases = {
+        {"", 0, std::string_view::npos},
+        {"plain", 0, std::string_view::npos},
+        {"a\rb\nc", 0, 1},
+        {"a\rb\nc", 2, 3},
+        {"a\rb\nc", 4, std::string_view::npos},
+        {"\n", 0, 0},
+        {"\n", 1, std::string_view::npos},
+        {"x\xE2\x80\xA8y", 0, std::string_view::npos}, // U+2028 is no CR or LF
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(breaks.findIn(c.text, c.from), c.found) << c.text << " from " << c.from;
+    constexpr ByteSet withNul(std::string_view("\0,", 2));
+    EXPECT_TRUE(withNul.contains('\0'));
+    EXPECT_TRUE(withNul.contains(','));
+    EXPECT_FALSE(withNul.contains('\xAC'));
+    EXPECT_EQ(withNul.findIn(std::string_view("ab\0c", 4)), 2u);
+}
+
 } // namespace
 } // namespace rowmend
