@@ -1,6 +1,7 @@
 #include "document/xlsx/sheet.h"
 
 #include "document/excerpt.h"
+#include "document/utf8.h"
 
 #include "document/xlsx/fault.h"
 #include "document/xlsx/xmlpieces.h"
@@ -69,16 +70,22 @@ std::string stringItemText(pugi::xml_node item) {
     return unescapeXString(text);
 }
 
-// The text of a cell that is not a shared string; empty for a cell without a
+// What the reading of one cell needs from its markup.
+struct CellFields {
+    std::string_view type;  // its t attribute, empty when it has none
+    std::string_view style; // its s attribute, empty when it has none
+    bool hasValue = false;  // it has a <v>
+    std::string_view value; // the text of that <v>
+};
+
+// The text of a cell that is not an inline string; empty for a cell without a
 // value. A shared string's index goes to *shared instead.
-std::string cellText(pugi::xml_node c, const CellContext& ctx, std::optional<std::size_t>* shared) {
-    const std::string_view type = attribute(c, "t").value();
-    if (type == "inlineStr")
-        return stringItemText(child(c, "is"));
-    const pugi::xml_node v = child(c, "v");
-    if (!v)
+std::string valueText(const CellFields& cell, const CellContext& ctx,
+                      std::optional<std::size_t>* shared) {
+    if (!cell.hasValue)
         return {};
-    const std::string_view value = v.child_value();
+    const std::string_view type = cell.type;
+    const std::string_view value = cell.value;
     if (value.empty())
         return {}; // an empty <v/> is no value, whatever the type says
     if (type == "s") {
@@ -102,7 +109,7 @@ std::string cellText(pugi::xml_node c, const CellContext& ctx, std::optional<std
     std::uint64_t style = 0;
     static const DateFormat noDate;
     const DateFormat& format =
-        parseUnsigned(attribute(c, "s").value(), style) && style < ctx.styles.size()
+        parseUnsigned(cell.style, style) && style < ctx.styles.size()
             ? ctx.styles[static_cast<std::size_t>(style)]
             : noDate;
     if (type == "d")
@@ -122,6 +129,168 @@ std::string cellText(pugi::xml_node c, const CellContext& ctx, std::optional<std
         return serialText(number, ctx.date1904, format);
     return xlsxNumberText(number);
 }
+
+// The same from the parsed element, inline strings included.
+std::string cellText(pugi::xml_node c, const CellContext& ctx, std::optional<std::size_t>* shared) {
+    CellFields cell;
+    cell.type = attribute(c, "t").value();
+    if (cell.type == "inlineStr")
+        return stringItemText(child(c, "is"));
+    cell.style = attribute(c, "s").value();
+    if (const pugi::xml_node v = child(c, "v")) {
+        cell.hasValue = true;
+        cell.value = v.child_value();
+    }
+    return valueText(cell, ctx, shared);
+}
+
+// A cell as nearly every producer writes it reads the same without the XML
+// parser, at a fraction of its cost:
+//   <c ATTRIBUTES/>   or   <c ATTRIBUTES>[<f ...>...</f> or <f .../>][<v>TEXT</v>]</c>
+// with any prefix on the names, single blanks between the parts, and no
+// character reference, entity, comment, CDATA, tab or line break anywhere.
+// Anything else, well-formed or not, is left to the parser (false).
+struct PlainCell {
+    bool hasRef = false;
+    std::string_view ref;
+    CellFields fields;
+};
+
+class PlainCellReader {
+public:
+    explicit PlainCellReader(std::string_view item) : s_(item) {}
+
+    bool read(PlainCell& cell) {
+        static constexpr ByteSet refused(std::string_view("&\t\r\n\0", 5));
+        if (refused.findIn(s_) != std::string_view::npos)
+            return false;
+        std::string_view name;
+        if (!take('<') || !qname(name) || localName(name) != "c")
+            return false;
+        bool hasType = false, hasStyle = false;
+        bool empty = false;
+        if (!attributes(empty, [&](std::string_view attr, std::string_view value) {
+                const std::string_view local = localName(attr);
+                if (local == "r" && !cell.hasRef) {
+                    cell.hasRef = true;
+                    cell.ref = value;
+                } else if (local == "t" && !hasType) {
+                    hasType = true;
+                    cell.fields.type = value;
+                } else if (local == "s" && !hasStyle) {
+                    hasStyle = true;
+                    cell.fields.style = value;
+                }
+            }))
+            return false;
+        if (cell.fields.type == "inlineStr")
+            return false;
+        if (empty)
+            return pos_ == s_.size();
+        bool formula = false;
+        for (;;) {
+            blanks();
+            if (s_.substr(pos_).starts_with("</"))
+                return endTag(name) && pos_ == s_.size();
+            std::string_view inner;
+            if (!take('<') || !qname(inner))
+                return false;
+            const std::string_view local = localName(inner);
+            if (local == "v" && !cell.fields.hasValue) {
+                cell.fields.hasValue = true;
+                if (take('/')) {
+                    if (!take('>'))
+                        return false;
+                } else if (!take('>') || !text(cell.fields.value) || !endTag(inner)) {
+                    return false;
+                }
+            } else if (local == "f" && !formula && !cell.fields.hasValue) {
+                formula = true;
+                bool closed = false;
+                std::string_view ignored;
+                if (!attributes(closed, [](std::string_view, std::string_view) {}))
+                    return false;
+                if (!closed && (!text(ignored) || !endTag(inner)))
+                    return false;
+            } else {
+                return false;
+            }
+        }
+    }
+
+private:
+    bool take(char c) {
+        if (pos_ < s_.size() && s_[pos_] == c) {
+            ++pos_;
+            return true;
+        }
+        return false;
+    }
+    void blanks() {
+        while (pos_ < s_.size() && s_[pos_] == ' ')
+            ++pos_;
+    }
+    static bool nameChar(char c) {
+        return isAsciiAlpha(c) || isAsciiDigit(c) || c == '_' || c == ':' || c == '-' || c == '.';
+    }
+    bool qname(std::string_view& name) {
+        const std::size_t start = pos_;
+        if (pos_ >= s_.size() || !(isAsciiAlpha(s_[pos_]) || s_[pos_] == '_'))
+            return false;
+        while (pos_ < s_.size() && nameChar(s_[pos_]))
+            ++pos_;
+        name = s_.substr(start, pos_ - start);
+        return true;
+    }
+    // The attributes of a start tag up to its end: `empty` tells "/>" from ">".
+    template <class OnAttribute> bool attributes(bool& empty, OnAttribute&& on) {
+        for (;;) {
+            const bool separated = pos_ < s_.size() && s_[pos_] == ' ';
+            blanks();
+            if (take('>')) {
+                empty = false;
+                return true;
+            }
+            if (take('/')) {
+                empty = true;
+                return take('>');
+            }
+            std::string_view attr;
+            if (!separated || !qname(attr) || !take('='))
+                return false;
+            if (pos_ >= s_.size() || (s_[pos_] != '"' && s_[pos_] != '\''))
+                return false;
+            const char quote = s_[pos_++];
+            const std::size_t close = s_.find(quote, pos_);
+            if (close == std::string_view::npos)
+                return false;
+            const std::string_view value = s_.substr(pos_, close - pos_);
+            if (value.find('<') != std::string_view::npos)
+                return false;
+            pos_ = close + 1;
+            on(attr, value);
+        }
+    }
+    // Character data up to the next tag.
+    bool text(std::string_view& out) {
+        const std::size_t lt = s_.find('<', pos_);
+        if (lt == std::string_view::npos)
+            return false;
+        out = s_.substr(pos_, lt - pos_);
+        pos_ = lt;
+        return true;
+    }
+    bool endTag(std::string_view name) {
+        if (!s_.substr(pos_).starts_with("</") || !s_.substr(pos_ + 2).starts_with(name))
+            return false;
+        pos_ += 2 + name.size();
+        blanks();
+        return take('>');
+    }
+
+    std::string_view s_;
+    std::size_t pos_ = 0;
+};
 
 // "BC12" as column 55, row 12; the row is 0 when the reference has none.
 bool parseCellRef(std::string_view ref, std::uint32_t& column, std::uint64_t& row) {
@@ -163,6 +332,37 @@ SheetCells readSheet(PartStream& in, std::string_view name, const CellContext& c
     sheet.label = "worksheet \"" + std::string(name) + "\"";
     std::uint64_t rowIndex = 0;
     std::uint32_t column = 0;
+    // One cell, its position from its r attribute when it has one; `textOf`
+    // gives its text or its shared string's index.
+    auto addCell = [&](bool hasRef, std::string_view ref, auto&& textOf) {
+        std::uint64_t refRow = 0;
+        if (hasRef) {
+            if (!parseCellRef(ref, column, refRow))
+                damaged("a cell has the position " + quotedExcerpt(ref) +
+                        ", beyond column XFD or no position at all");
+        } else if (++column > maxColumn) {
+            damaged("a row holds cells beyond column XFD");
+        }
+        std::optional<std::size_t> shared;
+        const std::string text = textOf(&shared);
+        if (shared ? ctx.sharedStrings[*shared].empty() : text.empty())
+            return;
+        if (sheet.cells.size() >= limits.maxCells)
+            tooLarge("its " + sheet.label + " holds more than " + std::to_string(limits.maxCells) +
+                     " cells");
+        CellRef cell{0, 0, static_cast<std::uint32_t>(rowIndex), static_cast<std::uint16_t>(column),
+                     shared.has_value()};
+        if (shared) {
+            cell.at = *shared;
+        } else {
+            cell.at = sheet.texts.size();
+            appendValidUtf8(sheet.texts, text);
+            if (sheet.texts.size() - cell.at > std::numeric_limits<std::uint32_t>::max())
+                tooLarge("one of its cells holds too long a text");
+            cell.size = static_cast<std::uint32_t>(sheet.texts.size() - cell.at);
+        }
+        sheet.cells.push_back(cell);
+    };
     PieceReader reader(in, {"worksheet", "sheetData"}, true, limits);
     reader.read(
         [&](std::string_view tag, std::string_view name) {
@@ -185,33 +385,18 @@ SheetCells readSheet(PartStream& in, std::string_view name, const CellContext& c
             if (localName(c.name()) != "c")
                 return;
             const pugi::xml_attribute ref = attribute(c, "r");
-            std::uint64_t refRow = 0;
-            if (ref) {
-                if (!parseCellRef(ref.value(), column, refRow))
-                    damaged("a cell has the position " + quotedExcerpt(ref.value()) +
-                            ", beyond column XFD or no position at all");
-            } else if (++column > maxColumn) {
-                damaged("a row holds cells beyond column XFD");
-            }
-            std::optional<std::size_t> shared;
-            const std::string text = cellText(c, ctx, &shared);
-            if (shared ? ctx.sharedStrings[*shared].empty() : text.empty())
-                return;
-            if (sheet.cells.size() >= limits.maxCells)
-                tooLarge("its " + sheet.label + " holds more than " +
-                         std::to_string(limits.maxCells) + " cells");
-            CellRef cell{0, 0, static_cast<std::uint32_t>(rowIndex),
-                         static_cast<std::uint16_t>(column), shared.has_value()};
-            if (shared) {
-                cell.at = *shared;
-            } else {
-                cell.at = sheet.texts.size();
-                appendValidUtf8(sheet.texts, text);
-                if (sheet.texts.size() - cell.at > std::numeric_limits<std::uint32_t>::max())
-                    tooLarge("one of its cells holds too long a text");
-                cell.size = static_cast<std::uint32_t>(sheet.texts.size() - cell.at);
-            }
-            sheet.cells.push_back(cell);
+            addCell(static_cast<bool>(ref), ref.value(),
+                    [&](std::optional<std::size_t>* shared) { return cellText(c, ctx, shared); });
+        },
+        [&](std::string_view item, auto&& before) {
+            PlainCell cell;
+            if (!limits.plainCellsDirect || !PlainCellReader(item).read(cell))
+                return false;
+            before();
+            addCell(cell.hasRef, cell.ref, [&](std::optional<std::size_t>* shared) {
+                return valueText(cell.fields, ctx, shared);
+            });
+            return true;
         });
     return sheet;
 }
@@ -249,12 +434,20 @@ void fillDocument(Ale& ale, const SheetCells& sheet, const StringTable& strings,
     // what the cells will hold.
     budget.columns(static_cast<std::size_t>(cols));
     std::uint64_t textBytes = 0;
-    for (const CellRef& c : sheet.cells)
-        textBytes += c.shared ? strings[c.at].size() : c.size;
+    std::vector<std::size_t> columnBytes(static_cast<std::size_t>(cols));
+    for (const CellRef& c : sheet.cells) {
+        const std::size_t size = c.shared ? strings[c.at].size() : c.size;
+        textBytes += size;
+        if (c.row != firstRow)
+            columnBytes[c.column - firstCol] += size;
+    }
     budget.add(rows * cols, textBytes);
 
+    // Each column gets the room for its text at once, so none regrows.
     ale.keys.assign(static_cast<std::size_t>(cols), {});
     ale.body.assign(static_cast<std::size_t>(cols), Column(static_cast<std::size_t>(rows - 1)));
+    for (std::size_t col = 0; col < ale.body.size(); ++col)
+        ale.body[col].reserve(static_cast<std::size_t>(rows - 1), columnBytes[col]);
     for (const CellRef& c : sheet.cells) {
         const std::string_view text =
             c.shared ? strings[c.at] : std::string_view(sheet.texts).substr(c.at, c.size);

@@ -85,6 +85,16 @@ public:
     // onGroup(startTag, localName) says whether the group's items are wanted;
     // onItem(node) gets each wanted item.
     template <class OnGroup, class OnItem> void read(OnGroup&& onGroup, OnItem&& onItem) {
+        read(onGroup, onItem, [](std::string_view, auto&&) { return false; });
+    }
+
+    // The same, with each wanted item first offered as markup to
+    // onPlainItem(itemText, before), which may take it without the parser: it
+    // then calls before() (the items ahead of it are handed on) before it uses
+    // the item, and returns true. Returning false, it leaves the item to the
+    // parser and onItem.
+    template <class OnGroup, class OnItem, class OnPlainItem>
+    void read(OnGroup&& onGroup, OnItem&& onItem, OnPlainItem&& onPlainItem) {
         const std::size_t piece = std::max<std::size_t>(limits_.pieceBytes, 16);
         // The declaration, which may name the encoding, is read whole first.
         in_.more(buf_, piece);
@@ -151,8 +161,13 @@ public:
                 if (!inContainer_) {
                     matched_ = std::min(matched_, depth_ - 1);
                 } else if (depth_ == itemDepth) {
+                    const std::size_t itemStart = itemStart_;
                     itemStart_ = npos;
-                    if (m.end - runStart_ >= piece)
+                    if (wanted && runStart_ != npos && itemStart != npos &&
+                        onPlainItem(std::string_view(buf_).substr(itemStart, m.end - itemStart),
+                                    [&] { parseRun(itemStart, wanted, onItem); }))
+                        runStart_ = m.end;
+                    else if (m.end - runStart_ >= piece)
                         parseRun(m.end, wanted, onItem);
                 } else if (depth_ == groupDepth) {
                     parseRun(contentEnd, wanted, onItem);

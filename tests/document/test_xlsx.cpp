@@ -363,6 +363,122 @@ TEST(ReadXlsx, LargePartsReadInPiecesLoseNoCell) {
     }
 }
 
+// Cells in the plain form are read without the XML parser. Each form below,
+// plain or only nearly so, well-formed or not, must give what the parser gives:
+// the same cells, or the same message.
+TEST(ReadXlsx, PlainCellsReadAsTheParserReadsThem) {
+    const std::vector<std::string> cells = {
+        "<c r=\"A2\"><v>12.5</v></c>",
+        "<c r=\"A2\" t=\"s\"><v>2</v></c>",
+        "<c r=\"A2\" t=\"s\"><v>1</v></c>", // an empty shared string
+        "<c r=\"A2\" t=\"s\"><v> 2 </v></c>",
+        "<c r=\"A2\" s=\"1\"><v>45292</v></c>",
+        "<c r=\"A2\" s=\"2\" t=\"n\"><v>45292.5</v></c>",
+        "<c r=\"A2\" s=\"9\"><v>45292</v></c>", // a style that does not exist
+        "<c r=\"A2\" t=\"str\"><v>_x0041_bc</v></c>",
+        "<c r=\"A2\" t=\"b\"><v>1</v></c>",
+        "<c r=\"A2\" t=\"b\"><v>false</v></c>",
+        "<c r=\"A2\" t=\"b\"><v>x</v></c>",
+        "<c r=\"A2\" t=\"e\"><v>#N/A</v></c>",
+        "<c r=\"A2\" t=\"d\" s=\"1\"><v>2024-01-02T03:04:05</v></c>",
+        "<c r=\"A2\"><f>SUM(B1:B2)</f><v>3</v></c>",
+        "<c r=\"A2\"><f t=\"shared\" ref=\"A2:A9\" si=\"0\"/><v>4</v></c>",
+        "<c r=\"A2\"><f></f><v>2</v></c>",
+        "<c r=\"A2\"><v>3</v><f>x</f></c>",
+        "<c r=\"A2\"/>",
+        "<c r=\"A2\" />",
+        "<c r=\"A2\"></c>",
+        "<c r=\"A2\"><v/></c>",
+        "<c r=\"A2\"><v></v></c>",
+        "<c r=\"A2\"><v> 7 </v></c>",
+        "<c r=\"A2\"><v>  </v></c>",
+        "<c r=\"A2\"><v>1e400</v></c>",
+        "<c r=\"A2\"><v>\xC3\xA9\xFF</v></c>",
+        "<c r='A2' t='s'><v>0</v></c>",
+        "<c  r=\"B2\"   t=\"s\"   ><v>2</v ></c >",
+        "<x:c r=\"A2\"><x:v>5</x:v></x:c>",
+        "<x:c r=\"A2\"><v>5</v></x:c>",
+        "<c x:r=\"B2\" r=\"C2\"><v>1</v></c>",
+        "<c r=\"A2\" t=\"n\" t=\"s\"><v>1</v></c>",
+        "<c><v>1</v></c><c><v>2</v></c><c r=\"D2\"><v>4</v></c><c><v>5</v></c>",
+        "<c r=\"A2\"><v>1&amp;2</v></c>",
+        "<c r=\"A2\"><v>a\nb</v></c>",
+        "<c r=\"A2\"><v>a\r\nb</v></c>",
+        "<c r=\"A2\"\n t=\"s\"><v>2</v></c>",
+        "<c r=\"A2\"><v>9</v><v>8</v></c>",
+        "<c r=\"A2\"><v>1</v>text</c>",
+        "<c r=\"A2\"><!-- c --><v>1</v></c>",
+        "<c r=\"A2\"><v><![CDATA[6]]></v></c>",
+        "<c r=\"A2\" t=\"inlineStr\"><is><t>x</t></is></c>",
+        "<c r=\"A2\"><is><t>x</t></is><v>3</v></c>",
+        "<c r=\"A2\"><v t=\"x\">3</v></c>",
+        "<c r=\"A2\"><other/><v>3</v></c>",
+        "<c r=\"A2\" t=\"s\"><v>99</v></c>", // no such shared string
+        "<c r=\"A2\" t=\"s\"><v>-1</v></c>",
+        "<c r=\"ZZZZ2\"><v>1</v></c>",
+        "<c r=\"2\"><v>1</v></c>",
+        "<c r=\"A2\"><v>1</x></c>",
+        "<c r=\"A2\"><v>1</v></cc>",
+        "<c r=\"A2\"t=\"s\"><v>2</v></c>",
+        "<c r=\"A2\" t=\"s><v>2</v></c>",
+        "<c r=\"A2\" t=s><v>2</v></c>",
+        "<c r=\"A<2\"><v>2</v></c>",
+        "<c r=\"A2\"><v>1</v></c><c r=\"A2\"><v>2</v></c>",
+    };
+    const std::string strings = sharedStringsXml({"<t>zero</t>", "<t></t>", "<t>two</t>"});
+    const std::string styles = stylesXml({{164, "yyyy\\-mm\\-dd"}}, {0, 14, 22});
+    ScratchDir dir;
+    for (const std::string& cell : cells) {
+        SCOPED_TRACE(cell);
+        const std::string rows = row(1, text("A1", "H") + text("B1", "K") + text("C1", "L")) +
+                                 "<row r=\"2\">" + cell + "</row>" +
+                                 row(3, "<c r=\"A3\"><v>3</v></c>");
+        const auto path = dir.path() / "cell.xlsx";
+        ASSERT_TRUE(writeWorkbook(path, {{sheetXml(rows)}, strings, styles}));
+        Ale direct;
+        Ale parsed;
+        const LoadResult a = readxlsx(direct, path);
+        const LoadResult b = readxlsx(parsed, path, XlsxLimits{.plainCellsDirect = false});
+        EXPECT_EQ(a.goesOn, b.goesOn);
+        EXPECT_EQ(a.message, b.message);
+        EXPECT_EQ(direct.keys, parsed.keys);
+        EXPECT_TRUE(direct.body == parsed.body);
+    }
+}
+
+// A big sheet of mixed cells, read in small pieces: the plain cells and the
+// others between them keep their order and their places.
+TEST(ReadXlsx, PlainAndParsedCellsInterleavedKeepTheirPlaces) {
+    std::string rows = row(1, text("A1", "A") + text("B1", "B") + text("C1", "C"));
+    for (int r = 2; r <= 2000; ++r) {
+        const std::string n = std::to_string(r);
+        std::string cells = "<c r=\"A" + n + "\"><v>" + n + "</v></c>";
+        cells += r % 3 ? text("B" + n, "t" + n) : "<c r=\"B" + n + "\" t=\"s\"><v>0</v></c>";
+        cells += r % 5 ? "<c r=\"C" + n + "\"><v>" + n + ".5</v></c>"
+                       : "<c r=\"C" + n + "\"><v>1&amp;" + n + "</v></c>";
+        rows += row(r, cells);
+    }
+    ScratchDir dir;
+    const auto path = dir.path() / "mixed.xlsx";
+    ASSERT_TRUE(writeWorkbook(path, {{sheetXml(rows)}, sharedStringsXml({"<t>s</t>"})}));
+    for (const std::size_t piece : {std::size_t{700}, XlsxLimits{}.pieceBytes}) {
+        Ale direct;
+        Ale parsed;
+        ASSERT_TRUE(readxlsx(direct, path, XlsxLimits{.pieceBytes = piece}).goesOn);
+        ASSERT_TRUE(
+            readxlsx(parsed, path, XlsxLimits{.pieceBytes = piece, .plainCellsDirect = false})
+                .goesOn);
+        ASSERT_EQ(direct.rowCount(), 1999u);
+        EXPECT_EQ(direct.cell(0, 4), "6");
+        EXPECT_EQ(direct.cell(1, 1), "s");
+        EXPECT_EQ(direct.cell(1, 3), "t5");
+        EXPECT_EQ(direct.cell(2, 3), "1&5");
+        EXPECT_EQ(direct.cell(2, 4), "6.5");
+        EXPECT_EQ(direct.keys, parsed.keys);
+        EXPECT_TRUE(direct.body == parsed.body) << "pieces of " << piece;
+    }
+}
+
 // Text that is not UTF-8 gets U+FFFD for each ill-formed sequence, in inline
 // and shared strings alike; well-formed text is left as it is.
 TEST(ReadXlsx, IllFormedUtf8BecomesReplacementCharacters) {

@@ -4,7 +4,8 @@
 // an empty or missing piece leaves that part out or as made) and is packed
 // into a sound workbook before it is read. For inputs of odd length the
 // reader takes the markup in small pieces, which puts their boundaries
-// everywhere in it.
+// everywhere in it. Every input is read a second time with every cell going
+// through the XML parser, and both readings must agree.
 #include "document/xlsxfile.h"
 #include "fuzztarget.h"
 #include "xlsxmaker.h"
@@ -31,5 +32,12 @@ ROWMEND_FUZZ_TARGET(xlsxparts) {
     if (input.size() % 2 == 1)
         limits.pieceBytes = 24 + input.size() % 64;
     Ale ale;
-    fuzz::checkLoad(ale, readxlsx(ale, file, limits));
+    const LoadResult direct = readxlsx(ale, file, limits);
+    fuzz::checkLoad(ale, direct);
+    limits.plainCellsDirect = false;
+    Ale parsed;
+    const LoadResult viaParser = readxlsx(parsed, file, limits);
+    if (direct.goesOn != viaParser.goesOn || direct.message != viaParser.message ||
+        ale.keys != parsed.keys || !(ale.body == parsed.body))
+        fuzz::fault("plain cells read otherwise than through the parser");
 }
