@@ -363,6 +363,9 @@ SheetCells readSheet(PartStream& in, std::string_view name, const CellContext& c
         }
         sheet.cells.push_back(cell);
     };
+    // The plain cells of the run being read, until their turn comes.
+    std::vector<PlainCell> plain;
+    std::size_t nextPlain = 0;
     PieceReader reader(in, {"worksheet", "sheetData"}, true, limits);
     reader.read(
         [&](std::string_view tag, std::string_view name) {
@@ -388,15 +391,22 @@ SheetCells readSheet(PartStream& in, std::string_view name, const CellContext& c
             addCell(static_cast<bool>(ref), ref.value(),
                     [&](std::optional<std::size_t>* shared) { return cellText(c, ctx, shared); });
         },
-        [&](std::string_view item, auto&& before) {
+        [&](std::string_view item) {
             PlainCell cell;
             if (!limits.plainCellsDirect || !PlainCellReader(item).read(cell))
                 return false;
-            before();
+            plain.push_back(cell);
+            return true;
+        },
+        [&] {
+            const PlainCell& cell = plain[nextPlain++];
             addCell(cell.hasRef, cell.ref, [&](std::optional<std::size_t>* shared) {
                 return valueText(cell.fields, ctx, shared);
             });
-            return true;
+            if (nextPlain == plain.size()) {
+                plain.clear();
+                nextPlain = 0;
+            }
         });
     return sheet;
 }

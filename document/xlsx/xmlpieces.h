@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -85,16 +86,21 @@ public:
     // onGroup(startTag, localName) says whether the group's items are wanted;
     // onItem(node) gets each wanted item.
     template <class OnGroup, class OnItem> void read(OnGroup&& onGroup, OnItem&& onItem) {
-        read(onGroup, onItem, [](std::string_view, auto&&) { return false; });
+        read(onGroup, onItem, [](std::string_view) { return false; }, [] {});
     }
 
     // The same, with each wanted item first offered as markup to
-    // onPlainItem(itemText, before), which may take it without the parser: it
-    // then calls before() (the items ahead of it are handed on) before it uses
-    // the item, and returns true. Returning false, it leaves the item to the
-    // parser and onItem.
-    template <class OnGroup, class OnItem, class OnPlainItem>
-    void read(OnGroup&& onGroup, OnItem&& onItem, OnPlainItem&& onPlainItem) {
+    // takePlain(itemText), which may take it to read without the parser (and
+    // returns true). The items taken are handed back in their turn by calling
+    // onPlain() once for each, in order; the rest go to the parser and onItem.
+    // Nothing changes in when items are handed on or which fault is found
+    // first: a run of items is still parsed whole, the stretches between the
+    // items taken, before any item of it is handed on.
+    template <class OnGroup, class OnItem, class TakePlain, class OnPlain>
+    void read(OnGroup&& onGroup, OnItem&& onItem, TakePlain&& takePlain, OnPlain&& onPlain) {
+        const auto handOn = [&](std::size_t end, bool wanted) {
+            parseRun(end, wanted, onItem, takePlain, onPlain);
+        };
         const std::size_t piece = std::max<std::size_t>(limits_.pieceBytes, 16);
         // The declaration, which may name the encoding, is read whole first.
         in_.more(buf_, piece);
@@ -117,7 +123,7 @@ public:
                 // Long text between items counts for nothing; it is let go
                 // rather than kept for the next run.
                 if (itemStart_ == npos && runStart_ != npos && pos_ - runStart_ > piece)
-                    parseRun(pos_, wanted, onItem);
+                    handOn(pos_, wanted);
                 if (in_.more(buf_, piece))
                     continue;
                 if (inContainer_)
@@ -161,19 +167,16 @@ public:
                 if (!inContainer_) {
                     matched_ = std::min(matched_, depth_ - 1);
                 } else if (depth_ == itemDepth) {
-                    const std::size_t itemStart = itemStart_;
+                    if (wanted && runStart_ != npos && itemStart_ != npos)
+                        items_.push_back({itemStart_, m.end});
                     itemStart_ = npos;
-                    if (wanted && runStart_ != npos && itemStart != npos &&
-                        onPlainItem(std::string_view(buf_).substr(itemStart, m.end - itemStart),
-                                    [&] { parseRun(itemStart, wanted, onItem); }))
-                        runStart_ = m.end;
-                    else if (m.end - runStart_ >= piece)
-                        parseRun(m.end, wanted, onItem);
+                    if (m.end - runStart_ >= piece)
+                        handOn(m.end, wanted);
                 } else if (depth_ == groupDepth) {
-                    parseRun(contentEnd, wanted, onItem);
+                    handOn(contentEnd, wanted);
                     runStart_ = npos;
                 } else if (depth_ == containerDepth) {
-                    parseRun(contentEnd, wanted, onItem);
+                    handOn(contentEnd, wanted);
                     in_.drain();
                     return;
                 }
@@ -190,6 +193,10 @@ private:
             return;
         buf_.erase(0, keep);
         pos_ -= keep;
+        for (Span& item : items_) {
+            item.start -= keep;
+            item.end -= keep;
+        }
         if (runStart_ != npos)
             runStart_ -= keep;
         if (itemStart_ != npos)
@@ -197,28 +204,74 @@ private:
     }
 
     // Parses the items from runStart_ up to `end`, in place, and hands them on.
-    template <class OnItem> void parseRun(std::size_t end, bool wanted, OnItem&& onItem) {
+    // Items the caller takes as plain are left out of the parse: the
+    // stretches between them are parsed each whole, all before any item is
+    // handed on, and then every item goes out in its order.
+    template <class OnItem, class TakePlain, class OnPlain>
+    void parseRun(std::size_t end, bool wanted, OnItem&& onItem, TakePlain&& takePlain,
+                  OnPlain&& onPlain) {
         const std::size_t start = runStart_;
         runStart_ = end;
+        std::vector<Span> items;
+        items.swap(items_);
         if (!wanted || start == npos || end <= start)
             return;
-        const pugi::xml_parse_result r =
-            doc_.load_buffer_inplace(buf_.data() + start, end - start,
-                                     parseOptions | pugi::parse_fragment, pugi::encoding_utf8);
-        if (!r)
-            damaged(in_.name() + " is not well-formed XML (" + r.description() + ")");
-        for (pugi::xml_node item = doc_.first_child(); item; item = item.next_sibling())
-            if (item.type() == pugi::node_element)
-                onItem(item);
-        doc_.reset();
+        // The stretches for the parser: before, between and after the plain items.
+        std::vector<Span> stretches;
+        std::size_t from = start;
+        for (const Span& item : items) {
+            if (!takePlain(std::string_view(buf_).substr(item.start, item.end - item.start)))
+                continue;
+            stretches.push_back({from, item.start});
+            from = item.end;
+        }
+        const std::size_t plainCount = stretches.size();
+        stretches.push_back({from, end});
+        while (docs_.size() < stretches.size())
+            docs_.push_back(std::make_unique<pugi::xml_document>());
+        for (std::size_t i = 0; i < stretches.size(); ++i) {
+            const Span& s = stretches[i];
+            // Text alone (blanks between cells) holds no item and no fault.
+            if (std::string_view(buf_).substr(s.start, s.end - s.start).find('<') == npos)
+                continue;
+            const pugi::xml_parse_result r = docs_[i]->load_buffer_inplace(
+                buf_.data() + s.start, s.end - s.start, parseOptions | pugi::parse_fragment,
+                pugi::encoding_utf8);
+            if (!r) {
+                resetDocs(i + 1);
+                damaged(in_.name() + " is not well-formed XML (" + r.description() + ")");
+            }
+        }
+        for (std::size_t i = 0; i < stretches.size(); ++i) {
+            for (pugi::xml_node item = docs_[i]->first_child(); item; item = item.next_sibling())
+                if (item.type() == pugi::node_element)
+                    onItem(item);
+            if (i < plainCount)
+                onPlain();
+        }
+        resetDocs(stretches.size());
+        items.clear();
+        items_.swap(items); // its room serves the next run
     }
+
+    void resetDocs(std::size_t count) {
+        for (std::size_t i = 0; i < count && i < docs_.size(); ++i)
+            docs_[i]->reset();
+    }
+
+    struct Span {
+        std::size_t start;
+        std::size_t end;
+    };
 
     PartStream& in_;
     std::vector<std::string_view> path_;
     bool grouped_;
     const XlsxLimits& limits_;
     std::string buf_;
-    pugi::xml_document doc_;
+    // One parse per stretch of a run; kept for the next runs.
+    std::vector<std::unique_ptr<pugi::xml_document>> docs_;
+    std::vector<Span> items_; // the items of the run not parsed yet
     std::size_t pos_ = 0;         // where scanning goes on
     std::size_t runStart_ = npos; // first byte of the items not parsed yet
     std::size_t itemStart_ = npos;
