@@ -732,9 +732,7 @@ WriteResult writeCsv(const std::filesystem::path& path, const Ale& ale) {
     BlockHandoff handoff([&](std::string& text) { return writer.write(text); });
     std::string out;
     out.reserve(block + block / 4);
-    const auto flush = [&](std::string& text) {
-        return text.size() < block || handoff.hand(text);
-    };
+    const auto flush = [&](std::string& text) { return text.size() < block || handoff.hand(text); };
     const bool gathered = writeCsvText(ale, out, flush);
     if (handoff.finish() && gathered)
         writer.write(out);

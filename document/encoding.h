@@ -146,7 +146,6 @@ struct WriteResult {
     std::string error;        // why, naming the file
 };
 
-
 // Text made piece by piece, encoded and written a large block at a time
 // through a temporary file renamed over the target: neither the text nor its
 // bytes ever stand whole in memory. Append whole characters to text(), call

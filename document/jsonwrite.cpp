@@ -3,6 +3,7 @@
 #include "document/utf8.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace rowmend {
 namespace {
@@ -16,6 +17,33 @@ void appendHex4(std::string& out, unsigned v) {
     out += digits[v & 0xF];
 }
 
+// Where the run of bytes that go out as they are (printable ASCII other than
+// the quote and the backslash) that starts at `i` ends. Eight bytes are
+// checked at a time: cells are mostly such runs.
+std::size_t plainRunEnd(std::string_view s, std::size_t i) {
+    constexpr std::uint64_t ones = 0x0101010101010101ULL;
+    constexpr std::uint64_t highs = 0x8080808080808080ULL;
+    const auto hasZeroByte = [](std::uint64_t x) { return (x - ones) & ~x & highs; };
+    for (; i + 8 <= s.size(); i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, s.data() + i, 8);
+        const std::uint64_t special = ((w - ones * 0x20) & ~w & highs) // below 0x20
+                                      | (w & highs)                    // 0x80 and above
+                                      | hasZeroByte(w ^ (ones * 0x7F)) |
+                                      hasZeroByte(w ^ (ones * '"')) |
+                                      hasZeroByte(w ^ (ones * '\\'));
+        if (special)
+            break;
+    }
+    while (i < s.size()) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if (c < 0x20 || c >= 0x7F || c == '"' || c == '\\')
+            break;
+        ++i;
+    }
+    return i;
+}
+
 } // namespace
 
 void appendJsonString(std::string& out, std::string_view s) {
@@ -23,13 +51,7 @@ void appendJsonString(std::string& out, std::string_view s) {
     std::size_t i = 0;
     while (i < s.size()) {
         // Runs of plain printable ASCII are copied in one go.
-        std::size_t j = i;
-        while (j < s.size()) {
-            const auto c = static_cast<unsigned char>(s[j]);
-            if (c < 0x20 || c >= 0x7F || c == '"' || c == '\\')
-                break;
-            ++j;
-        }
+        const std::size_t j = plainRunEnd(s, i);
         out.append(s.data() + i, j - i);
         i = j;
         if (i >= s.size())

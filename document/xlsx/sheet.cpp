@@ -108,10 +108,9 @@ std::string valueText(const CellFields& cell, const CellContext& ctx,
         return std::string(value);
     std::uint64_t style = 0;
     static const DateFormat noDate;
-    const DateFormat& format =
-        parseUnsigned(cell.style, style) && style < ctx.styles.size()
-            ? ctx.styles[static_cast<std::size_t>(style)]
-            : noDate;
+    const DateFormat& format = parseUnsigned(cell.style, style) && style < ctx.styles.size()
+                                   ? ctx.styles[static_cast<std::size_t>(style)]
+                                   : noDate;
     if (type == "d")
         return isoDateText(value, format);
 

@@ -86,7 +86,8 @@ public:
     // onGroup(startTag, localName) says whether the group's items are wanted;
     // onItem(node) gets each wanted item.
     template <class OnGroup, class OnItem> void read(OnGroup&& onGroup, OnItem&& onItem) {
-        read(onGroup, onItem, [](std::string_view) { return false; }, [] {});
+        read(
+            onGroup, onItem, [](std::string_view) { return false; }, [] {});
     }
 
     // The same, with each wanted item first offered as markup to
@@ -271,7 +272,7 @@ private:
     std::string buf_;
     // One parse per stretch of a run; kept for the next runs.
     std::vector<std::unique_ptr<pugi::xml_document>> docs_;
-    std::vector<Span> items_; // the items of the run not parsed yet
+    std::vector<Span> items_;     // the items of the run not parsed yet
     std::size_t pos_ = 0;         // where scanning goes on
     std::size_t runStart_ = npos; // first byte of the items not parsed yet
     std::size_t itemStart_ = npos;

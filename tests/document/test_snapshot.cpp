@@ -1,3 +1,4 @@
+#include "document/jsonwrite.h"
 #include "document/snapshot.h"
 
 #include <gtest/gtest.h>
@@ -73,6 +74,30 @@ INSTANTIATE_TEST_SUITE_P(
                 ch = '_';
         return n;
     });
+
+// Each byte that needs an escape is found wherever it stands against the
+// eight-byte steps of the scan; the bytes on both edges of the plain range
+// (blank and tilde) go out as they are.
+TEST(Snapshot, EscapesEveryCharacterWhereverItStands) {
+    const std::vector<std::pair<std::string, std::string>> specials = {
+        {"\"", "\\\""},      {"\\", "\\\\"}, {"\x01", "\\u0001"},     {"\x1F", "\\u001f"},
+        {"\x7F", "\\u007f"}, {"\n", "\\n"},  {"\xC3\xA9", "\\u00e9"}, {"\xFF", "\\ufffd"},
+        {" ", " "},          {"~", "~"},
+    };
+    for (std::size_t length = 1; length <= 18; ++length) {
+        for (std::size_t at = 0; at < length; ++at) {
+            for (const auto& [raw, escaped] : specials) {
+                const std::string text =
+                    std::string(at, 'a') + raw + std::string(length - at - 1, 'b');
+                const std::string expected = "\"" + std::string(at, 'a') + escaped +
+                                             std::string(length - at - 1, 'b') + "\"";
+                std::string out;
+                appendJsonString(out, text);
+                EXPECT_EQ(out, expected) << "length " << length << " at " << at;
+            }
+        }
+    }
+}
 
 TEST(Snapshot, AgreesWithAGeneralJsonReader) {
     // An independent parser must read the same document from our text.
