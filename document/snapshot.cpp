@@ -1,9 +1,13 @@
 #include "document/snapshot.h"
 
 #include "document/jsonwrite.h"
-#include "document/savefile.h"
 #include "document/utf8.h"
 
+#include <condition_variable>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -279,77 +283,231 @@ private:
     }
 };
 
-// Writes the snapshot text of a document into `out`, handing it to `flush`
-// whenever a megabyte has gathered; `flush` empties `out` and says whether
-// the text could be taken. A snapshot of a big log thus never needs to stand
-// in memory whole on its way to a file.
-template <typename Flush> bool writeSnapshotText(const Ale& ale, std::string& out, Flush&& flush) {
-    constexpr std::size_t chunk = 1 << 20;
-    // One column as a JSON array, handed on whenever a megabyte has gathered.
-    auto cells = [&](const Column& column) {
-        out += '[';
-        for (std::size_t r = 0; r < column.size(); ++r) {
+// The snapshot text as pieces in order, each one made on its own: fixed text,
+// or the cells of up to rowsPerPiece rows of one column. The text of a big log
+// is thus made a piece at a time, by one thread or two, and never stands whole
+// in memory.
+class SnapshotPieces {
+public:
+    static constexpr std::size_t rowsPerPiece = 8192;
+
+    explicit SnapshotPieces(const Ale& ale) : ale_(ale) {
+        // {"header": [...], "body": [[...], ...], "keys": [...], then one member
+        // per distinct name, where it first occurs, holding the cells of the
+        // last column of that name. The three fixed members are never shadowed.
+        std::string text = "{\"header\": ";
+        appendStringArray(text, ale.header);
+        text += ", \"body\": [";
+        for (std::size_t c = 0; c < ale.body.size(); ++c) {
+            if (c)
+                text += ", ";
+            column(text, c);
+        }
+        text += "], \"keys\": ";
+        appendStringArray(text, ale.keys);
+        std::unordered_map<std::string_view, std::size_t> last;
+        for (std::size_t i = 0; i < ale.keys.size() && i < ale.body.size(); ++i)
+            last[ale.keys[i]] = i;
+        std::unordered_map<std::string_view, bool> written;
+        for (const auto& name : ale.keys) {
+            if (name == "header" || name == "body" || name == "keys")
+                continue;
+            if (!written.emplace(name, true).second)
+                continue;
+            text += ", ";
+            appendJsonString(text, name);
+            text += ": ";
+            const auto at = last.find(name);
+            if (at == last.end())
+                text += "[]";
+            else
+                column(text, at->second);
+        }
+        text += '}';
+        fixed(text);
+    }
+
+    std::size_t size() const { return pieces_.size(); }
+    std::size_t cells() const { return cells_; }
+
+    // Appends piece i.
+    void make(std::size_t i, std::string& out) const {
+        const Piece& p = pieces_[i];
+        if (!p.column) {
+            out += texts_[p.first];
+            return;
+        }
+        const Column& column = *p.column;
+        for (std::size_t r = p.first; r < p.last; ++r) {
             if (r)
                 out += ", ";
             appendJsonString(out, column[r]);
-            if (out.size() >= chunk && !flush(out))
-                return false;
         }
-        out += ']';
+    }
+
+private:
+    struct Piece {
+        const Column* column; // none: texts_[first]
+        std::size_t first;
+        std::size_t last;
+    };
+
+    // A column's array: its opening bracket goes with the text before it and
+    // its closing one with the text after.
+    void column(std::string& text, std::size_t c) {
+        text += '[';
+        const Column& cells = ale_.body[c];
+        if (!cells.empty()) {
+            fixed(text);
+            for (std::size_t r = 0; r < cells.size(); r += rowsPerPiece)
+                pieces_.push_back({&cells, r, std::min(cells.size(), r + rowsPerPiece)});
+            cells_ += cells.size();
+        }
+        text += ']';
+    }
+    void fixed(std::string& text) {
+        pieces_.push_back({nullptr, texts_.size(), 0});
+        texts_.push_back(std::move(text));
+        text.clear();
+    }
+
+    const Ale& ale_;
+    std::vector<Piece> pieces_;
+    std::vector<std::string> texts_;
+    std::size_t cells_ = 0;
+};
+
+// Makes the pieces on two threads and hands them to `sink` in order, at most
+// a few pieces ahead of the one the sink takes next.
+bool sinkInParallel(const SnapshotPieces& pieces,
+                    const std::function<bool(std::string_view)>& sink) {
+    constexpr std::size_t ahead = 8;
+    struct Slot {
+        std::string text;
+        bool ready = false;
+    };
+    std::vector<Slot> slots(ahead);
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::size_t nextToMake = 0;
+    std::size_t nextToSink = 0;
+    bool stop = false;
+    std::exception_ptr thrown;
+
+    // Takes the next piece to make, if the sink is not too far behind.
+    auto take = [&](std::size_t& index) {
+        if (stop || nextToMake >= pieces.size() || nextToMake >= nextToSink + ahead)
+            return false;
+        index = nextToMake++;
         return true;
     };
-    out += "{\"header\": ";
-    appendStringArray(out, ale.header);
-    out += ", \"body\": [";
-    for (std::size_t c = 0; c < ale.body.size(); ++c) {
-        if (c)
-            out += ", ";
-        if (!cells(ale.body[c]))
-            return false;
+    auto makeInto = [&](std::size_t index, std::unique_lock<std::mutex>& lock) {
+        Slot& slot = slots[index % ahead];
+        lock.unlock();
+        slot.text.clear();
+        pieces.make(index, slot.text);
+        lock.lock();
+        slot.ready = true;
+        changed.notify_all();
+    };
+    std::thread helper([&] {
+        std::unique_lock<std::mutex> lock(mutex);
+        try {
+            for (;;) {
+                std::size_t index = 0;
+                bool got = false;
+                changed.wait(lock, [&] {
+                    got = take(index);
+                    return got || stop || nextToMake >= pieces.size();
+                });
+                if (!got)
+                    return;
+                makeInto(index, lock);
+            }
+        } catch (...) {
+            if (!lock.owns_lock())
+                lock.lock();
+            thrown = std::current_exception();
+            stop = true;
+            changed.notify_all();
+        }
+    });
+    // Small pieces (the text between columns) are gathered, so the sink gets
+    // no writes of a few bytes.
+    constexpr std::size_t small = std::size_t{64} << 10;
+    std::string gathered;
+    const auto pass = [&](const std::string& text) {
+        if (text.size() < small && gathered.size() + text.size() < small) {
+            gathered += text;
+            return true;
+        }
+        if (!gathered.empty()) {
+            if (!sink(gathered))
+                return false;
+            gathered.clear();
+        }
+        return sink(text);
+    };
+    bool ok = true;
+    try {
+        std::unique_lock<std::mutex> lock(mutex);
+        while (ok && nextToSink < pieces.size() && !stop) {
+            Slot& slot = slots[nextToSink % ahead];
+            std::size_t index = 0;
+            if (slot.ready) {
+                lock.unlock();
+                ok = pass(slot.text);
+                lock.lock();
+                slot.ready = false;
+                ++nextToSink;
+                changed.notify_all();
+            } else if (take(index)) {
+                makeInto(index, lock);
+            } else {
+                changed.wait(lock);
+            }
+        }
+        stop = true;
+        changed.notify_all();
+    } catch (...) {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            stop = true;
+        }
+        changed.notify_all();
+        helper.join();
+        throw;
     }
-    out += "], \"keys\": ";
-    appendStringArray(out, ale.keys);
-
-    // One member per distinct name, where it first occurs, holding the cells of
-    // the last column of that name. The three fixed members are never shadowed.
-    std::unordered_map<std::string_view, std::size_t> last;
-    for (std::size_t i = 0; i < ale.keys.size() && i < ale.body.size(); ++i)
-        last[ale.keys[i]] = i;
-    std::unordered_map<std::string_view, bool> written;
-    for (const auto& name : ale.keys) {
-        if (name == "header" || name == "body" || name == "keys")
-            continue;
-        if (!written.emplace(name, true).second)
-            continue;
-        out += ", ";
-        appendJsonString(out, name);
-        out += ": ";
-        const auto at = last.find(name);
-        if (at == last.end())
-            out += "[]";
-        else if (!cells(ale.body[at->second]))
-            return false;
-    }
-    out += '}';
-    return true;
+    helper.join();
+    if (thrown)
+        std::rethrow_exception(thrown);
+    return ok && nextToSink == pieces.size() && (gathered.empty() || sink(gathered));
 }
 
 } // namespace
 
 bool writeSnapshot(const Ale& ale, const std::function<bool(std::string_view)>& sink) {
-    // Each full block goes to the sink on a second thread while the next
-    // one is gathered.
-    BlockHandoff handoff([&](std::string& text) { return sink(text); });
-    std::string buffer;
-    const bool written =
-        writeSnapshotText(ale, buffer, [&](std::string& text) { return handoff.hand(text); });
-    const bool handed = handoff.finish();
-    return written && handed && (buffer.empty() || sink(buffer));
+    const SnapshotPieces pieces(ale);
+    // Below a few pieces of cells a second thread costs more than it saves.
+    if (pieces.cells() >= 4 * SnapshotPieces::rowsPerPiece)
+        return sinkInParallel(pieces, sink);
+    std::string text;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        pieces.make(i, text);
+        if (text.size() >= (std::size_t{1} << 20)) {
+            if (!sink(text))
+                return false;
+            text.clear();
+        }
+    }
+    return text.empty() || sink(text);
 }
 
 std::string snapshotText(const Ale& ale) {
+    const SnapshotPieces pieces(ale);
     std::string out;
-    writeSnapshotText(ale, out, [](std::string&) { return true; });
+    for (std::size_t i = 0; i < pieces.size(); ++i)
+        pieces.make(i, out);
     return out;
 }
 

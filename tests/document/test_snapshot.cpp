@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 
 namespace rowmend {
 namespace {
@@ -97,6 +98,66 @@ TEST(Snapshot, EscapesEveryCharacterWhereverItStands) {
             }
         }
     }
+}
+
+// A big document is written in pieces made on two threads; what reaches the
+// sink is the whole text, in order, whatever the rows and names.
+Ale bigDocument(std::size_t rows, const Names& keys) {
+    Ale a;
+    a.header = {"Heading", "FPS\t25"};
+    a.keys = keys;
+    for (std::size_t c = 0; c < keys.size(); ++c) {
+        Names cells;
+        for (std::size_t r = 0; r < rows; ++r)
+            cells.push_back(r % 11 == 0   ? "\xD7\xA9\"q\" " + std::to_string(r)
+                            : r % 13 == 0 ? ""
+                                          : "clip_" + std::to_string(c) + "_" + std::to_string(r));
+        a.body.emplace_back(cells);
+    }
+    return a;
+}
+
+TEST(SnapshotWrite, BigDocumentsReachTheSinkWholeAndInOrder) {
+    struct Case {
+        std::size_t rows;
+        Names keys;
+    };
+    const std::vector<Case> cases = {
+        {100, {"x", "y"}},
+        {8192 * 4, {"A", "B", "A", "keys"}},
+        {8192 * 4 + 1, {"Name"}},
+        {8191 * 5, {"", "header", "B"}},
+        {70000, {"N", "Start", "End", "Tape", "Note", "N"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rows);
+        const Ale a = bigDocument(c.rows, c.keys);
+        std::string sunk;
+        std::size_t calls = 0;
+        ASSERT_TRUE(writeSnapshot(a, [&](std::string_view text) {
+            sunk += text;
+            ++calls;
+            return true;
+        }));
+        EXPECT_EQ(sunk, snapshotText(a));
+        EXPECT_LT(calls, sunk.size() / 4096 + 2); // no flood of tiny writes
+    }
+}
+
+TEST(SnapshotWrite, ASinkThatFailsOrThrowsEndsTheWrite) {
+    const Ale a = bigDocument(8192 * 8, {"A", "B"});
+    std::size_t calls = 0;
+    EXPECT_FALSE(writeSnapshot(a, [&](std::string_view) { return ++calls < 3; }));
+    EXPECT_EQ(calls, 3u);
+    calls = 0;
+    EXPECT_THROW(writeSnapshot(a,
+                               [&](std::string_view) -> bool {
+                                   if (++calls == 2)
+                                       throw std::runtime_error("disk gone");
+                                   return true;
+                               }),
+                 std::runtime_error);
+    EXPECT_EQ(calls, 2u);
 }
 
 TEST(Snapshot, AgreesWithAGeneralJsonReader) {
