@@ -17,41 +17,38 @@ void appendHex4(std::string& out, unsigned v) {
     out += digits[v & 0xF];
 }
 
-// Where the run of bytes that go out as they are (printable ASCII other than
-// the quote and the backslash) that starts at `i` ends. Eight bytes are
-// checked at a time: cells are mostly such runs.
-std::size_t plainRunEnd(std::string_view s, std::size_t i) {
+} // namespace
+
+std::size_t jsonPlainRunEnd(std::string_view s, std::size_t i, bool asciiOnly) {
     constexpr std::uint64_t ones = 0x0101010101010101ULL;
     constexpr std::uint64_t highs = 0x8080808080808080ULL;
     const auto hasZeroByte = [](std::uint64_t x) { return (x - ones) & ~x & highs; };
+    const std::uint64_t highMask = asciiOnly ? highs : 0;
     for (; i + 8 <= s.size(); i += 8) {
         std::uint64_t w;
         std::memcpy(&w, s.data() + i, 8);
-        const std::uint64_t special = ((w - ones * 0x20) & ~w & highs) // below 0x20
-                                      | (w & highs)                    // 0x80 and above
-                                      | hasZeroByte(w ^ (ones * 0x7F)) |
-                                      hasZeroByte(w ^ (ones * '"')) |
-                                      hasZeroByte(w ^ (ones * '\\'));
+        const std::uint64_t special =
+            ((w - ones * 0x20) & ~w & highs) // a byte below 0x20
+            | (w & highMask) | (asciiOnly ? hasZeroByte(w ^ (ones * 0x7F)) : 0) |
+            hasZeroByte(w ^ (ones * '"')) | hasZeroByte(w ^ (ones * '\\'));
         if (special)
             break;
     }
     while (i < s.size()) {
         const auto c = static_cast<unsigned char>(s[i]);
-        if (c < 0x20 || c >= 0x7F || c == '"' || c == '\\')
+        if (c < 0x20 || c == '"' || c == '\\' || (asciiOnly && c >= 0x7F))
             break;
         ++i;
     }
     return i;
 }
 
-} // namespace
-
 void appendJsonString(std::string& out, std::string_view s) {
     out += '"';
     std::size_t i = 0;
     while (i < s.size()) {
         // Runs of plain printable ASCII are copied in one go.
-        const std::size_t j = plainRunEnd(s, i);
+        const std::size_t j = jsonPlainRunEnd(s, i, true);
         out.append(s.data() + i, j - i);
         i = j;
         if (i >= s.size())

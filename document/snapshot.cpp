@@ -84,6 +84,7 @@ public:
 
 private:
     std::string_view s_;
+    std::string skipScratch_; // strings skipped that hold escapes
     const std::function<void(std::size_t)>& passed_;
     std::size_t pos_ = 0;
 
@@ -121,15 +122,29 @@ private:
         }
         return true;
     }
+    // A string as a view: of the text itself when the string has no escape
+    // (nearly every cell), else of `scratch`, which holds it unescaped.
+    bool string(std::string_view& view, std::string& scratch) {
+        if (pos_ >= s_.size() || s_[pos_] != '"')
+            return false;
+        const std::size_t start = pos_ + 1;
+        const std::size_t end = jsonPlainRunEnd(s_, start, false);
+        if (end < s_.size() && s_[end] == '"') {
+            view = s_.substr(start, end - start);
+            pos_ = end + 1;
+            return true;
+        }
+        if (!string(scratch))
+            return false;
+        view = scratch;
+        return true;
+    }
     bool string(std::string& out) {
         if (!take('"'))
             return false;
         out.clear();
         for (;;) {
-            std::size_t j = pos_;
-            while (j < s_.size() && s_[j] != '"' && s_[j] != '\\' &&
-                   static_cast<unsigned char>(s_[j]) >= 0x20)
-                ++j;
+            const std::size_t j = jsonPlainRunEnd(s_, pos_, false);
             out.append(s_.data() + pos_, j - pos_);
             pos_ = j;
             if (pos_ >= s_.size())
@@ -223,14 +238,15 @@ private:
     // copied out at its exact size, so no column regrows in fresh memory.
     bool body(std::vector<Column>& out) {
         out.clear();
-        std::string cell;
+        std::string unescaped;
+        std::string_view cell;
         Column scratch;
         return elements([&] {
             scratch.clearKeepingRoom();
             if (!out.empty())
                 scratch.reserve(out.front().size(), 0);
             const bool ok = elements([&] {
-                if (!string(cell))
+                if (!string(cell, unescaped))
                     return false;
                 scratch.push_back(cell);
                 return true;
@@ -246,8 +262,8 @@ private:
             return false;
         const char c = s_[pos_];
         if (c == '"') {
-            std::string scratch;
-            return string(scratch);
+            std::string_view skipped;
+            return string(skipped, skipScratch_);
         }
         if (c == '[' || c == '{') {
             const char close = c == '[' ? ']' : '}';

@@ -160,6 +160,34 @@ TEST(SnapshotWrite, ASinkThatFailsOrThrowsEndsTheWrite) {
     EXPECT_EQ(calls, 2u);
 }
 
+// The reader takes a cell without escapes as it stands and unescapes the
+// others, wherever the escape stands against its eight-byte steps; a raw
+// control character anywhere is damage.
+TEST(SnapshotRead, CellsWithAndWithoutEscapesWhereverTheyStand) {
+    const std::vector<std::pair<std::string, std::string>> escapes = {
+        {"\\\"", "\""}, {"\\\\", "\\"}, {"\\u00e9", "\xC3\xA9"},
+        {"\\n", "\n"},  {"\\/", "/"},   {"x", "x"},
+    };
+    for (std::size_t length = 1; length <= 18; ++length) {
+        for (std::size_t at = 0; at < length; ++at) {
+            const std::string before(at, 'a');
+            const std::string after(length - at - 1, 'b');
+            for (const auto& [written, meant] : escapes) {
+                const std::string text = "{\"header\": [], \"body\": [[\"" + before + written +
+                                         after + "\", \"next\"]], \"keys\": [\"A\"]}";
+                Ale back;
+                std::string error;
+                ASSERT_TRUE(fromSnapshotText(back, text, &error)) << text << ": " << error;
+                EXPECT_EQ(back.body.at(0), (Names{before + meant + after, "next"})) << text;
+            }
+            const std::string raw = "{\"header\": [], \"body\": [[\"" + before + "\x01" + after +
+                                    "\"]], \"keys\": [\"A\"]}";
+            Ale back;
+            EXPECT_FALSE(fromSnapshotText(back, raw, nullptr)) << length << " " << at;
+        }
+    }
+}
+
 TEST(Snapshot, AgreesWithAGeneralJsonReader) {
     // An independent parser must read the same document from our text.
     Ale a = make({"Column"}, {"N\xc3\xa4me", "T"}, {{"x\ty", "\xe2\x80\x8d"}, {"1", ""}});
