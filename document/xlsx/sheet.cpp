@@ -329,6 +329,14 @@ SheetCells readSheet(PartStream& in, std::string_view name, const CellContext& c
                      const XlsxLimits& limits) {
     SheetCells sheet;
     sheet.label = "worksheet \"" + std::string(name) + "\"";
+    // Room for the cells the part's size suggests (a cell takes some thirty
+    // bytes of markup), so the list is not copied again and again as it grows.
+    // The claim may be anything: the room is capped, and unused room is never
+    // touched.
+    constexpr std::uint64_t markupPerCell = 24;
+    constexpr std::uint64_t roomCap = std::uint64_t{4} << 20;
+    sheet.cells.reserve(static_cast<std::size_t>(
+        std::min({in.claimedSize() / markupPerCell, roomCap, limits.maxCells})));
     std::uint64_t rowIndex = 0;
     std::uint32_t column = 0;
     // One cell, its position from its r attribute when it has one; `textOf`

@@ -29,6 +29,9 @@ public:
     static std::optional<PartStream> open(zip_t* zip, const std::string& name, std::uint64_t limit);
 
     const std::string& name() const { return name_; }
+    // The unpacked size the archive claims for the part (0 when it claims none);
+    // a hint only, never trusted as a bound.
+    std::uint64_t claimedSize() const { return claimed_; }
 
     // Appends up to `want` more bytes to `buf`; false when none are left.
     bool more(std::string& buf, std::size_t want);
