@@ -41,9 +41,9 @@ struct XlsxLimits {
     // Not a limit but the step: how much markup is unpacked and parsed at a
     // time (small values serve tests).
     std::size_t pieceBytes = std::size_t{1} << 20;
-    // Not a limit either: cells in the plain form nearly every producer writes
-    // are read without the XML parser. Off, every cell goes through the parser,
-    // which reads them the same (tests compare the two).
+    // Not a limit either: cells and shared strings in the plain form nearly
+    // every producer writes are read without the XML parser. Off, all of them
+    // go through the parser, which reads them the same (tests compare the two).
     bool plainCellsDirect = true;
 };
 

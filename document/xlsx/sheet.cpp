@@ -155,13 +155,12 @@ struct PlainCell {
     CellFields fields;
 };
 
-class PlainCellReader {
+class PlainMarkupReader {
 public:
-    explicit PlainCellReader(std::string_view item) : s_(item) {}
+    explicit PlainMarkupReader(std::string_view item) : s_(item) {}
 
-    bool read(PlainCell& cell) {
-        static constexpr ByteSet refused(std::string_view("&\t\r\n\0", 5));
-        if (refused.findIn(s_) != std::string_view::npos)
+    bool readCell(PlainCell& cell) {
+        if (!acceptable())
             return false;
         std::string_view name;
         if (!take('<') || !qname(name) || localName(name) != "c")
@@ -217,7 +216,33 @@ public:
         }
     }
 
+    // A shared string as nearly every producer writes it, one <t> and no runs:
+    //   <si><t ATTRIBUTES>TEXT</t></si>   or   <si><t/></si>
+    bool readStringItem(std::string_view& text) {
+        std::string_view name;
+        std::string_view inner;
+        bool empty = false;
+        text = {};
+        if (!acceptable() || !take('<') || !qname(name) || localName(name) != "si" ||
+            !attributes(empty, [](std::string_view, std::string_view) {}) || empty)
+            return false;
+        blanks();
+        if (!take('<') || !qname(inner) || localName(inner) != "t" ||
+            !attributes(empty, [](std::string_view, std::string_view) {}))
+            return false;
+        if (!empty && (!this->text(text) || !endTag(inner)))
+            return false;
+        blanks();
+        return endTag(name) && pos_ == s_.size();
+    }
+
 private:
+    // No character reference or entity, tab, line break or NUL anywhere: the
+    // parser would change those.
+    bool acceptable() const {
+        static constexpr ByteSet refused(std::string_view("&\t\r\n\0", 5));
+        return refused.findIn(s_) == std::string_view::npos;
+    }
     bool take(char c) {
         if (pos_ < s_.size() && s_[pos_] == c) {
             ++pos_;
@@ -312,15 +337,34 @@ bool parseCellRef(std::string_view ref, std::uint32_t& column, std::uint64_t& ro
 
 StringTable readSharedStrings(PartStream& in, const XlsxLimits& limits) {
     StringTable table;
+    auto add = [&](const std::string& text) {
+        if (table.size() >= limits.maxSharedStrings)
+            tooLarge("its shared-string part holds more than " +
+                     std::to_string(limits.maxSharedStrings) + " strings");
+        table.add(text);
+    };
+    // Plain items are read straight from the markup (see PlainMarkupReader).
+    std::vector<std::string_view> plain;
+    std::size_t nextPlain = 0;
     PieceReader reader(in, {"sst"}, false, limits);
     reader.read([](std::string_view, std::string_view) { return true; },
                 [&](pugi::xml_node si) {
-                    if (localName(si.name()) != "si")
-                        return;
-                    if (table.size() >= limits.maxSharedStrings)
-                        tooLarge("its shared-string part holds more than " +
-                                 std::to_string(limits.maxSharedStrings) + " strings");
-                    table.add(stringItemText(si));
+                    if (localName(si.name()) == "si")
+                        add(stringItemText(si));
+                },
+                [&](std::string_view item) {
+                    std::string_view text;
+                    if (!limits.plainCellsDirect || !PlainMarkupReader(item).readStringItem(text))
+                        return false;
+                    plain.push_back(text);
+                    return true;
+                },
+                [&] {
+                    add(unescapeXString(plain[nextPlain++]));
+                    if (nextPlain == plain.size()) {
+                        plain.clear();
+                        nextPlain = 0;
+                    }
                 });
     return table;
 }
@@ -400,7 +444,7 @@ SheetCells readSheet(PartStream& in, std::string_view name, const CellContext& c
         },
         [&](std::string_view item) {
             PlainCell cell;
-            if (!limits.plainCellsDirect || !PlainCellReader(item).read(cell))
+            if (!limits.plainCellsDirect || !PlainMarkupReader(item).readCell(cell))
                 return false;
             plain.push_back(cell);
             return true;

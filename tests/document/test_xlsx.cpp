@@ -363,9 +363,22 @@ TEST(ReadXlsx, LargePartsReadInPiecesLoseNoCell) {
     }
 }
 
-// Cells in the plain form are read without the XML parser. Each form below,
-// plain or only nearly so, well-formed or not, must give what the parser gives:
-// the same cells, or the same message.
+// The workbook read with plain items taken straight from the markup and read
+// with everything going through the parser: the same cells or the same message.
+void expectReadBothWaysAlike(const std::filesystem::path& path) {
+    Ale direct;
+    Ale parsed;
+    const LoadResult a = readxlsx(direct, path);
+    const LoadResult b = readxlsx(parsed, path, XlsxLimits{.plainCellsDirect = false});
+    EXPECT_EQ(a.goesOn, b.goesOn);
+    EXPECT_EQ(a.message, b.message);
+    EXPECT_EQ(direct.keys, parsed.keys);
+    EXPECT_TRUE(direct.body == parsed.body);
+}
+
+// Cells and shared strings in the plain form are read without the XML parser.
+// Each form below, plain or only nearly so, well-formed or not, must give what
+// the parser gives: the same cells, or the same message.
 TEST(ReadXlsx, PlainCellsReadAsTheParserReadsThem) {
     const std::vector<std::string> cells = {
         "<c r=\"A2\"><v>12.5</v></c>",
@@ -435,14 +448,36 @@ TEST(ReadXlsx, PlainCellsReadAsTheParserReadsThem) {
                                  row(3, "<c r=\"A3\"><v>3</v></c>");
         const auto path = dir.path() / "cell.xlsx";
         ASSERT_TRUE(writeWorkbook(path, {{sheetXml(rows)}, strings, styles}));
-        Ale direct;
-        Ale parsed;
-        const LoadResult a = readxlsx(direct, path);
-        const LoadResult b = readxlsx(parsed, path, XlsxLimits{.plainCellsDirect = false});
-        EXPECT_EQ(a.goesOn, b.goesOn);
-        EXPECT_EQ(a.message, b.message);
-        EXPECT_EQ(direct.keys, parsed.keys);
-        EXPECT_TRUE(direct.body == parsed.body);
+        expectReadBothWaysAlike(path);
+    }
+    const std::vector<std::string> items = {
+        "<t>plain</t>",
+        "<t xml:space=\"preserve\"> sp </t>",
+        "<t/>",
+        "<t></t>",
+        " <t>b</t>  ",
+        "<x:t>p</x:t>",
+        "<t>_x0041__x005F_x</t>",
+        "<t>\xC3\xA9\xFF</t>",
+        "<t>a&amp;b</t>",
+        "<t>a\nb</t>",
+        "<r><t>r1</t></r><r><t>r2</t></r>",
+        "<t>a</t><rPh><t>ph</t></rPh>",
+        "<t>a</t><t>b</t>",
+        "<t><![CDATA[c]]></t>",
+        "<t>bad</x>",
+        "<t>open",
+        "<t a=\"1\"b=\"2\">x</t>",
+    };
+    for (const std::string& item : items) {
+        SCOPED_TRACE(item);
+        const std::string rows = row(1, text("A1", "H")) +
+                                 row(2, "<c r=\"A2\" t=\"s\"><v>1</v></c>") +
+                                 row(3, "<c r=\"A3\" t=\"s\"><v>2</v></c>");
+        const auto path = dir.path() / "item.xlsx";
+        ASSERT_TRUE(writeWorkbook(
+            path, {{sheetXml(rows)}, sharedStringsXml({"<t>zero</t>", item, "<t>two</t>"})}));
+        expectReadBothWaysAlike(path);
     }
 }
 
