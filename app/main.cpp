@@ -15,7 +15,7 @@
 #include "rowmend_version.h"
 
 int main(int argc, char** argv) {
-    rowmend::reuseFreedMemory();
+    rowmend::reuseFreedMemory(rowmend::LargePages::DoNotUse);
     using rowmend::CommandLine;
     const CommandLine line =
         rowmend::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));

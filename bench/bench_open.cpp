@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
     QTemporaryDir root;
     qputenv("XDG_DATA_HOME", QFile::encodeName(root.filePath("data")));
     qputenv("TMPDIR", QFile::encodeName(root.path()));
-    rowmend::reuseFreedMemory(); // as the program's main does
+    rowmend::reuseFreedMemory(rowmend::LargePages::DoNotUse); // as the window's main does
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -64,7 +64,7 @@ void printHelp(const std::string& name) {
 
 int main(int argc, char** argv) {
     using namespace rowmend::cli;
-    rowmend::reuseFreedMemory();
+    rowmend::reuseFreedMemory(rowmend::LargePages::Use);
     std::ios::sync_with_stdio(false);
     if (argc < 2)
         return usageError("a SUBCOMMAND is needed");

@@ -2,6 +2,8 @@
 
 namespace rowmend {
 
+enum class LargePages { Use, DoNotUse };
+
 // Keeps the memory a document frees in the process for the next one instead
 // of handing it back to the system at once. Each Undo, Redo and open builds a
 // whole new document of a hundred megabytes or more while the old one is let
@@ -9,6 +11,13 @@ namespace rowmend {
 // the first time it is touched, so reusing the old pages is most of the speed
 // of the next step. Called once at the start of a program; the process's
 // size stays what its largest moment needed.
-void reuseFreedMemory();
+//
+// With LargePages::Use, blocks of a quarter megabyte or more are also asked
+// to be backed by 2 MB pages: one page fault where there were 512. A big log
+// then reads a sixth to a quarter faster into fresh memory, but the process holds
+// some 20 MB more, since a large page is all there once any of it is touched.
+// The command-line tool, which reads a log once and ends, takes them; the
+// window, which holds two documents at once around every Undo, does not.
+void reuseFreedMemory(LargePages large);
 
 } // namespace rowmend
