@@ -218,7 +218,8 @@ private:
         if (!wanted || start == npos || end <= start)
             return;
         // The stretches for the parser: before, between and after the plain items.
-        std::vector<Span> stretches;
+        std::vector<Span>& stretches = stretches_;
+        stretches.clear();
         std::size_t from = start;
         for (const Span& item : items) {
             if (!takePlain(std::string_view(buf_).substr(item.start, item.end - item.start)))
@@ -228,36 +229,47 @@ private:
         }
         const std::size_t plainCount = stretches.size();
         stretches.push_back({from, end});
-        while (docs_.size() < stretches.size())
-            docs_.push_back(std::make_unique<pugi::xml_document>());
+        // Text alone (blanks between cells, or nothing) holds no item and no
+        // fault; only stretches with markup get a parse, each a document of
+        // its own, kept for the next runs.
         for (std::size_t i = 0; i < stretches.size(); ++i) {
             const Span& s = stretches[i];
-            // Text alone (blanks between cells) holds no item and no fault.
             if (std::string_view(buf_).substr(s.start, s.end - s.start).find('<') == npos)
                 continue;
-            const pugi::xml_parse_result r = docs_[i]->load_buffer_inplace(
-                buf_.data() + s.start, s.end - s.start, parseOptions | pugi::parse_fragment,
-                pugi::encoding_utf8);
+            if (docs_.size() <= parsed_.size())
+                docs_.push_back(std::make_unique<pugi::xml_document>());
+            pugi::xml_document& doc = *docs_[parsed_.size()];
+            parsed_.push_back(i);
+            const pugi::xml_parse_result r =
+                doc.load_buffer_inplace(buf_.data() + s.start, s.end - s.start,
+                                        parseOptions | pugi::parse_fragment, pugi::encoding_utf8);
             if (!r) {
-                resetDocs(i + 1);
+                resetDocs();
                 damaged(in_.name() + " is not well-formed XML (" + r.description() + ")");
             }
         }
+        std::size_t next = 0; // the next parsed stretch
         for (std::size_t i = 0; i < stretches.size(); ++i) {
-            for (pugi::xml_node item = docs_[i]->first_child(); item; item = item.next_sibling())
-                if (item.type() == pugi::node_element)
-                    onItem(item);
+            if (next < parsed_.size() && parsed_[next] == i) {
+                for (pugi::xml_node item = docs_[next]->first_child(); item;
+                     item = item.next_sibling())
+                    if (item.type() == pugi::node_element)
+                        onItem(item);
+                ++next;
+            }
             if (i < plainCount)
                 onPlain();
         }
-        resetDocs(stretches.size());
+        resetDocs();
         items.clear();
         items_.swap(items); // its room serves the next run
     }
 
-    void resetDocs(std::size_t count) {
-        for (std::size_t i = 0; i < count && i < docs_.size(); ++i)
-            docs_[i]->reset();
+    // Lets go of the trees of the stretches parsed last.
+    void resetDocs() {
+        for (std::size_t k = 0; k < parsed_.size(); ++k)
+            docs_[k]->reset();
+        parsed_.clear();
     }
 
     struct Span {
@@ -272,6 +284,8 @@ private:
     std::string buf_;
     // One parse per stretch of a run; kept for the next runs.
     std::vector<std::unique_ptr<pugi::xml_document>> docs_;
+    std::vector<std::size_t> parsed_; // the stretches that docs_ holds, in order
+    std::vector<Span> stretches_;
     std::vector<Span> items_;     // the items of the run not parsed yet
     std::size_t pos_ = 0;         // where scanning goes on
     std::size_t runStart_ = npos; // first byte of the items not parsed yet
