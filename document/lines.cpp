@@ -2,6 +2,7 @@
 
 #include "document/encoding.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace rowmend {
@@ -96,6 +97,32 @@ struct ByteKinds {
 };
 constexpr ByteKinds byteKinds;
 
+// The first ASCII line end at or after s[i] (n when there is none); `other`
+// is set when a byte outside ASCII comes before it. Eight bytes are looked at
+// a time while none of them is a line end: a log's lines are long.
+std::size_t findLineEnd(const unsigned char* s, std::size_t i, std::size_t n, bool& other) {
+    constexpr std::uint64_t ones = 0x0101010101010101ULL;
+    constexpr std::uint64_t highs = 0x8080808080808080ULL;
+    constexpr std::uint64_t lows = 0x7F7F7F7F7F7F7F7FULL;
+    // Whether a byte of x lies strictly between m and n (m, n below 0x80).
+    const auto between = [](std::uint64_t x, std::uint64_t m, std::uint64_t n) {
+        return (ones * (127 + n) - (x & lows)) & ~x & ((x & lows) + ones * (127 - m)) & highs;
+    };
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, s + i, 8);
+        if (between(w, 0x09, 0x0E) | between(w, 0x1B, 0x1F)) // LF VT FF CR, FS GS RS
+            break;
+        other = other || (w & highs) != 0;
+    }
+    unsigned char k = 0;
+    while (i < n && (k = byteKinds.kind[s[i]]) != 1) {
+        other = other || k == 2;
+        ++i;
+    }
+    return i;
+}
+
 // Cuts the next line from `text` at `pos` with lineBoundaryAt; moves pos past
 // its boundary.
 std::string_view cutLine(std::string_view text, std::size_t& pos) {
@@ -146,13 +173,8 @@ bool LineCursor::next(std::string_view& line) {
         return false;
     const auto* s = reinterpret_cast<const unsigned char*>(text_.data());
     const std::size_t start = pos_;
-    std::size_t i = pos_;
     bool other = false;
-    unsigned char k = 0;
-    while (i < n && (k = byteKinds.kind[s[i]]) != 1) {
-        other = other || k == 2;
-        ++i;
-    }
+    std::size_t i = findLineEnd(s, pos_, n, other);
     // i: an ASCII line end, or the end of the text.
     const std::size_t end = i;
     if (i < n)

@@ -64,6 +64,32 @@ TEST(SplitLines, ManyLinesKeepTheirOrder) {
     EXPECT_EQ(lines.back(), "99999");
 }
 
+// The cursor that readers use cuts where splitLines cuts, wherever a line end
+// or a character outside ASCII stands against its eight-byte steps.
+TEST(LineCursorLines, CutWhereSplitLinesCuts) {
+    const std::vector<std::string> marks = {
+        "\n", "\r",   "\r\n", "\x0B", "\x0C", "\x1C",     "\x1D",     "\x1E",
+        "\t", "\x1F", "\x08", "\x0E", "\x1B", "\xC3\xA9", "\xC2\x85", "\xE2\x80\xA8"};
+    for (std::size_t length = 1; length <= 20; ++length) {
+        for (std::size_t at = 0; at < length; ++at) {
+            for (const std::string& mark : marks) {
+                for (const std::string& second : {std::string(), std::string("\xC3\xA9x\n")}) {
+                    const std::string text = std::string(at, 'a') + mark +
+                                             std::string(length - at - 1, 'b') + second + "tail";
+                    LineCursor cursor(text);
+                    std::vector<std::string> got; // a line cut from a piece lives in the cursor
+                    std::string_view line;
+                    while (cursor.next(line))
+                        got.emplace_back(line);
+                    const Views want = splitLines(text);
+                    EXPECT_EQ(got, std::vector<std::string>(want.begin(), want.end()))
+                        << "length " << length << " at " << at;
+                }
+            }
+        }
+    }
+}
+
 using Fields = std::vector<std::string>;
 
 struct FieldsCase {
