@@ -109,11 +109,15 @@ UndoResult UndoHistory::setUndo(const Ale& ale) {
 }
 
 UndoResult UndoHistory::restoreAt(Ale& ale, std::size_t index) {
+    return restoreFile(ale, m_undolist[index]);
+}
+
+UndoResult UndoHistory::restoreFile(Ale& ale, const fs::path& file) {
     UndoResult result;
-    if (!ale.restore(m_undolist[index], &result.error)) {
+    if (!ale.restore(file, &result.error)) {
         result.ok = false;
         if (result.error.empty())
-            result.error = "Could not read the undo snapshot " + m_undolist[index].string();
+            result.error = "Could not read the undo snapshot " + file.string();
         return result;
     }
     result.changed = true;
@@ -131,9 +135,12 @@ UndoResult UndoHistory::stepBack(const Ale& shown, Ale& restored) {
         Ale back;
         if (&shown != &restored) {
             // Two cores: the shown document is written while the one before
-            // it is read; neither touches the other.
+            // it is read; neither touches the other. The writer adds its file
+            // to the list, which may move the list's names, so the reader
+            // works from its own copy of the name it reads.
+            const fs::path previousFile = m_undolist[previous];
             std::thread save([&] { saved = appendSnapshot(shown, state); });
-            result = restoreAt(back, previous);
+            result = restoreFile(back, previousFile);
             save.join();
         } else {
             saved = appendSnapshot(shown, state);

@@ -62,6 +62,7 @@ private:
     // holds that very state, its file is linked under the new name instead.
     UndoResult appendSnapshot(const Ale& ale, const Ale::State& state);
     UndoResult restoreAt(Ale& ale, std::size_t index);
+    UndoResult restoreFile(Ale& ale, const std::filesystem::path& file);
     // Deletes the files from index on and drops them from the list.
     void discardFrom(std::size_t index);
 
