@@ -123,18 +123,23 @@ UndoResult LogDocument::setUndo() {
 UndoResult LogDocument::stepBack(Ale& restored) {
     if (!m_cur)
         return {};
-    return m_undo.stepBack(*m_cur, restored);
+    return m_undo.stepBack(*m_cur, restored, &m_fromShown);
 }
 
 UndoResult LogDocument::stepForward(Ale& restored) {
     if (!m_cur)
         return {};
-    return m_undo.stepForward(restored);
+    return m_undo.stepForward(*m_cur, restored, &m_fromShown);
 }
 
 void LogDocument::finishRestore(Ale&& restored) {
-    if (m_cur)
+    // The columns the step left to the current document move across now that
+    // nothing shows it any more.
+    if (m_cur) {
+        UndoHistory::takeShownColumns(*m_cur, restored, m_fromShown);
         *m_cur = std::move(restored);
+    }
+    m_fromShown.clear();
 }
 
 UndoResult LogDocument::bothHalves(UndoResult (LogDocument::*step)(Ale&)) {

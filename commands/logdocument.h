@@ -90,10 +90,13 @@ public:
     // A snapshot before a command; when it fails the command must not run.
     // Without a current document it fails with an empty error.
     UndoResult setUndo();
-    // Undo and redo, first half: the document to show goes into `restored`.
+    // Undo and redo, first half: the document to show goes into `restored`,
+    // but for the current document's columns it shares, which stay where they
+    // are while the table may still show them.
     UndoResult stepBack(Ale& restored);
     UndoResult stepForward(Ale& restored);
-    // Second half: `restored` becomes the current document.
+    // Second half: those columns move across, and `restored` becomes the
+    // current document. Called after every first half that changed it.
     void finishRestore(Ale&& restored);
     // Both halves at once.
     UndoResult step_back();
@@ -116,6 +119,8 @@ private:
     std::string m_basename;
     std::optional<ColumnView> m_view;
     UndoHistory m_undo;
+    // What the last first half of Undo or Redo left to the current document.
+    ShownColumns m_fromShown;
     bool m_lock = true;
 };
 

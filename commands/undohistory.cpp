@@ -7,6 +7,7 @@
 #include <system_error>
 #include <thread>
 #include <unistd.h>
+#include <unordered_map>
 
 namespace rowmend {
 namespace fs = std::filesystem;
@@ -60,7 +61,7 @@ UndoResult UndoHistory::appendSnapshot(const Ale& ale, const Ale::State& state) 
     // Snapshot files are never rewritten, so one file may stand under two
     // names: an unchanged document costs a link, not a write of its whole text.
     bool linked = false;
-    if (m_lastState && *m_lastState == state && !m_undolist.empty()) {
+    if (!m_states.empty() && m_states.back() == state) {
         const fs::path link = file.string() + ".link";
         linked = ::link(m_undolist.back().c_str(), link.c_str()) == 0;
         if (linked && ::rename(link.c_str(), file.c_str()) != 0) {
@@ -77,16 +78,15 @@ UndoResult UndoHistory::appendSnapshot(const Ale& ale, const Ale::State& state) 
     std::error_code ec;
     fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write, ec);
     m_undolist.push_back(file);
-    m_lastState = state;
+    m_states.push_back(state);
     return result;
 }
 
 void UndoHistory::discardFrom(std::size_t index) {
     for (std::size_t i = index; i < m_undolist.size(); ++i)
         removeFile(m_undolist[i]);
-    if (index < m_undolist.size())
-        m_lastState.reset();
     m_undolist.resize(std::min(index, m_undolist.size()));
+    m_states.resize(m_undolist.size());
 }
 
 UndoResult UndoHistory::setUndo(const Ale& ale) {
@@ -98,75 +98,149 @@ UndoResult UndoHistory::setUndo(const Ale& ale) {
         // Inside the stack: snapshot p holds the very document just saved again,
         // and the later ones belong to a history the command is about to leave.
         fs::path fresh = m_undolist.back();
-        std::optional<Ale::State> state = std::move(m_lastState);
+        Ale::State state = std::move(m_states.back());
         m_undolist.pop_back();
+        m_states.pop_back();
         discardFrom(m_undoPos);
         m_undolist.push_back(std::move(fresh));
-        m_lastState = std::move(state);
+        m_states.push_back(std::move(state));
     }
     m_undoPos = m_undolist.size();
     return result;
 }
 
-UndoResult UndoHistory::restoreAt(Ale& ale, std::size_t index) {
-    return restoreFile(ale, m_undolist[index]);
-}
-
-UndoResult UndoHistory::restoreFile(Ale& ale, const fs::path& file) {
+UndoResult UndoHistory::restoreFile(const Ale& shown, Ale& restored, const fs::path& file,
+                                    const Ale::State& fileState, ShownColumns& fromShown) {
+    // A column of the snapshot with the stamp of one the shown document holds
+    // has that column's very cells: it is not read again.
+    std::unordered_map<std::uint64_t, std::size_t> held;
+    for (std::size_t k = 0; k < shown.body.size(); ++k)
+        if (!shown.body[k].empty())
+            held.emplace(shown.body[k].stamp(), k);
+    std::vector<std::size_t> knownRows(fileState.columns.size(), Ale::knownAbsent);
+    fromShown.clear();
+    for (std::size_t c = 0; c < fileState.columns.size(); ++c) {
+        const auto at = held.find(fileState.columns[c]);
+        if (at == held.end())
+            continue;
+        knownRows[c] = shown.body[at->second].size();
+        fromShown.push_back({c, at->second});
+    }
     UndoResult result;
-    if (!ale.restore(file, &result.error)) {
+    if (!restored.restore(file, &result.error, knownRows)) {
+        fromShown.clear();
         result.ok = false;
         if (result.error.empty())
             result.error = "Could not read the undo snapshot " + file.string();
         return result;
     }
+    if (restored.body.size() != fileState.columns.size()) {
+        fromShown.clear();
+        return {false, false,
+                "Could not read the undo snapshot " + file.string() +
+                    ": it does not hold the document it was made from"};
+    }
+    // The columns read afresh hold what the snapshot's document held, so they
+    // carry its stamps on: a later step finds them as it would the originals.
+    for (std::size_t c = 0; c < restored.body.size(); ++c)
+        if (knownRows[c] == Ale::knownAbsent && !restored.body[c].empty())
+            restored.body[c].adoptStamp(fileState.columns[c]);
     result.changed = true;
     return result;
 }
 
-UndoResult UndoHistory::stepBack(const Ale& shown, Ale& restored) {
+void UndoHistory::takeShownColumns(Ale& shown, Ale& restored, const ShownColumns& fromShown) {
+    // The last use of a shown column takes it; any use before that copies.
+    std::vector<std::size_t> uses(shown.body.size());
+    for (const ShownColumn& pair : fromShown)
+        ++uses[pair.shown];
+    for (const ShownColumn& pair : fromShown) {
+        Column& from = shown.body[pair.shown];
+        if (--uses[pair.shown] == 0)
+            restored.body[pair.restored] = std::move(from);
+        else
+            restored.body[pair.restored] = from;
+    }
+}
+
+void UndoHistory::finishColumns(const Ale& shown, Ale& restored, ShownColumns& taken,
+                                ShownColumns* fromShown) {
+    if (fromShown) {
+        *fromShown = std::move(taken);
+        return;
+    }
+    for (const ShownColumn& pair : taken)
+        restored.body[pair.restored] = shown.body[pair.shown];
+}
+
+UndoResult UndoHistory::restoreAt(const Ale& shown, Ale& restored, std::size_t index,
+                                  ShownColumns* fromShown) {
+    ShownColumns taken;
+    Ale back;
+    UndoResult result = restoreFile(shown, back, m_undolist[index], m_states[index], taken);
+    if (!result.ok)
+        return result;
+    if (&shown == &restored) {
+        takeShownColumns(restored, back, taken);
+    } else {
+        finishColumns(shown, back, taken, fromShown);
+    }
+    restored = std::move(back);
+    return result;
+}
+
+UndoResult UndoHistory::stepBack(const Ale& shown, Ale& restored, ShownColumns* fromShown) {
     if (m_undoPos == 0)
         return {};
-    if (m_undoPos == m_undolist.size()) {
-        const std::size_t previous = m_undoPos - 1;
-        const Ale::State state = shown.state();
-        UndoResult saved;
-        UndoResult result;
-        Ale back;
-        if (&shown != &restored) {
-            // Two cores: the shown document is written while the one before
-            // it is read; neither touches the other. The writer adds its file
-            // to the list, which may move the list's names, so the reader
-            // works from its own copy of the name it reads.
-            const fs::path previousFile = m_undolist[previous];
-            std::thread save([&] { saved = appendSnapshot(shown, state); });
-            result = restoreFile(back, previousFile);
-            save.join();
-        } else {
-            saved = appendSnapshot(shown, state);
-            if (saved.ok)
-                result = restoreAt(back, previous);
-        }
+    if (m_undoPos != m_undolist.size()) {
+        UndoResult result = restoreAt(shown, restored, m_undoPos - 1, fromShown);
+        if (result.ok)
+            m_undoPos -= 1;
+        return result;
+    }
+    // At the end of the stack the shown document is saved first, so Redo can
+    // bring it back.
+    const std::size_t previous = m_undoPos - 1;
+    if (&shown == &restored) {
+        const UndoResult saved = appendSnapshot(shown, shown.state());
         if (!saved.ok)
             return saved;
+        const UndoResult result = restoreAt(shown, restored, previous, fromShown);
         if (!result.ok) {
             discardFrom(m_undolist.size() - 1); // back to exactly where we were
             return result;
         }
-        restored = std::move(back);
         m_undoPos -= 1;
         return result;
     }
-    UndoResult result = restoreAt(restored, m_undoPos - 1);
-    if (result.ok)
-        m_undoPos -= 1;
+    // With two documents the save and the restore run side by side. The
+    // saver appends to the lists, so the restore works on copies of what it
+    // reads from them.
+    const Ale::State shownState = shown.state();
+    const fs::path previousFile = m_undolist[previous];
+    const Ale::State previousState = m_states[previous];
+    UndoResult saved;
+    ShownColumns taken;
+    Ale back;
+    std::thread save([&] { saved = appendSnapshot(shown, shownState); });
+    UndoResult result = restoreFile(shown, back, previousFile, previousState, taken);
+    save.join();
+    if (!saved.ok)
+        return saved;
+    if (!result.ok) {
+        discardFrom(m_undolist.size() - 1); // back to exactly where we were
+        return result;
+    }
+    finishColumns(shown, back, taken, fromShown);
+    restored = std::move(back);
+    m_undoPos -= 1;
     return result;
 }
 
-UndoResult UndoHistory::stepForward(Ale& restored) {
+UndoResult UndoHistory::stepForward(const Ale& shown, Ale& restored, ShownColumns* fromShown) {
     if (m_undoPos + 1 >= m_undolist.size())
         return {};
-    UndoResult result = restoreAt(restored, m_undoPos + 1);
+    UndoResult result = restoreAt(shown, restored, m_undoPos + 1, fromShown);
     if (result.ok)
         m_undoPos += 1;
     return result;
@@ -174,7 +248,6 @@ UndoResult UndoHistory::stepForward(Ale& restored) {
 
 UndoResult UndoHistory::resetUndo() {
     UndoResult result;
-    m_lastState.reset();
     // One file that cannot be deleted must not keep the others on disk.
     for (const auto& file : m_undolist) {
         if (!removeFile(file)) {
@@ -185,6 +258,7 @@ UndoResult UndoHistory::resetUndo() {
         }
     }
     m_undolist.clear();
+    m_states.clear();
     m_undoPos = 0;
     return result;
 }

@@ -19,6 +19,14 @@ struct UndoResult {
     std::string error;
 };
 
+// Columns of a restored document still to be taken from the shown one: the
+// restored document's column `restored` is the shown document's `shown`.
+struct ShownColumn {
+    std::size_t restored;
+    std::size_t shown;
+};
+using ShownColumns = std::vector<ShownColumn>;
+
 // The undo stack of the current document: whole-document snapshots in temporary
 // ".und" files. undoPos p runs from 0 to n (the number of snapshots); at p == n
 // the shown document is newer than every snapshot, below n it is the one
@@ -44,10 +52,20 @@ public:
     // The document to show goes into `restored`, which may be `shown` itself;
     // on failure `restored` is untouched. With two documents the save and
     // the restore run side by side.
-    UndoResult stepBack(const Ale& shown, Ale& restored);
+    //
+    // Columns the shown document holds unchanged since the snapshot was taken
+    // are not read again: with `fromShown` given they are left empty in
+    // `restored` and listed there, for takeShownColumns to move across once
+    // nothing else looks at `shown`; without it they are copied. With one
+    // document they are moved at once.
+    UndoResult stepBack(const Ale& shown, Ale& restored, ShownColumns* fromShown = nullptr);
     UndoResult stepBack(Ale& ale) { return stepBack(ale, ale); }
-    // Redo.
-    UndoResult stepForward(Ale& restored);
+    // Redo, with the shown document's unchanged columns taken as for Undo.
+    UndoResult stepForward(const Ale& shown, Ale& restored, ShownColumns* fromShown = nullptr);
+    UndoResult stepForward(Ale& ale) { return stepForward(ale, ale); }
+    // Fills the columns of `restored` that a step left to the shown document,
+    // moving them out of `shown` (copying where one column serves twice).
+    static void takeShownColumns(Ale& shown, Ale& restored, const ShownColumns& fromShown);
     // Deletes every snapshot file it can and empties the stack. ok is false
     // when some file stayed on disk.
     UndoResult resetUndo();
@@ -61,16 +79,28 @@ private:
     // The same for a document in the state `state`: when the last snapshot
     // holds that very state, its file is linked under the new name instead.
     UndoResult appendSnapshot(const Ale& ale, const Ale::State& state);
-    UndoResult restoreAt(Ale& ale, std::size_t index);
-    UndoResult restoreFile(Ale& ale, const std::filesystem::path& file);
+    // Reads snapshot `file`, made from a document in `fileState`, into
+    // `restored`: the columns `shown` holds with the same content are left
+    // empty and listed in `fromShown`, and the others carry the stamps they
+    // had when the snapshot was taken.
+    static UndoResult restoreFile(const Ale& shown, Ale& restored,
+                                  const std::filesystem::path& file, const Ale::State& fileState,
+                                  ShownColumns& fromShown);
+    // restoreFile for snapshot `index`, then the shown columns given to the
+    // caller or filled in.
+    UndoResult restoreAt(const Ale& shown, Ale& restored, std::size_t index,
+                         ShownColumns* fromShown);
+    // Fills what restoreFile left empty, as stepBack's callers asked.
+    static void finishColumns(const Ale& shown, Ale& restored, ShownColumns& taken,
+                              ShownColumns* fromShown);
     // Deletes the files from index on and drops them from the list.
     void discardFrom(std::size_t index);
 
     std::filesystem::path m_folder;
     std::vector<std::filesystem::path> m_undolist;
+    // The state of the document each file of the list was made from.
+    std::vector<Ale::State> m_states;
     std::size_t m_undoPos = 0;
-    // The state of the document the last file of the list was made from.
-    std::optional<Ale::State> m_lastState;
 };
 
 } // namespace rowmend

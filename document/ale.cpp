@@ -87,15 +87,17 @@ bool Ale::backup(const std::filesystem::path& file, std::string* error) const {
     return writer.commit(error);
 }
 
-bool Ale::restore(const std::filesystem::path& file, std::string* error) {
+bool Ale::restore(const std::filesystem::path& file, std::string* error,
+                  std::span<const std::size_t> knownRows) {
     // Parsed where it lies, and let go of behind the reading: the snapshot of
     // a big log never stands whole in memory.
     MappedFile text;
     if (!text.open(file, error, false))
         return false;
     std::string why;
-    if (!fromSnapshotText(*this, text.bytes(), &why,
-                          [&](std::size_t passed) { text.release(passed); })) {
+    if (!fromSnapshotText(
+            *this, text.bytes(), &why, [&](std::size_t passed) { text.release(passed); },
+            knownRows)) {
         if (error)
             *error = file.string() + ": " + why;
         return false;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -90,9 +91,14 @@ public:
     // Writes the document as an undo snapshot into a file (through a
     // temporary file renamed over it).
     bool backup(const std::filesystem::path& file, std::string* error = nullptr) const;
+    // The row count in `knownRows` of a column restore() is not to build.
+    static constexpr std::size_t knownAbsent = static_cast<std::size_t>(-1);
     // Takes header, keys and body back from a snapshot file; a missing or
-    // damaged file leaves the document unchanged.
-    bool restore(const std::filesystem::path& file, std::string* error = nullptr);
+    // damaged file leaves the document unchanged. Columns with a row count in
+    // `knownRows` (not knownAbsent) are the caller's to fill: they are checked, not built (see
+    // fromSnapshotText).
+    bool restore(const std::filesystem::path& file, std::string* error = nullptr,
+                 std::span<const std::size_t> knownRows = {});
 };
 
 } // namespace rowmend

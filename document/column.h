@@ -74,6 +74,11 @@ public:
         return stamp_;
     }
 
+    // Declares this column a cell-for-cell copy of the one that had `stamp`,
+    // as a column read back from a snapshot of that one is: it takes that
+    // stamp, as a copy would.
+    void adoptStamp(std::uint64_t stamp) { stamp_ = stamp; }
+
     std::vector<std::string> toStrings() const;
     // Bytes the column holds on the heap (text, garbage, cell records).
     std::size_t memoryBytes() const;

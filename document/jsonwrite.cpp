@@ -2,6 +2,7 @@
 
 #include "document/utf8.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -31,8 +32,13 @@ std::size_t jsonPlainRunEnd(std::string_view s, std::size_t i, bool asciiOnly) {
             ((w - ones * 0x20) & ~w & highs) // a byte below 0x20
             | (w & highMask) | (asciiOnly ? hasZeroByte(w ^ (ones * 0x7F)) : 0) |
             hasZeroByte(w ^ (ones * '"')) | hasZeroByte(w ^ (ones * '\\'));
-        if (special)
+        if (special) {
+            // Borrows can only mark bytes above a special one, so the lowest
+            // marked byte is the first special byte.
+            if constexpr (std::endian::native == std::endian::little)
+                return i + static_cast<std::size_t>(std::countr_zero(special) / 8);
             break;
+        }
     }
     while (i < s.size()) {
         const auto c = static_cast<unsigned char>(s[i]);

@@ -7,6 +7,7 @@
 #include <exception>
 #include <functional>
 #include <mutex>
+#include <span>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -30,8 +31,9 @@ void appendStringArray(std::string& out, const std::vector<std::string>& items) 
 // and are skipped without building anything, which keeps Undo on big logs fast.
 class SnapshotParser {
 public:
-    SnapshotParser(std::string_view text, const std::function<void(std::size_t)>& passed)
-        : s_(text), passed_(passed) {}
+    SnapshotParser(std::string_view text, const std::function<void(std::size_t)>& passed,
+                   std::span<const std::size_t> knownRows)
+        : s_(text), passed_(passed), knownRows_(knownRows) {}
 
     bool parse(Ale& out, std::string& error) {
         bool haveHeader = false, haveKeys = false, haveBody = false;
@@ -86,6 +88,7 @@ private:
     std::string_view s_;
     std::string skipScratch_; // strings skipped that hold escapes
     const std::function<void(std::size_t)>& passed_;
+    std::span<const std::size_t> knownRows_;
     std::size_t pos_ = 0;
 
     bool fail(std::string& error, const std::string& what) {
@@ -236,12 +239,27 @@ private:
     // The columns go straight into compact columns; one scratch string
     // serves every cell and one scratch column every column, which is then
     // copied out at its exact size, so no column regrows in fresh memory.
+    //
+    // A column whose rows are known (knownRows_ not npos for it) is read
+    // through, its cells counted but not kept, and left empty.
     bool body(std::vector<Column>& out) {
         out.clear();
         std::string unescaped;
         std::string_view cell;
         Column scratch;
         return elements([&] {
+            const std::size_t c = out.size();
+            if (c < knownRows_.size() && knownRows_[c] != Ale::knownAbsent) {
+                std::size_t rows = 0;
+                const bool ok = elements([&] {
+                    ++rows;
+                    return string(cell, unescaped);
+                });
+                out.emplace_back();
+                if (passed_)
+                    passed_(pos_);
+                return ok && rows == knownRows_[c];
+            }
             scratch.clearKeepingRoom();
             if (!out.empty())
                 scratch.reserve(out.front().size(), 0);
@@ -528,10 +546,11 @@ std::string snapshotText(const Ale& ale) {
 }
 
 bool fromSnapshotText(Ale& ale, std::string_view text, std::string* error,
-                      const std::function<void(std::size_t)>& passed) {
+                      const std::function<void(std::size_t)>& passed,
+                      std::span<const std::size_t> knownRows) {
     Ale parsed;
     std::string why;
-    if (!SnapshotParser(text, passed).parse(parsed, why)) {
+    if (!SnapshotParser(text, passed, knownRows).parse(parsed, why)) {
         if (error)
             *error = "damaged snapshot: " + why;
         return false;
@@ -541,8 +560,12 @@ bool fromSnapshotText(Ale& ale, std::string_view text, std::string* error,
             *error = "damaged snapshot: the columns do not match the names";
         return false;
     }
-    for (const auto& col : parsed.body) {
-        if (col.size() != parsed.body.front().size()) {
+    const auto rowsOf = [&](std::size_t c) {
+        return c < knownRows.size() && knownRows[c] != Ale::knownAbsent ? knownRows[c]
+                                                                        : parsed.body[c].size();
+    };
+    for (std::size_t c = 0; c < parsed.body.size(); ++c) {
+        if (rowsOf(c) != rowsOf(0)) {
             if (error)
                 *error = "damaged snapshot: columns of different lengths";
             return false;

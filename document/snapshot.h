@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -25,7 +26,14 @@ std::string snapshotText(const Ale& ale);
 // skipped. On any error the document is left as it was and false is returned
 // with a reason in *error. `passed`, when given, hears now and then how far
 // the reading has come: the text before that offset is not looked at again.
+//
+// `knownRows` names the columns the caller holds already, with the very cells
+// the snapshot has for them: knownRows[c] is the row count of column c, or
+// knownAbsent (in ale.h). Such a column is read through and its cells are counted, a
+// count other than knownRows[c] being damage, but nothing is built: it is left
+// empty, for the caller to fill from its own copy.
 bool fromSnapshotText(Ale& ale, std::string_view text, std::string* error = nullptr,
-                      const std::function<void(std::size_t)>& passed = {});
+                      const std::function<void(std::size_t)>& passed = {},
+                      std::span<const std::size_t> knownRows = {});
 
 } // namespace rowmend

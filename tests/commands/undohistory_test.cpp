@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -381,6 +382,134 @@ TEST_F(UndoTest, UndoIntoASecondDocumentThatCannotSaveLeavesItUntouched) {
     EXPECT_EQ(restored.keys, (std::vector<std::string>{"untouched"}));
     EXPECT_EQ(history.undoPos(), 1u);
     EXPECT_EQ(history.undolist().size(), 1u);
+}
+
+} // namespace
+
+namespace {
+
+// Undo and Redo take the columns the shown document still holds unchanged
+// instead of reading them from the snapshot again. Whatever the commands did
+// to the columns, each step must show exactly the document it stood at: with
+// one document, with two and the shared columns moved across afterwards (as
+// the window does), and with two and nothing left to the caller.
+enum class Halves { One, TwoMoved, TwoWhole };
+
+class UndoSharedColumnsTest : public UndoTest, public ::testing::WithParamInterface<Halves> {
+protected:
+    UndoResult step(bool undo) {
+        if (GetParam() == Halves::One)
+            return undo ? history.stepBack(ale) : history.stepForward(ale);
+        Ale restored;
+        rowmend::ShownColumns left;
+        rowmend::ShownColumns* asked = GetParam() == Halves::TwoMoved ? &left : nullptr;
+        const UndoResult r = undo ? history.stepBack(ale, restored, asked)
+                                  : history.stepForward(ale, restored, asked);
+        if (GetParam() == Halves::TwoWhole) {
+            EXPECT_TRUE(left.empty());
+        }
+        for (const auto& pair : left)
+            EXPECT_TRUE(restored.body[pair.restored].empty()) << pair.restored;
+        if (r.changed) {
+            UndoHistory::takeShownColumns(ale, restored, left);
+            ale = std::move(restored);
+        }
+        return r;
+    }
+    void expectShown(const Ale& expected) {
+        EXPECT_EQ(ale.header, expected.header);
+        EXPECT_EQ(ale.keys, expected.keys);
+        ASSERT_EQ(ale.body.size(), expected.body.size());
+        for (std::size_t c = 0; c < ale.body.size(); ++c)
+            EXPECT_EQ(ale.body[c], expected.body[c]) << "column " << c;
+    }
+};
+
+TEST_P(UndoSharedColumnsTest, EveryStepShowsTheDocumentItStoodAt) {
+    ale.keys = {"Name", "Start", "Scene", "Take"};
+    ale.body = {{"a", "b", "c"}, {"01", "02", "03"}, {"1A", "1B", "2A"}, {"1", "2", "3"}};
+    ale.header = {"Heading"};
+    // Commands in the window's shape, each changing the columns differently.
+    const std::vector<std::function<void(Ale&)>> commands = {
+        [](Ale& a) { a.setCell(1, 2, "edited"); },
+        [](Ale& a) { a.insertColumn(2, "Name copy", a.body[0]); }, // two columns, one stamp
+        [](Ale& a) { a.removeColumn(1); },
+        [](Ale& a) {
+            a.reorderRows({2, 0, 1});
+        },
+        [](Ale& a) { a.renameColumn(0, "Clip"); },
+        [](Ale& a) { a.setCell(3, 0, ""); },
+        [](Ale&) {}, // a command that changed nothing
+        [](Ale& a) { a.setColumn(1, a.body[0]); },
+    };
+    std::vector<Ale> seen{ale};
+    for (const auto& command : commands) {
+        ASSERT_TRUE(history.setUndo(ale).ok);
+        command(ale);
+        seen.push_back(ale);
+    }
+    // All the way back, all the way forward, then back and forth in the middle.
+    std::vector<std::size_t> walk;
+    for (std::size_t i = commands.size(); i-- > 0;)
+        walk.push_back(i);
+    for (std::size_t i = 1; i <= commands.size(); ++i)
+        walk.push_back(i);
+    for (std::size_t i : {7, 6, 5, 6, 5, 4, 5, 6, 7, 8})
+        walk.push_back(i);
+    std::size_t at = commands.size();
+    for (const std::size_t target : walk) {
+        SCOPED_TRACE("from " + std::to_string(at) + " to " + std::to_string(target));
+        const UndoResult r = step(target < at);
+        ASSERT_TRUE(r.ok) << r.error;
+        ASSERT_TRUE(r.changed);
+        at = target;
+        EXPECT_EQ(history.undoPos(), at);
+        expectShown(seen[at]);
+    }
+    // A new command after Undo leaves the later history; Undo still finds
+    // the document it came from.
+    ASSERT_TRUE(step(true).ok);
+    const Ale before = ale;
+    command("new");
+    ASSERT_TRUE(step(true).changed);
+    expectShown(before);
+    expectFilesMatchList();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UndoSharedColumnsTest,
+                         ::testing::Values(Halves::One, Halves::TwoMoved, Halves::TwoWhole),
+                         [](const auto& info) {
+                             switch (info.param) {
+                             case Halves::One:
+                                 return std::string("OneDocument");
+                             case Halves::TwoMoved:
+                                 return std::string("TwoDocumentsColumnsMoved");
+                             case Halves::TwoWhole:
+                                 return std::string("TwoDocumentsWhole");
+                             }
+                             return std::string();
+                         });
+
+// The columns the shown document holds unchanged are the ones left to it; a
+// column the command changed is read from the snapshot.
+TEST_F(UndoTest, OnlyTheChangedColumnIsReadAgain) {
+    ale.keys = {"Name", "Start", "Take"};
+    ale.body = {{"a", "b"}, {"01", "02"}, {"1", "2"}};
+    ASSERT_TRUE(history.setUndo(ale).ok);
+    ale.setCell(1, 0, "changed");
+    Ale restored;
+    rowmend::ShownColumns left;
+    const UndoResult r = history.stepBack(ale, restored, &left);
+    ASSERT_TRUE(r.ok) << r.error;
+    ASSERT_EQ(left.size(), 2u);
+    EXPECT_EQ(left[0].restored, 0u);
+    EXPECT_EQ(left[0].shown, 0u);
+    EXPECT_EQ(left[1].restored, 2u);
+    EXPECT_EQ(left[1].shown, 2u);
+    EXPECT_EQ(restored.body[1], (std::vector<std::string>{"01", "02"}));
+    UndoHistory::takeShownColumns(ale, restored, left);
+    EXPECT_EQ(restored.body[0], (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(restored.body[2], (std::vector<std::string>{"1", "2"}));
 }
 
 } // namespace

@@ -220,6 +220,53 @@ TEST(Snapshot, DamagedTextLeavesTheDocumentAlone) {
     }
 }
 
+// Columns the caller holds already are read through, not built: left empty,
+// their cells counted against the rows the caller gave and their text checked
+// like any other; the columns around them are read as always.
+TEST(Snapshot, KnownColumnsAreCheckedButLeftToTheCaller) {
+    const std::size_t absent = Ale::knownAbsent;
+    const Ale doc = make({"H"}, {"A", "B", "C"}, {{"a1", "a2"}, {"b\\1", "b\"2"}, {"c1", "c2"}});
+    const std::string text = snapshotText(doc);
+    struct Case {
+        const char* what;
+        std::string text;
+        std::vector<std::size_t> known;
+        bool ok;
+    };
+    std::string brokenInB = text;
+    brokenInB.replace(brokenInB.find(R"("b\\1")"), 6, R"("b\x1")"); // a bad escape in column B
+    const Case cases[] = {
+        {"none known", text, {}, true},
+        {"the middle one", text, {absent, 2, absent}, true},
+        {"all of them", text, {2, 2, 2}, true},
+        {"fewer entries than columns", text, {2}, true},
+        {"a count that differs", text, {absent, 3, absent}, false},
+        {"an empty column said to hold rows", snapshotText(make({}, {"A"}, {{}})), {1}, false},
+        {"damage inside a known column", brokenInB, {absent, 2, absent}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Ale back = make({"keep"}, {"K"}, {{"k"}});
+        std::string err;
+        ASSERT_EQ(fromSnapshotText(back, c.text, &err, {}, c.known), c.ok) << err;
+        if (!c.ok) {
+            EXPECT_NE(err.find("damaged snapshot"), std::string::npos) << err;
+            EXPECT_EQ(back.keys, Names{"K"});
+            continue;
+        }
+        EXPECT_EQ(back.header, doc.header);
+        EXPECT_EQ(back.keys, doc.keys);
+        ASSERT_EQ(back.body.size(), 3u);
+        for (std::size_t col = 0; col < 3; ++col) {
+            const bool known = col < c.known.size() && c.known[col] != absent;
+            if (known)
+                EXPECT_TRUE(back.body[col].empty()) << col;
+            else
+                EXPECT_EQ(back.body[col], doc.body[col]) << col;
+        }
+    }
+}
+
 TEST(Snapshot, ReaderAcceptsOtherMemberOrderAndExtraValues) {
     Ale a;
     ASSERT_TRUE(fromSnapshotText(
