@@ -369,11 +369,22 @@ void writeAleText(const Ale& ale, std::string_view headingFormat, std::string_vi
     std::size_t rows = 0;
     for (const auto& column : ale.body)
         rows = std::max(rows, column.size());
+    // Most columns hold no cell that needs preparing, and are known to at
+    // once: no line break anywhere in their text and no cell long enough to
+    // be cut. Their cells go out as they stand.
+    std::vector<char> asTheyStand(ale.keys.size(), 0);
+    for (std::size_t c = 0; c < ale.keys.size() && c < ale.body.size(); ++c)
+        asTheyStand[c] =
+            ale.body[c].longestCell() <= maxCellCodePoints && !ale.body[c].mayHoldAnyOf("\r\n");
     for (std::size_t r = 0; r < rows; ++r) {
         for (std::size_t c = 0; c < ale.keys.size(); ++c) {
             if (c > 0)
                 out += '\t';
-            if (c < ale.body.size() && r < ale.body[c].size())
+            if (c >= ale.body.size() || r >= ale.body[c].size())
+                continue;
+            if (asTheyStand[c])
+                out.append(ale.body[c][r]);
+            else
                 appendAleCell(out, ale.body[c][r]);
         }
         out += '\r';

@@ -239,6 +239,20 @@ std::vector<std::string> Column::toStrings() const {
     return out;
 }
 
+bool Column::mayHoldAnyOf(std::string_view bytes) const {
+    for (const char b : bytes)
+        if (std::memchr(arena_.data(), b, arena_.size()))
+            return true;
+    return false;
+}
+
+std::size_t Column::longestCell() const {
+    std::uint32_t longest = 0;
+    for (const Span s : spans_)
+        longest = std::max(longest, s.length);
+    return longest;
+}
+
 std::size_t Column::memoryBytes() const {
     return arena_.capacity() + spans_.capacity() * sizeof(Span);
 }

@@ -79,6 +79,13 @@ public:
     // stamp, as a copy would.
     void adoptStamp(std::uint64_t stamp) { stamp_ = stamp; }
 
+    // Whether some cell may hold one of `bytes`: false means none does. All
+    // the column's text is looked at in one pass, the text of cells replaced
+    // since included, so true may be said of a column that holds none now.
+    bool mayHoldAnyOf(std::string_view bytes) const;
+    // The length in bytes of the longest cell; 0 when there is none.
+    std::size_t longestCell() const;
+
     std::vector<std::string> toStrings() const;
     // Bytes the column holds on the heap (text, garbage, cell records).
     std::size_t memoryBytes() const;

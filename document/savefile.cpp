@@ -154,6 +154,19 @@ bool AtomicFileWriter::write(std::string_view bytes) {
         fail(errno);
         return false;
     }
+    written_ += bytes.size();
+#ifdef SYNC_FILE_RANGE_WRITE
+    // A file that must reach the disk goes there while the rest is still
+    // being made: the disk is asked to start on every few megabytes written,
+    // and the sync at the commit waits only for the last of them. A request
+    // that fails changes nothing; the sync still says whether all arrived.
+    constexpr std::uint64_t sendEvery = std::uint64_t{4} << 20;
+    if (durable_ && written_ - sent_ >= sendEvery) {
+        ::sync_file_range(fd_, static_cast<off_t>(sent_), static_cast<off_t>(written_ - sent_),
+                          SYNC_FILE_RANGE_WRITE);
+        sent_ = written_;
+    }
+#endif
     return true;
 }
 

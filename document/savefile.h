@@ -1,6 +1,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <cstdint>
 #include <exception>
 #include <filesystem>
 #include <functional>
@@ -50,6 +51,9 @@ private:
     std::string temp_;
     int fd_ = -1;
     bool durable_;
+    // Bytes written so far, and how many of them the disk was asked to take.
+    std::uint64_t written_ = 0;
+    std::uint64_t sent_ = 0;
     std::string error_;
 };
 

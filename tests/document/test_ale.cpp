@@ -150,6 +150,43 @@ TEST(ColumnStore, CellsSurviveEveryKindOfWrite) {
     EXPECT_EQ(column.toStrings(), expected);
 }
 
+// What a column says of all its cells at once: a byte none of them holds is
+// never said to be there, and the longest cell is the longest live one.
+TEST(ColumnStore, WhatAllCellsHold) {
+    struct Case {
+        const char* what;
+        Column column;
+        bool breakEverWritten; // a line break was ever in the column's text
+        std::size_t longest;
+    };
+    Column replaced{"a\nb", "cd"};
+    replaced.set(0, "ab"); // the old text may still be there
+    Column erased{"a\rb", "longer text", "c"};
+    erased.eraseRows({0, 1});
+    const Case cases[] = {
+        {"no cells", Column(), false, 0},
+        {"empty cells", Column(3), false, 0},
+        {"plain", Column{"a", "bcd", ""}, false, 3},
+        {"a line feed", Column{"a", "b\nc"}, true, 3},
+        {"a carriage return at the end", Column{"abcdef", "x\r"}, true, 6},
+        {"replaced", replaced, true, 2},
+        {"erased", erased, true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.breakEverWritten) {
+            EXPECT_FALSE(c.column.mayHoldAnyOf("\r\n"));
+        }
+        bool holds = false;
+        for (std::string_view cell : c.column)
+            holds = holds || cell.find_first_of("\r\n") != std::string_view::npos;
+        if (holds) {
+            EXPECT_TRUE(c.column.mayHoldAnyOf("\r\n"));
+        }
+        EXPECT_EQ(c.column.longestCell(), c.longest);
+    }
+}
+
 TEST(ColumnStore, ManyGrowingEditsOfOneCellKeepMemoryBounded) {
     Column column(1000);
     std::string text;

@@ -395,6 +395,36 @@ TEST(AleText, NamesWithTabsOrLineBreaksKeepTheNamesLineWhole) {
     EXPECT_EQ(back.body[3], std::vector<std::string>{"d"});
 }
 
+// Columns whose cells need no preparing go out as they stand; the others
+// cell by cell. Either way every cell must be written as prepareAleCell
+// writes it, including in a column whose only line break is in the text of
+// a cell replaced since, and in one whose one long cell is only long in bytes.
+TEST(AleText, EveryColumnAsItsCellsArePrepared) {
+    Ale ale;
+    ale.initcontent({"Plain", "Break", "Replaced", "Long", "Hebrew", "Empty"});
+    const std::string hebrew200 = [] {
+        std::string t;
+        for (int i = 0; i < 200; ++i)
+            t += "\xD7\x90";
+        return t;
+    }();
+    ale.setcontent({"A001", "one\rtwo", "was\nbroken", std::string(300, 'x'), hebrew200, ""});
+    ale.setcontent({"A002", "plain", "b", "short", "\xD7\x91", ""});
+    ale.setCell(2, 0, "mended"); // the line break stays behind in the column's text
+    std::string expected;
+    for (std::size_t r = 0; r < ale.rowCount(); ++r) {
+        for (std::size_t c = 0; c < ale.columnCount(); ++c)
+            expected += (c ? "\t" : "") + prepareAleCell(ale.cell(c, r));
+        expected += '\r';
+    }
+    const std::string text = aleText(ale, "VIDEO_FORMAT 1080", "FPS 25");
+    ASSERT_GE(text.size(), expected.size());
+    EXPECT_EQ(text.substr(text.size() - expected.size()), expected);
+    EXPECT_NE(text.find("Data\rA001\tone\ntwo\tmended\t" + std::string(255, 'x') + "\t" +
+                        hebrew200 + "\t\r"),
+              std::string::npos);
+}
+
 TEST(WriteAle, Cp1255WithQuestionMarks) {
     ScratchDir dir;
     Ale ale;
