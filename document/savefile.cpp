@@ -147,6 +147,10 @@ void AtomicFileWriter::fail(int err) {
     }
 }
 
+bool writeAllTo(int fd, std::string_view bytes) {
+    return writeAll(fd, bytes.data(), bytes.size(), -1);
+}
+
 bool AtomicFileWriter::write(std::string_view bytes) {
     if (fd_ < 0)
         return false;

@@ -93,6 +93,12 @@ private:
     std::thread thread_;
 };
 
+// Writes all of `bytes` where the open file `fd` stands, going on after
+// interrupted and partial writes; false with errno set when the system takes
+// fewer. For files the caller made for itself; others go through
+// AtomicFileWriter.
+bool writeAllTo(int fd, std::string_view bytes);
+
 // Whether `file` is a regular file (or a link to one). A folder, a named pipe
 // or a device is refused with "not a regular file" in *error, naming the file,
 // and so is a path that cannot be looked at, with the system's reason.
