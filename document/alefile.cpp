@@ -123,6 +123,8 @@ void reserveRows(std::vector<Column>& columns, const LineCursor& rest, const Rea
 void fillColumnRange(std::vector<Column>& columns, std::size_t first, std::size_t last,
                      LineCursor lines, RowRule isRow, ReadBudget* budget, std::atomic<bool>& stop) {
     const std::size_t n = columns.size();
+    for (std::size_t c = first; c < last; ++c)
+        columns[c].makeRoomPresent();
     std::vector<std::string_view> fields(n);
     std::string_view line;
     while (!stop.load(std::memory_order_relaxed) && lines.next(line)) {

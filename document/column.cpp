@@ -1,5 +1,7 @@
 #include "document/column.h"
 
+#include "document/memory.h"
+
 #include <atomic>
 #include <cstring>
 #include <limits>
@@ -63,6 +65,11 @@ Column::Column(const std::vector<std::string>& cells) {
 void Column::reserve(std::size_t cells, std::size_t bytes) {
     spans_.reserve(cells);
     arena_.reserve(std::min(bytes, kMaxArena));
+}
+
+void Column::makeRoomPresent() {
+    makePresent(spans_.data() + spans_.size(), (spans_.capacity() - spans_.size()) * sizeof(Span));
+    makePresent(arena_.data() + arena_.size(), arena_.capacity() - arena_.size());
 }
 
 bool Column::inArena(std::string_view text) const {

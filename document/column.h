@@ -46,6 +46,9 @@ public:
     // Room for this many cells and bytes of text, so a reader that knows the
     // size of what comes fills the column without regrowing it.
     void reserve(std::size_t cells, std::size_t bytes);
+    // The room reserved made present in memory at once (see makePresent),
+    // for a reader about to fill it.
+    void makeRoomPresent();
     void push_back(std::string_view text);
     // Replaces one cell. The text may be a view into this very column.
     void set(std::size_t row, std::string_view text);

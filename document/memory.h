@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 namespace rowmend {
 
 enum class LargePages { Use, DoNotUse };
@@ -19,5 +21,12 @@ enum class LargePages { Use, DoNotUse };
 // The command-line tool, which reads a log once and ends, takes them; the
 // window, which holds two documents at once around every Undo, does not.
 void reuseFreedMemory(LargePages large);
+
+// Makes the pages of a block that is about to be filled present at once,
+// where the system can: on the virtual machines users run that costs about
+// half of what taking them one page fault at a time does. Pages present
+// already stay as they are; a block too small to hold a whole page, or a
+// system that cannot, changes nothing.
+void makePresent(void* data, std::size_t bytes);
 
 } // namespace rowmend

@@ -163,19 +163,19 @@ public:
         if (!acceptable())
             return false;
         std::string_view name;
-        if (!take('<') || !qname(name) || localName(name) != "c")
+        if (!take('<') || !qname(name) || !sameShort(localName(name), "c"))
             return false;
         bool hasType = false, hasStyle = false;
         bool empty = false;
         if (!attributes(empty, [&](std::string_view attr, std::string_view value) {
                 const std::string_view local = localName(attr);
-                if (local == "r" && !cell.hasRef) {
+                if (sameShort(local, "r") && !cell.hasRef) {
                     cell.hasRef = true;
                     cell.ref = value;
-                } else if (local == "t" && !hasType) {
+                } else if (sameShort(local, "t") && !hasType) {
                     hasType = true;
                     cell.fields.type = value;
-                } else if (local == "s" && !hasStyle) {
+                } else if (sameShort(local, "s") && !hasStyle) {
                     hasStyle = true;
                     cell.fields.style = value;
                 }
@@ -188,13 +188,13 @@ public:
         bool formula = false;
         for (;;) {
             blanks();
-            if (s_.substr(pos_).starts_with("</"))
+            if (startsEndTag())
                 return endTag(name) && pos_ == s_.size();
             std::string_view inner;
             if (!take('<') || !qname(inner))
                 return false;
             const std::string_view local = localName(inner);
-            if (local == "v" && !cell.fields.hasValue) {
+            if (sameShort(local, "v") && !cell.fields.hasValue) {
                 cell.fields.hasValue = true;
                 if (take('/')) {
                     if (!take('>'))
@@ -202,7 +202,7 @@ public:
                 } else if (!take('>') || !text(cell.fields.value) || !endTag(inner)) {
                     return false;
                 }
-            } else if (local == "f" && !formula && !cell.fields.hasValue) {
+            } else if (sameShort(local, "f") && !formula && !cell.fields.hasValue) {
                 formula = true;
                 bool closed = false;
                 std::string_view ignored;
@@ -223,11 +223,11 @@ public:
         std::string_view inner;
         bool empty = false;
         text = {};
-        if (!acceptable() || !take('<') || !qname(name) || localName(name) != "si" ||
+        if (!acceptable() || !take('<') || !qname(name) || !sameShort(localName(name), "si") ||
             !attributes(empty, [](std::string_view, std::string_view) {}) || empty)
             return false;
         blanks();
-        if (!take('<') || !qname(inner) || localName(inner) != "t" ||
+        if (!take('<') || !qname(inner) || !sameShort(localName(inner), "t") ||
             !attributes(empty, [](std::string_view, std::string_view) {}))
             return false;
         if (!empty && (!this->text(text) || !endTag(inner)))
@@ -285,27 +285,40 @@ private:
             if (pos_ >= s_.size() || (s_[pos_] != '"' && s_[pos_] != '\''))
                 return false;
             const char quote = s_[pos_++];
-            const std::size_t close = s_.find(quote, pos_);
+            const std::size_t close = findNear(quote);
             if (close == std::string_view::npos)
                 return false;
             const std::string_view value = s_.substr(pos_, close - pos_);
-            if (value.find('<') != std::string_view::npos)
-                return false;
+            for (const char c : value)
+                if (c == '<')
+                    return false;
             pos_ = close + 1;
             on(attr, value);
         }
     }
     // Character data up to the next tag.
     bool text(std::string_view& out) {
-        const std::size_t lt = s_.find('<', pos_);
+        const std::size_t lt = findNear('<');
         if (lt == std::string_view::npos)
             return false;
         out = s_.substr(pos_, lt - pos_);
         pos_ = lt;
         return true;
     }
+    bool startsEndTag() const {
+        return pos_ + 1 < s_.size() && s_[pos_] == '<' && s_[pos_ + 1] == '/';
+    }
+    // Where the next `c` from here stands: looked for byte by byte over the
+    // few bytes values and names mostly take, then by the library's search.
+    std::size_t findNear(char c) const {
+        const std::size_t near = std::min(s_.size(), pos_ + 32);
+        for (std::size_t i = pos_; i < near; ++i)
+            if (s_[i] == c)
+                return i;
+        return near == s_.size() ? std::string_view::npos : s_.find(c, near);
+    }
     bool endTag(std::string_view name) {
-        if (!s_.substr(pos_).starts_with("</") || !s_.substr(pos_ + 2).starts_with(name))
+        if (!startsEndTag() || !sameShort(s_.substr(pos_ + 2, name.size()), name))
             return false;
         pos_ += 2 + name.size();
         blanks();

@@ -30,11 +30,6 @@ std::size_t closingAngle(std::string_view text, std::size_t from, bool brackets)
 
 } // namespace
 
-std::string_view localName(std::string_view s) {
-    const auto colon = s.find(':');
-    return colon == std::string_view::npos ? s : s.substr(colon + 1);
-}
-
 pugi::xml_node child(pugi::xml_node node, std::string_view name) {
     for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling())
         if (c.type() == pugi::node_element && localName(c.name()) == name)

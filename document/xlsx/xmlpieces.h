@@ -20,8 +20,26 @@ namespace rowmend::xlsx {
 // ---- XML helpers -------------------------------------------------------------
 
 // Producers differ in namespace prefixes ("x:sheetData"), so elements and
-// attributes are matched by their local names.
-std::string_view localName(std::string_view s);
+// attributes are matched by their local names. Names are a few bytes long,
+// and a workbook has millions: they are looked through here, byte by byte,
+// rather than handed to the library's search for each.
+inline std::string_view localName(std::string_view s) {
+    for (std::size_t i = 0; i < s.size(); ++i)
+        if (s[i] == ':')
+            return s.substr(i + 1);
+    return s;
+}
+
+// Whether two short texts (names, attribute values) are the same, compared
+// here rather than by the library's comparison, for the same reason.
+inline bool sameShort(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
 
 pugi::xml_node child(pugi::xml_node node, std::string_view name);
 

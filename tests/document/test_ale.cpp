@@ -1,4 +1,5 @@
 #include "document/ale.h"
+#include "document/memory.h"
 
 #include <gtest/gtest.h>
 
@@ -185,6 +186,32 @@ TEST(ColumnStore, WhatAllCellsHold) {
         }
         EXPECT_EQ(c.column.longestCell(), c.longest);
     }
+}
+
+// Making room present changes nothing a column holds or will hold: not the
+// cells before the room, not the bytes at the edges of pages it starts or
+// ends in, and not what is written into it afterwards.
+TEST(ColumnStore, RoomMadePresentKeepsEveryCell) {
+    for (const std::size_t before : {std::size_t{0}, std::size_t{1}, std::size_t{5000}}) {
+        SCOPED_TRACE(before);
+        Column column;
+        column.reserve(before + 20000, (before + 20000) * 7);
+        Names expected;
+        for (std::size_t r = 0; r < before; ++r) {
+            expected.push_back("cell " + std::to_string(r));
+            column.push_back(expected.back());
+        }
+        column.makeRoomPresent();
+        for (std::size_t r = before; r < before + 20000; ++r) {
+            expected.push_back("c" + std::to_string(r));
+            column.push_back(expected.back());
+        }
+        EXPECT_EQ(column, expected);
+    }
+    std::vector<char> bytes(3 * 4096 + 100, 'x');
+    makePresent(bytes.data() + 17, bytes.size() - 40);
+    makePresent(bytes.data() + 1, 10);
+    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), 'x'), static_cast<long>(bytes.size()));
 }
 
 TEST(ColumnStore, ManyGrowingEditsOfOneCellKeepMemoryBounded) {
