@@ -82,6 +82,10 @@ public:
     // stamp, as a copy would.
     void adoptStamp(std::uint64_t stamp) { stamp_ = stamp; }
 
+    // The text of every cell as the column stores it, in no set order and
+    // perhaps with the text of cells replaced since among it: for checks
+    // that look at all cells at once.
+    std::string_view storedText() const { return arena_; }
     // Whether some cell may hold one of `bytes`: false means none does. All
     // the column's text is looked at in one pass, the text of cells replaced
     // since included, so true may be said of a column that holds none now.

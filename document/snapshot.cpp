@@ -372,10 +372,21 @@ public:
             return;
         }
         const Column& column = *p.column;
+        if (!p.plain) {
+            for (std::size_t r = p.first; r < p.last; ++r) {
+                if (r)
+                    out += ", ";
+                appendJsonString(out, column[r]);
+            }
+            return;
+        }
+        // No cell needs escaping: each goes out between quotes as it stands.
         for (std::size_t r = p.first; r < p.last; ++r) {
             if (r)
                 out += ", ";
-            appendJsonString(out, column[r]);
+            out += '"';
+            out += column[r];
+            out += '"';
         }
     }
 
@@ -384,6 +395,7 @@ private:
         const Column* column; // none: texts_[first]
         std::size_t first;
         std::size_t last;
+        bool plain; // no cell of the column needs escaping
     };
 
     // A column's array: its opening bracket goes with the text before it and
@@ -393,14 +405,23 @@ private:
         const Column& cells = ale_.body[c];
         if (!cells.empty()) {
             fixed(text);
+            // Printable ASCII throughout, no quote and no backslash: checked
+            // once over all the column's text.
+            if (plain_.size() <= c)
+                plain_.resize(ale_.body.size(), -1);
+            if (plain_[c] < 0) {
+                const std::string_view stored = cells.storedText();
+                plain_[c] = jsonPlainRunEnd(stored, 0, true) == stored.size();
+            }
+            const bool plain = plain_[c] == 1;
             for (std::size_t r = 0; r < cells.size(); r += rowsPerPiece)
-                pieces_.push_back({&cells, r, std::min(cells.size(), r + rowsPerPiece)});
+                pieces_.push_back({&cells, r, std::min(cells.size(), r + rowsPerPiece), plain});
             cells_ += cells.size();
         }
         text += ']';
     }
     void fixed(std::string& text) {
-        pieces_.push_back({nullptr, texts_.size(), 0});
+        pieces_.push_back({nullptr, texts_.size(), 0, false});
         texts_.push_back(std::move(text));
         text.clear();
     }
@@ -408,6 +429,7 @@ private:
     const Ale& ale_;
     std::vector<Piece> pieces_;
     std::vector<std::string> texts_;
+    std::vector<signed char> plain_; // per column: 1 plain, 0 not, -1 not looked at yet
     std::size_t cells_ = 0;
 };
 

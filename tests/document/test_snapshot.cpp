@@ -220,6 +220,38 @@ TEST(Snapshot, DamagedTextLeavesTheDocumentAlone) {
     }
 }
 
+// A column whose text needs no escaping anywhere goes out cell by cell as it
+// stands; any other cell by cell through the escaping. Both must give the
+// text the escaping gives, also for a column whose only byte to escape is in
+// the text of a cell replaced since.
+TEST(Snapshot, EveryColumnAsItsCellsAreEscaped) {
+    Ale doc = make({"H"}, {"Plain", "Quote", "Hebrew", "Control", "Replaced", "Empty"},
+                   {{"A001", "10:00:00:00", "", "/Volumes/RAID_01/a.mov"},
+                    {"a", "say \"hi\"", "b", "c"},
+                    {"\xD7\x90", "x", "y", "z"},
+                    {"tab\there", "1", "2", "3"},
+                    {"back\\slash", "2", "3", "4"},
+                    {"", "", "", ""}});
+    doc.setCell(4, 0, "mended");
+    std::string body = "\"body\": [";
+    for (std::size_t c = 0; c < doc.body.size(); ++c) {
+        body += c ? ", [" : "[";
+        for (std::size_t r = 0; r < doc.body[c].size(); ++r) {
+            if (r)
+                body += ", ";
+            appendJsonString(body, doc.body[c][r]);
+        }
+        body += "]";
+    }
+    body += "]";
+    const std::string text = snapshotText(doc);
+    EXPECT_NE(text.find(body), std::string::npos) << text;
+    Ale back;
+    ASSERT_TRUE(fromSnapshotText(back, text));
+    for (std::size_t c = 0; c < doc.body.size(); ++c)
+        EXPECT_EQ(back.body[c], doc.body[c]) << c;
+}
+
 // Columns the caller holds already are read through, not built: left empty,
 // their cells counted against the rows the caller gave and their text checked
 // like any other; the columns around them are read as always.
