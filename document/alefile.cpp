@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <optional>
@@ -118,6 +120,41 @@ void reserveRows(std::vector<Column>& columns, const LineCursor& rest, const Rea
     }
 }
 
+// Cuts a line at its tabs into its first `n` fields (n > 0), the last of
+// them ending at the next tab or the line's end, and returns how many there
+// are up to n. Tabs are found eight bytes at a time: fields are short, and a
+// search call for each would cost more than the search.
+std::size_t cutAtTabs(std::string_view line, std::string_view* fields, std::size_t n) {
+    std::size_t count = 0;
+    std::size_t start = 0;
+    const auto cut = [&](std::size_t tab) {
+        fields[count++] = line.substr(start, tab - start);
+        start = tab + 1;
+        return count == n;
+    };
+    std::size_t i = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr std::uint64_t lows = 0x7F7F7F7F7F7F7F7FULL;
+        constexpr std::uint64_t tabs = 0x0909090909090909ULL;
+        for (; i + 8 <= line.size(); i += 8) {
+            std::uint64_t w;
+            std::memcpy(&w, line.data() + i, 8);
+            const std::uint64_t x = w ^ tabs;
+            // The high bit of each byte that was a tab, and of no other: no
+            // carry crosses from one byte to the next.
+            std::uint64_t found = ~(((x & lows) + lows) | x | lows);
+            for (; found; found &= found - 1)
+                if (cut(i + static_cast<std::size_t>(std::countr_zero(found) / 8)))
+                    return n;
+        }
+    }
+    for (; i < line.size(); ++i)
+        if (line[i] == '\t' && cut(i))
+            return n;
+    fields[count++] = line.substr(start);
+    return count;
+}
+
 // Fills columns [first, last) from every row line of `lines`. The thread that
 // counts adds whole rows to the budget; both stop when `stop` is set.
 void fillColumnRange(std::vector<Column>& columns, std::size_t first, std::size_t last,
@@ -128,18 +165,7 @@ void fillColumnRange(std::vector<Column>& columns, std::size_t first, std::size_
     std::vector<std::string_view> fields(n);
     std::string_view line;
     while (!stop.load(std::memory_order_relaxed) && lines.next(line)) {
-        // One pass over the line: its fields up to the columns.
-        std::size_t count = 0;
-        std::size_t start = 0;
-        while (count < n) {
-            const std::size_t tab = line.find('\t', start);
-            if (tab == std::string_view::npos) {
-                fields[count++] = line.substr(start);
-                break;
-            }
-            fields[count++] = line.substr(start, tab - start);
-            start = tab + 1;
-        }
+        const std::size_t count = cutAtTabs(line, fields.data(), n);
         if (!isRow(line, count, n))
             continue;
         for (std::size_t c = count; c < n; ++c)

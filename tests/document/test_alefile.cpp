@@ -45,6 +45,54 @@ INSTANTIATE_TEST_SUITE_P(Files, BasicAleLineEnds,
                          ::testing::Values("ale_basic_cr.ale", "ale_basic_lf.ale",
                                            "ale_basic_crlf.ale"));
 
+// Rows are cut at their tabs eight bytes at a time. Every line below, with
+// its tabs at every offset around the edges of those eight bytes and with
+// fewer, as many and more fields than columns, must give the cells a plain
+// cut at each tab gives, for one column and for many.
+TEST(ReadAleRows, TabsAtEveryOffsetGiveTheSameCells) {
+    std::vector<std::string> lines;
+    for (std::size_t length = 1; length <= 26; ++length)
+        for (std::size_t at = 0; at < length; ++at)
+            for (std::size_t every :
+                 {std::size_t{0}, std::size_t{1}, std::size_t{3}, std::size_t{7}, std::size_t{9}}) {
+                std::string line;
+                for (std::size_t i = 0; i < length; ++i)
+                    line += static_cast<char>('a' + i % 26);
+                line[at] = '\t';
+                if (every)
+                    for (std::size_t i = at; i < length; i += every)
+                        line[i] = '\t';
+                line += "\x08"; // a byte one above the tab, as a borrow would mark
+                lines.push_back(line);
+            }
+    for (const std::size_t columns : {1, 2, 3, 8, 30}) {
+        SCOPED_TRACE(columns);
+        std::string text = "Heading\nFIELD_DELIM\tTABS\n\nColumn\n";
+        for (std::size_t c = 0; c < columns; ++c)
+            text += (c ? "\tC" : "C") + std::to_string(c);
+        text += "\n\nData\n";
+        for (const std::string& line : lines)
+            text += line + "\n";
+        Ale ale;
+        ASSERT_TRUE(readale(ale, text, "t.ale").goesOn);
+        ASSERT_EQ(ale.rowCount(), lines.size());
+        for (std::size_t r = 0; r < lines.size(); ++r) {
+            std::vector<std::string> expected;
+            std::size_t start = 0;
+            while (expected.size() < columns) {
+                const std::size_t tab = lines[r].find('\t', start);
+                expected.push_back(lines[r].substr(start, tab - start));
+                if (tab == std::string::npos)
+                    break;
+                start = tab + 1;
+            }
+            expected.resize(columns);
+            for (std::size_t c = 0; c < columns; ++c)
+                ASSERT_EQ(ale.cell(c, r), expected[c]) << "line " << r << " column " << c;
+        }
+    }
+}
+
 TEST(Decodelog, Cp1255HebrewFile) {
     std::string text;
     ASSERT_TRUE(decodelog(fixture("ale_hebrew_cp1255.ale"), "cp1255", text).goesOn);
