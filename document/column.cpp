@@ -10,12 +10,6 @@
 
 namespace rowmend {
 
-namespace {
-
-constexpr std::size_t kMaxArena = std::numeric_limits<std::uint32_t>::max();
-
-} // namespace
-
 std::uint64_t Column::freshStamp() {
     static std::atomic<std::uint64_t> next{1};
     return next.fetch_add(1, std::memory_order_relaxed);
@@ -64,7 +58,7 @@ Column::Column(const std::vector<std::string>& cells) {
 
 void Column::reserve(std::size_t cells, std::size_t bytes) {
     spans_.reserve(cells);
-    arena_.reserve(std::min(bytes, kMaxArena));
+    arena_.reserve(std::min(bytes, kMaxArenaBytes));
 }
 
 void Column::makeRoomPresent() {
@@ -83,7 +77,7 @@ bool Column::inArena(std::string_view text) const {
 Column::Span Column::store(std::string_view text) {
     if (text.empty())
         return {};
-    if (arena_.size() + text.size() > kMaxArena) {
+    if (arena_.size() + text.size() > kMaxArenaBytes) {
         if (garbage_ > 0) {
             // Compaction moves the arena; a view into it must be kept first.
             std::string copy;
@@ -92,7 +86,7 @@ Column::Span Column::store(std::string_view text) {
                 text = copy;
             }
             compact();
-            if (arena_.size() + text.size() <= kMaxArena)
+            if (arena_.size() + text.size() <= kMaxArenaBytes)
                 return store(text);
         }
         throw std::length_error("a column holds more than 4 GiB of text");
@@ -109,7 +103,7 @@ Column::Span Column::store(std::string_view text) {
     return s;
 }
 
-void Column::push_back(std::string_view text) {
+void Column::pushBackAnyhow(std::string_view text) {
     spans_.push_back(store(text));
     changed();
 }

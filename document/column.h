@@ -49,7 +49,19 @@ public:
     // The room reserved made present in memory at once (see makePresent),
     // for a reader about to fill it.
     void makeRoomPresent();
-    void push_back(std::string_view text);
+    void push_back(std::string_view text) {
+        // A reader filling reserved room: six million cells go this way.
+        if (spans_.size() < spans_.capacity() && !text.empty() &&
+            text.size() <= arena_.capacity() - arena_.size() &&
+            arena_.capacity() <= kMaxArenaBytes && !inArena(text)) {
+            spans_.push_back({static_cast<std::uint32_t>(arena_.size()),
+                              static_cast<std::uint32_t>(text.size())});
+            arena_.append(text.data(), text.size());
+            changed();
+            return;
+        }
+        pushBackAnyhow(text);
+    }
     // Replaces one cell. The text may be a view into this very column.
     void set(std::size_t row, std::string_view text);
     // Shorter: cells dropped from the end; longer: empty cells added.
@@ -108,6 +120,9 @@ private:
         std::uint32_t offset = 0;
         std::uint32_t length = 0;
     };
+    // The most text one column holds: offsets are 32 bits.
+    static constexpr std::size_t kMaxArenaBytes = 0xFFFFFFFFu;
+    void pushBackAnyhow(std::string_view text);
     // Puts text at the end of the arena and returns its span.
     Span store(std::string_view text);
     bool inArena(std::string_view text) const;
