@@ -206,6 +206,12 @@ TEST(ColumnStore, RoomMadePresentKeepsEveryCell) {
             expected.push_back("c" + std::to_string(r));
             column.push_back(expected.back());
         }
+        // A cell of the column itself, with room left and with none.
+        column.push_back(column[before]);
+        expected.push_back(expected[before]);
+        column.reserve(column.size() + 1, column.storedText().size() + 1000);
+        column.push_back(column[before + 1]);
+        expected.push_back(expected[before + 1]);
         EXPECT_EQ(column, expected);
     }
     std::vector<char> bytes(3 * 4096 + 100, 'x');
