@@ -1,8 +1,5 @@
 #include "commands/undohistory.h"
 
-#include "document/savefile.h"
-#include "document/snapshot.h"
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -18,9 +15,9 @@ namespace fs = std::filesystem;
 namespace {
 
 // A new, uniquely named empty file in `folder` (empty: the system temporary
-// folder, TMPDIR respected) whose name ends in ".und", open for writing in
-// `fd`, readable and writable by the user alone.
-bool makeSnapshotFile(const fs::path& folder, fs::path& out, int& fd, std::string& error) {
+// folder, TMPDIR respected) whose name ends in ".und", readable and writable
+// by the user alone.
+bool makeSnapshotFile(const fs::path& folder, fs::path& out, std::string& error) {
     std::error_code ec;
     const fs::path dir = folder.empty() ? fs::temp_directory_path(ec) : folder;
     if (ec) {
@@ -28,40 +25,15 @@ bool makeSnapshotFile(const fs::path& folder, fs::path& out, int& fd, std::strin
         return false;
     }
     std::string name = (dir / "rowmend-XXXXXX.und").string();
-    fd = ::mkstemps(name.data(), 4);
+    const int fd = ::mkstemps(name.data(), 4);
     if (fd < 0) {
         error =
             "Could not create an undo snapshot in " + dir.string() + ": " + std::strerror(errno);
         return false;
     }
+    ::close(fd);
     out = name;
     return true;
-}
-
-// Writes the snapshot of `ale` into the file made for it, and closes it. The
-// file is written where it stands rather than replaced by a renamed copy: it
-// is new, private and of no use until the list names it, and on some file
-// systems a rename over a file sends the new one to the disk at once, which
-// the user's next save then waits for.
-bool writeSnapshotInto(int fd, const fs::path& file, const Ale& ale, std::string& error) {
-    int err = 0;
-    try {
-        writeSnapshot(ale, [&](std::string_view text) {
-            if (writeAllTo(fd, text))
-                return true;
-            err = errno;
-            return false;
-        });
-    } catch (...) {
-        ::close(fd);
-        throw;
-    }
-    if (::close(fd) != 0 && err == 0)
-        err = errno;
-    if (err == 0)
-        return true;
-    error = "Could not write the undo snapshot " + file.string() + ": " + std::strerror(err);
-    return false;
 }
 
 bool removeFile(const fs::path& file) {
@@ -83,8 +55,7 @@ UndoResult UndoHistory::appendSnapshot(const Ale& ale) {
 UndoResult UndoHistory::appendSnapshot(const Ale& ale, const Ale::State& state) {
     UndoResult result;
     fs::path file;
-    int fd = -1;
-    if (!makeSnapshotFile(m_folder, file, fd, result.error)) {
+    if (!makeSnapshotFile(m_folder, file, result.error)) {
         result.ok = false;
         return result;
     }
@@ -101,9 +72,7 @@ UndoResult UndoHistory::appendSnapshot(const Ale& ale, const Ale::State& state) 
     }
     // The file mkstemps made is private to the user, as a snapshot of the
     // user's whole log in a shared folder must be; a link names an earlier one.
-    if (linked) {
-        ::close(fd); // the empty file the link took the name of
-    } else if (!writeSnapshotInto(fd, file, ale, result.error)) {
+    if (!linked && !ale.backup(file, &result.error)) {
         removeFile(file);
         result.ok = false;
         return result;

@@ -4,6 +4,10 @@
 #include "document/snapshot.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace rowmend {
 
@@ -81,10 +85,35 @@ Ale::State Ale::state() const {
 }
 
 bool Ale::backup(const std::filesystem::path& file, std::string* error) const {
-    // A snapshot only has to outlive the program's run, not a power cut.
-    AtomicFileWriter writer(file, false);
-    writeSnapshot(*this, [&](std::string_view text) { return writer.write(text); });
-    return writer.commit(error);
+    // A snapshot only has to outlive the program's run, not a power cut, and
+    // is written where it stands: its file is new and of no use until the
+    // undo list names it, and on some file systems a rename over a file sends
+    // the new one to the disk at once, which the user's next save then waits
+    // for. A link at the name is not followed, and a new file is the user's
+    // alone to read.
+    const int fd =
+        ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    int err = fd < 0 ? errno : 0;
+    if (fd >= 0) {
+        try {
+            writeSnapshot(*this, [&](std::string_view text) {
+                if (writeAllTo(fd, text))
+                    return true;
+                err = errno;
+                return false;
+            });
+        } catch (...) {
+            ::close(fd);
+            throw;
+        }
+        if (::close(fd) != 0 && err == 0)
+            err = errno;
+    }
+    if (err == 0)
+        return true;
+    if (error)
+        *error = "Could not write the undo snapshot " + file.string() + ": " + std::strerror(err);
+    return false;
 }
 
 bool Ale::restore(const std::filesystem::path& file, std::string* error,

@@ -88,8 +88,9 @@ public:
     };
     State state() const;
 
-    // Writes the document as an undo snapshot into a file (through a
-    // temporary file renamed over it).
+    // Writes the document as an undo snapshot into a file, creating it (for
+    // the user alone) or replacing its content where it stands. A file left
+    // half written by a failure is the caller's to remove.
     bool backup(const std::filesystem::path& file, std::string* error = nullptr) const;
     // The row count in `knownRows` of a column restore() is not to build.
     static constexpr std::size_t knownAbsent = static_cast<std::size_t>(-1);

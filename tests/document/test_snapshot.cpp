@@ -340,6 +340,26 @@ TEST_F(SnapshotFile, RestoreGivesBackRenamedColumnAndCells) {
         EXPECT_TRUE(static_cast<unsigned char>(c) < 0x80 && c != '\n');
 }
 
+// A snapshot replaces whatever its file held, however long, and never
+// writes through a link standing at its name.
+TEST_F(SnapshotFile, ReplacesTheFileContentButFollowsNoLink) {
+    const Ale a = make({"H"}, {"A"}, {{"1", "2"}});
+    const auto file = dir / "old.und";
+    std::ofstream(file) << std::string(100000, 'x');
+    std::string err;
+    ASSERT_TRUE(a.backup(file, &err)) << err;
+    std::ifstream in(file, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), snapshotText(a));
+
+    const auto target = dir / "target.txt";
+    std::ofstream(target) << "keep";
+    std::filesystem::create_symlink(target, dir / "link.und");
+    EXPECT_FALSE(a.backup(dir / "link.und", &err));
+    EXPECT_NE(err.find("link.und"), std::string::npos) << err;
+    std::ifstream kept(target, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(kept)), {}), "keep");
+}
+
 TEST_F(SnapshotFile, MissingOrDamagedFileIsReported) {
     Ale a = make({}, {"A"}, {{"1"}});
     std::string err;
