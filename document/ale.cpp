@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace rowmend {
@@ -89,12 +90,15 @@ bool Ale::backup(const std::filesystem::path& file, std::string* error) const {
     // is written where it stands: its file is new and of no use until the
     // undo list names it, and on some file systems a rename over a file sends
     // the new one to the disk at once, which the user's next save then waits
-    // for. A link at the name is not followed, and a new file is the user's
-    // alone to read.
-    const int fd =
-        ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    // for. The same goes for a file cut to nothing and written again, so an
+    // empty file (as an undo step's always is) is not cut. A link at the name
+    // is not followed, and a new file is the user's alone to read.
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     int err = fd < 0 ? errno : 0;
-    if (fd >= 0) {
+    struct stat st {};
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || (st.st_size > 0 && ::ftruncate(fd, 0) != 0)))
+        err = errno;
+    if (fd >= 0 && err == 0) {
         try {
             writeSnapshot(*this, [&](std::string_view text) {
                 if (writeAllTo(fd, text))
@@ -106,9 +110,9 @@ bool Ale::backup(const std::filesystem::path& file, std::string* error) const {
             ::close(fd);
             throw;
         }
-        if (::close(fd) != 0 && err == 0)
-            err = errno;
     }
+    if (fd >= 0 && ::close(fd) != 0 && err == 0)
+        err = errno;
     if (err == 0)
         return true;
     if (error)
