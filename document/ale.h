@@ -96,8 +96,8 @@ public:
     static constexpr std::size_t knownAbsent = static_cast<std::size_t>(-1);
     // Takes header, keys and body back from a snapshot file; a missing or
     // damaged file leaves the document unchanged. Columns with a row count in
-    // `knownRows` (not knownAbsent) are the caller's to fill: they are checked, not built (see
-    // fromSnapshotText).
+    // `knownRows` (not knownAbsent) are the caller's to fill: they are
+    // checked, not built (see fromSnapshotText).
     bool restore(const std::filesystem::path& file, std::string* error = nullptr,
                  std::span<const std::size_t> knownRows = {});
 };

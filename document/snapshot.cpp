@@ -240,8 +240,8 @@ private:
     // serves every cell and one scratch column every column, which is then
     // copied out at its exact size, so no column regrows in fresh memory.
     //
-    // A column whose rows are known (knownRows_ not npos for it) is read
-    // through, its cells counted but not kept, and left empty.
+    // A column whose rows are known (knownRows_ not knownAbsent for it) is
+    // read through, its cells counted but not kept, and left empty.
     bool body(std::vector<Column>& out) {
         out.clear();
         std::string unescaped;
@@ -372,21 +372,16 @@ public:
             return;
         }
         const Column& column = *p.column;
-        if (!p.plain) {
-            for (std::size_t r = p.first; r < p.last; ++r) {
-                if (r)
-                    out += ", ";
-                appendJsonString(out, column[r]);
-            }
-            return;
-        }
-        // No cell needs escaping: each goes out between quotes as it stands.
         for (std::size_t r = p.first; r < p.last; ++r) {
             if (r)
                 out += ", ";
-            out += '"';
-            out += column[r];
-            out += '"';
+            if (p.plain) { // no cell needs escaping: it goes out as it stands
+                out += '"';
+                out += column[r];
+                out += '"';
+            } else {
+                appendJsonString(out, column[r]);
+            }
         }
     }
 
@@ -407,13 +402,8 @@ private:
             fixed(text);
             // Printable ASCII throughout, no quote and no backslash: checked
             // once over all the column's text.
-            if (plain_.size() <= c)
-                plain_.resize(ale_.body.size(), -1);
-            if (plain_[c] < 0) {
-                const std::string_view stored = cells.storedText();
-                plain_[c] = jsonPlainRunEnd(stored, 0, true) == stored.size();
-            }
-            const bool plain = plain_[c] == 1;
+            const std::string_view stored = cells.storedText();
+            const bool plain = jsonPlainRunEnd(stored, 0, true) == stored.size();
             for (std::size_t r = 0; r < cells.size(); r += rowsPerPiece)
                 pieces_.push_back({&cells, r, std::min(cells.size(), r + rowsPerPiece), plain});
             cells_ += cells.size();
@@ -429,7 +419,6 @@ private:
     const Ale& ale_;
     std::vector<Piece> pieces_;
     std::vector<std::string> texts_;
-    std::vector<signed char> plain_; // per column: 1 plain, 0 not, -1 not looked at yet
     std::size_t cells_ = 0;
 };
 

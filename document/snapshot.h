@@ -29,9 +29,9 @@ std::string snapshotText(const Ale& ale);
 //
 // `knownRows` names the columns the caller holds already, with the very cells
 // the snapshot has for them: knownRows[c] is the row count of column c, or
-// knownAbsent (in ale.h). Such a column is read through and its cells are counted, a
-// count other than knownRows[c] being damage, but nothing is built: it is left
-// empty, for the caller to fill from its own copy.
+// Ale::knownAbsent. Such a column is read through and its cells are counted,
+// a count other than knownRows[c] being damage, but nothing is built: it is
+// left empty, for the caller to fill from its own copy.
 bool fromSnapshotText(Ale& ale, std::string_view text, std::string* error = nullptr,
                       const std::function<void(std::size_t)>& passed = {},
                       std::span<const std::size_t> knownRows = {});
