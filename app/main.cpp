@@ -15,7 +15,7 @@
 #include "rowmend_version.h"
 
 int main(int argc, char** argv) {
-    rowmend::reuseFreedMemory(rowmend::LargePages::DoNotUse);
+    rowmend::reuseFreedMemory(rowmend::LargePages::Use);
     using rowmend::CommandLine;
     const CommandLine line =
         rowmend::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));

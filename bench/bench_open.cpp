@@ -7,7 +7,10 @@
 #include "app/dialogprovider.h"
 #include "app/mywindow.h"
 #include "app/qtconvert.h"
+#include "commands/logdocument.h"
 #include "document/memory.h"
+#include "prefs/prefs.h"
+#include "rowmend_version.h"
 
 #include <QApplication>
 #include <QDir>
@@ -19,6 +22,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <sstream>
 #include <sys/resource.h>
 
 namespace {
@@ -80,7 +84,7 @@ int main(int argc, char** argv) {
     QTemporaryDir root;
     qputenv("XDG_DATA_HOME", QFile::encodeName(root.filePath("data")));
     qputenv("TMPDIR", QFile::encodeName(root.path()));
-    rowmend::reuseFreedMemory(rowmend::LargePages::DoNotUse); // as the window's main does
+    rowmend::reuseFreedMemory(rowmend::LargePages::Use); // as the window's main does
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -94,13 +98,6 @@ int main(int argc, char** argv) {
                 QFileInfo(log).size() / 1e6, static_cast<long long>(timer.elapsed()));
     const long baseline = peakKiB();
 
-    rowmend::Mywindow window{rowmend::AppContext(QString())};
-    auto dialogs = std::make_unique<QuietDialogs>();
-    QuietDialogs* quiet = dialogs.get();
-    window.setDialogs(std::move(dialogs));
-    window.show();
-    QApplication::processEvents();
-
     auto step = [&](const char* what, auto&& run) {
         timer.restart();
         run();
@@ -109,37 +106,58 @@ int main(int argc, char** argv) {
                     static_cast<long long>(timer.elapsed()), peakKiB() / 1024);
     };
 
-    // The read alone, as the window's worker does it, to tell it from the rest.
-    step("read alone (the worker's part of open)", [&] {
+    {
+        // Open comes first, into memory the process has never touched, as a
+        // user's first open does.
+        rowmend::Mywindow window{rowmend::AppContext(QString())};
+        auto dialogs = std::make_unique<QuietDialogs>();
+        QuietDialogs* quiet = dialogs.get();
+        window.setDialogs(std::move(dialogs));
+        window.show();
+        QApplication::processEvents();
+
+        step("open (read + display + layout)", [&] { window.picksource(log); });
+        rowmend::Ale* ale = window.currentDocument();
+        if (!ale || window.tableModel()->rowCount() == 0 ||
+            (!given && window.tableModel()->rowCount() != rows)) {
+            std::printf("error: the table shows %d rows\n", window.tableModel()->rowCount());
+            return 1;
+        }
+        std::printf("document cells: %.1f MB (%zu rows x %zu columns)\n", ale->memoryBytes() / 1e6,
+                    ale->rowCount(), ale->columnCount());
+        step("redisplay", [&] { window.displayAle(); });
+        // As a command does it: a snapshot, then a change, so Undo has the shown
+        // document to save before it restores.
+        step("undo snapshot", [&] { window.setUndo(); });
+        ale->setCell(0, 0, "edited");
+        step("undo (save shown + restore)", [&] { window.step_back(); });
+        step("redo", [&] { window.step_forward(); });
+        if (window.currentDocument()->cell(0, 0) != "edited") {
+            std::printf("error: redo did not bring the edit back\n");
+            return 1;
+        }
+        quiet->next = root.filePath("out.ale");
+        step("save ALE", [&] { window.saveale(); });
+        quiet->next = root.filePath("out.csv");
+        step("save CSV", [&] { window.savecsv(); });
+        std::printf("memory before the window: %ld MB, peak: %ld MB\n", baseline / 1024,
+                    peakKiB() / 1024);
+        window.close();
+    }
+    // The read alone, as the window's worker does it, into the memory the
+    // window let go: the open above less the display, and less the price
+    // of fresh memory.
+    step("read alone, memory warm", [&] {
+        // The defaults, as the window's fresh data folder gave them.
+        std::ostringstream console;
+        rowmend::Prefs prefs(rowmend::kProgramVersion, rowmend::toPath(root.filePath("alone")),
+                             console);
+        prefs.loadprefs();
+        const rowmend::LogDocument document(prefs);
         rowmend::Ale alone;
-        window.document().read(alone, rowmend::toPath(log));
+        const rowmend::LoadResult read = document.read(alone, rowmend::toPath(log));
+        if (!read.goesOn || alone.rowCount() == 0)
+            std::printf("error: the read alone failed: %s\n", read.message.c_str());
     });
-    step("open (read + display + layout)", [&] { window.picksource(log); });
-    rowmend::Ale* ale = window.currentDocument();
-    if (!ale || window.tableModel()->rowCount() == 0 ||
-        (!given && window.tableModel()->rowCount() != rows)) {
-        std::printf("error: the table shows %d rows\n", window.tableModel()->rowCount());
-        return 1;
-    }
-    std::printf("document cells: %.1f MB (%zu rows x %zu columns)\n", ale->memoryBytes() / 1e6,
-                ale->rowCount(), ale->columnCount());
-    step("redisplay", [&] { window.displayAle(); });
-    // As a command does it: a snapshot, then a change, so Undo has the shown
-    // document to save before it restores.
-    step("undo snapshot", [&] { window.setUndo(); });
-    ale->setCell(0, 0, "edited");
-    step("undo (save shown + restore)", [&] { window.step_back(); });
-    step("redo", [&] { window.step_forward(); });
-    if (window.currentDocument()->cell(0, 0) != "edited") {
-        std::printf("error: redo did not bring the edit back\n");
-        return 1;
-    }
-    quiet->next = root.filePath("out.ale");
-    step("save ALE", [&] { window.saveale(); });
-    quiet->next = root.filePath("out.csv");
-    step("save CSV", [&] { window.savecsv(); });
-    std::printf("memory before the window: %ld MB, peak: %ld MB\n", baseline / 1024,
-                peakKiB() / 1024);
-    window.close();
     return 0;
 }

@@ -59,6 +59,8 @@ void reuseFreedMemory(LargePages large) {
     mallopt(M_MMAP_THRESHOLD, 256 << 20);
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
     if (large == LargePages::Use) {
+        // A thread's own heap lies outside the one advised below.
+        mallopt(M_ARENA_MAX, 1);
         mallopt(M_TOP_PAD, static_cast<int>(heapRoom));
         heapStart.store(reinterpret_cast<std::uintptr_t>(sbrk(0)), std::memory_order_relaxed);
         largePages.store(true, std::memory_order_relaxed);
