@@ -6,13 +6,16 @@
 #include "document/utf8.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <barrier>
 #include <bit>
 #include <cstdint>
 #include <cstring>
 #include <exception>
 #include <optional>
 #include <span>
+#include <stdexcept>
 #include <thread>
 
 namespace rowmend {
@@ -155,10 +158,12 @@ std::size_t cutAtTabs(std::string_view line, std::string_view* fields, std::size
     return count;
 }
 
-// Fills columns [first, last) from every row line of `lines`. The thread that
-// counts adds whole rows to the budget; both stop when `stop` is set.
+// Fills columns [first, last) from every row line of `lines`, counting each
+// whole row into `budget`; with no columns, only counts. Stops when `stop` is
+// set.
 void fillColumnRange(std::vector<Column>& columns, std::size_t first, std::size_t last,
-                     LineCursor lines, RowRule isRow, ReadBudget* budget, std::atomic<bool>& stop) {
+                     LineCursor lines, RowRule isRow, ReadBudget& budget,
+                     const std::atomic<bool>& stop) {
     const std::size_t n = columns.size();
     for (std::size_t c = first; c < last; ++c)
         columns[c].makeRoomPresent();
@@ -170,72 +175,198 @@ void fillColumnRange(std::vector<Column>& columns, std::size_t first, std::size_
             continue;
         for (std::size_t c = count; c < n; ++c)
             fields[c] = {};
-        if (budget) {
-            std::size_t bytes = 0;
-            for (std::size_t c = 0; c < n; ++c)
-                bytes += fields[c].size();
-            budget->add(n, bytes);
-        }
+        std::size_t bytes = 0;
+        for (std::size_t c = 0; c < n; ++c)
+            bytes += fields[c].size();
+        budget.add(n, bytes);
         for (std::size_t c = first; c < last; ++c)
             columns[c].push_back(fields[c]);
     }
+}
+
+// The row lines of one stretch of the input, cut into fields by one thread
+// for both to fill their columns from.
+struct CutRows {
+    // n per row; each a view into the input or into `decoded`.
+    std::vector<std::string_view> fields;
+    std::vector<std::size_t> rowBytes;
+    std::size_t rows = 0;
+    // Lines that had to be decoded, kept while their fields are taken.
+    std::string decoded;
+    // What stopped the cutting after `rows` rows, if anything did.
+    std::exception_ptr fault;
+};
+
+// Cuts the row lines of `lines`, the stretch `stretch` of the input, into
+// `into`, replacing what it held.
+void cutRows(LineCursor lines, std::string_view stretch, RowRule isRow, std::size_t n,
+             CutRows& into) {
+    into.rows = 0;
+    into.fault = nullptr;
+    into.decoded.clear();
+    // A decoded line is at most three bytes for each of its bytes, so the
+    // text kept never moves while fields point into it.
+    into.decoded.reserve(stretch.size() * 3 + 64);
+    const auto inStretch = [&](std::string_view line) {
+        return line.data() >= stretch.data() && line.data() < stretch.data() + stretch.size();
+    };
+    std::string_view line;
+    try {
+        while (lines.next(line)) {
+            if (!line.empty() && !inStretch(line)) {
+                if (line.size() > into.decoded.capacity() - into.decoded.size())
+                    throw std::length_error("a decoded line outgrew its room");
+                into.decoded.append(line);
+                line = std::string_view(into.decoded).substr(into.decoded.size() - line.size());
+            }
+            if (into.fields.size() < (into.rows + 1) * n) {
+                into.fields.resize((into.rows + 1) * n * 2);
+                into.rowBytes.resize(into.rows * 2 + 2);
+            }
+            std::string_view* fields = into.fields.data() + into.rows * n;
+            const std::size_t count = cutAtTabs(line, fields, n);
+            if (!isRow(line, count, n))
+                continue;
+            std::size_t bytes = 0;
+            for (std::size_t c = 0; c < count; ++c)
+                bytes += fields[c].size();
+            for (std::size_t c = count; c < n; ++c)
+                fields[c] = {};
+            into.rowBytes[into.rows++] = bytes;
+        }
+    } catch (...) {
+        into.fault = std::current_exception();
+    }
+}
+
+// Two threads read a big input: in each round, each cuts one stretch of its
+// lines into fields, then each fills half of the columns from the rows of
+// both stretches, in their order. Every line is cut once, and no column is
+// touched by both threads. This thread counts the rows against the budget
+// and meets the faults in the input's order, so the one thrown is the one a
+// single pass meets first.
+void fillInTwo(std::vector<Column>& columns, const LineCursor& rest, RowRule isRow,
+               ReadBudget& budget) {
+    const std::size_t n = columns.size();
+    const std::string_view text = rest.remaining();
+    // Small enough for a stretch's fields to stay in the processor's cache
+    // between the cutting and the filling.
+    constexpr std::size_t stretchBytes = std::size_t{512} << 10;
+    const std::size_t stretches = (text.size() + stretchBytes - 1) / stretchBytes;
+    const auto startOf = [&](std::size_t i) {
+        return i == 0 ? 0 : i >= stretches ? text.size() : nextLineStart(text, i * stretchBytes);
+    };
+    CutRows cut[2];
+    std::barrier<> sync(2);
+    std::exception_ptr fault[2];
+
+    // Thread t: stretch 2k + t in round k, then the columns of its half.
+    const auto work = [&](int t, PieceDecoder* decoder) {
+        const std::size_t first = t == 0 ? 0 : n / 2;
+        const std::size_t last = t == 0 ? n / 2 : n;
+        for (std::size_t c = first; c < last; ++c)
+            columns[c].makeRoomPresent();
+        CutRows& mine = cut[t];
+        for (std::size_t round = 0;; ++round) {
+            const std::size_t i = 2 * round + static_cast<std::size_t>(t);
+            mine.rows = 0;
+            mine.fault = nullptr;
+            if (i < stretches) {
+                try {
+                    const std::size_t from = startOf(i);
+                    const std::size_t to = startOf(i + 1);
+                    LineCursor lines = rest.part(from, to).value();
+                    if (decoder)
+                        lines.setDecoder(*decoder);
+                    cutRows(lines, text.substr(from, to - from), isRow, n, mine);
+                } catch (...) {
+                    mine.fault = std::current_exception();
+                }
+            }
+            sync.arrive_and_wait();
+            try {
+                for (const CutRows& rows : cut) {
+                    for (std::size_t r = 0; r < rows.rows; ++r) {
+                        if (t == 0)
+                            budget.add(n, rows.rowBytes[r]);
+                        const std::string_view* fields = rows.fields.data() + r * n;
+                        for (std::size_t c = first; c < last; ++c)
+                            columns[c].push_back(fields[c]);
+                    }
+                    if (rows.fault) {
+                        if (t == 0)
+                            std::rethrow_exception(rows.fault);
+                        break;
+                    }
+                }
+            } catch (...) {
+                fault[t] = std::current_exception();
+            }
+            // Neither cuts again before both are done with the fields; both
+            // see the same faults and end in the same round.
+            sync.arrive_and_wait();
+            if (fault[0] || fault[1] || 2 * round + 2 >= stretches)
+                return;
+        }
+    };
+    // A decoder is no thing to share between threads; the second thread's
+    // is made here, where a failure ends the read before any thread waits.
+    std::optional<PieceDecoder> own;
+    if (rest.decoder())
+        own.emplace(rest.decoder()->encoding());
+    std::thread second([&] { work(1, own ? &*own : nullptr); });
+    work(0, rest.decoder());
+    second.join();
+    for (const std::exception_ptr& failed : fault)
+        if (failed)
+            std::rethrow_exception(failed);
 }
 
 } // namespace
 
 void fillRows(std::vector<Column>& columns, LineCursor rest, RowRule isRow, ReadBudget& budget) {
     reserveRows(columns, rest, budget);
-    std::atomic<bool> stop{false};
     // Below a few megabytes a second thread costs more than it saves.
     constexpr std::size_t twoThreadsFrom = std::size_t{4} << 20;
-    if (columns.size() < 2 || rest.remaining().size() < twoThreadsFrom) {
-        fillColumnRange(columns, 0, columns.size(), rest, isRow, &budget, stop);
+    if (columns.size() >= 2 && rest.remaining().size() >= twoThreadsFrom && rest.part(0, 0)) {
+        fillInTwo(columns, rest, isRow, budget);
         return;
     }
-    const std::size_t half = columns.size() / 2;
-    std::exception_ptr failed;
-    std::thread second([&] {
-        try {
-            // A decoder is no thing to share between threads.
-            LineCursor mine = rest;
-            std::optional<PieceDecoder> own;
-            if (rest.decoder())
-                mine.setDecoder(own.emplace(rest.decoder()->encoding()));
-            fillColumnRange(columns, half, columns.size(), mine, isRow, nullptr, stop);
-        } catch (...) {
-            failed = std::current_exception();
-            stop = true;
-        }
-    });
-    try {
-        fillColumnRange(columns, 0, half, rest, isRow, &budget, stop);
-    } catch (...) {
-        stop = true;
-        second.join();
-        throw;
-    }
-    second.join();
-    if (failed)
-        std::rethrow_exception(failed);
+    const std::atomic<bool> stop{false};
+    fillColumnRange(columns, 0, columns.size(), rest, isRow, budget, stop);
 }
 
 std::size_t estimateLines(const LineCursor& rest) {
-    const std::string_view text = rest.remaining();
-    std::size_t cr = 0;
-    std::size_t lf = 0;
-    for (const char end : {'\r', '\n'}) {
-        std::size_t& count = end == '\r' ? cr : lf;
-        const char* p = text.data();
-        const char* const stop = p + text.size();
-        while (p != stop) {
-            const void* hit = std::memchr(p, end, static_cast<std::size_t>(stop - p));
-            if (!hit)
-                break;
-            ++count;
-            p = static_cast<const char*>(hit) + 1;
+    // How many CRs and how many LFs a piece of the text holds.
+    const auto count = [](std::string_view piece) {
+        std::array<std::size_t, 2> found{};
+        for (const char end : {'\r', '\n'}) {
+            std::size_t& n = found[end == '\r' ? 0 : 1];
+            const char* p = piece.data();
+            const char* const stop = p + piece.size();
+            while (p != stop) {
+                const void* hit = std::memchr(p, end, static_cast<std::size_t>(stop - p));
+                if (!hit)
+                    break;
+                ++n;
+                p = static_cast<const char*>(hit) + 1;
+            }
         }
+        return found;
+    };
+    const std::string_view text = rest.remaining();
+    std::array<std::size_t, 2> first{};
+    std::array<std::size_t, 2> second{};
+    if (text.size() < (std::size_t{4} << 20)) {
+        first = count(text);
+    } else {
+        // Most of the time here goes to the first look at each page of a
+        // mapped file: both halves at once.
+        std::thread other([&] { second = count(text.substr(text.size() / 2)); });
+        first = count(text.substr(0, text.size() / 2));
+        other.join();
     }
-    return std::max(cr, lf) + 1;
+    return std::max(first[0] + second[0], first[1] + second[1]) + 1;
 }
 
 LoadResult readAleLines(Ale& ale, LineCursor lines, const std::filesystem::path& path,

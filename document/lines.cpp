@@ -123,6 +123,12 @@ std::size_t findLineEnd(const unsigned char* s, std::size_t i, std::size_t n, bo
     return i;
 }
 
+// Where the line after the ASCII line end s[i] starts (i < n): a CR LF is
+// one line end.
+std::size_t pastLineEnd(const unsigned char* s, std::size_t i, std::size_t n) {
+    return i + ((s[i] == '\r' && i + 1 < n && s[i + 1] == '\n') ? 2 : 1);
+}
+
 // Cuts the next line from `text` at `pos` with lineBoundaryAt; moves pos past
 // its boundary.
 std::string_view cutLine(std::string_view text, std::size_t& pos) {
@@ -146,6 +152,22 @@ LineCursor::LineCursor(std::string_view bytes, PieceDecoder& decoder)
     : text_(bytes), decoder_(&decoder) {
     if (decoder.dropsSignature() && bytes.starts_with("\xEF\xBB\xBF"))
         pos_ = 3;
+}
+
+std::optional<LineCursor> LineCursor::part(std::size_t from, std::size_t to) const {
+    if (piecePos_ != std::string_view::npos || from > to || to > text_.size() - pos_)
+        return std::nullopt;
+    LineCursor part = *this;
+    part.text_ = text_.substr(0, pos_ + to);
+    part.pos_ = pos_ + from;
+    return part;
+}
+
+std::size_t nextLineStart(std::string_view text, std::size_t from) {
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    bool other = false;
+    std::size_t i = findLineEnd(s, std::min(from, text.size()), text.size(), other);
+    return i < text.size() ? pastLineEnd(s, i, text.size()) : i;
 }
 
 bool LineCursor::fromPiece(std::string_view& line) {
@@ -177,9 +199,7 @@ bool LineCursor::next(std::string_view& line) {
     std::size_t i = findLineEnd(s, pos_, n, other);
     // i: an ASCII line end, or the end of the text.
     const std::size_t end = i;
-    if (i < n)
-        i += (s[i] == '\r' && i + 1 < n && s[i + 1] == '\n') ? 2 : 1;
-    pos_ = i;
+    pos_ = i < n ? pastLineEnd(s, i, n) : i;
     const std::string_view bytes = text_.substr(start, end - start);
     if (!other) {
         line = bytes;

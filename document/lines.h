@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,6 +58,10 @@ public:
     // copy of the cursor that runs on a thread of its own.
     PieceDecoder* decoder() const { return decoder_; }
     void setDecoder(PieceDecoder& decoder) { decoder_ = &decoder; }
+    // The lines from `from` to `to` of remaining(), both line starts there
+    // (see nextLineStart) or its end, as this cursor gives them; the part
+    // shares its decoder. Nothing while lines of a decoded piece are pending.
+    std::optional<LineCursor> part(std::size_t from, std::size_t to) const;
 
 private:
     bool fromPiece(std::string_view& line);
@@ -76,6 +81,12 @@ private:
     std::size_t piecePos_ = std::string_view::npos;
     bool pieceFollowed_ = false; // an ASCII line end came after the piece
 };
+
+// Where the line after the one that holds text[from] starts: just past the
+// first ASCII line end at or after `from` (a CR LF taken whole), or
+// text.size() when none follows. A cursor over `text` gives a line that
+// starts there, whatever came before it.
+std::size_t nextLineStart(std::string_view text, std::size_t from);
 
 // The fields of one line without copying: calls each(index, field) for the
 // first `limit` fields and returns how many fields the line has in all.

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <new>
+#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -152,6 +153,183 @@ TEST(ReadInPlace, TwoThreadsReadWhatTheDecodedTextHolds) {
     EXPECT_EQ(mapped.body, columns);
     EXPECT_EQ(mapped.cell(1, 7), "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D 7");
     EXPECT_EQ(mapped.cell(3, 5), "");
+}
+
+// The cursor's own lines, cut in two at a line start nextLineStart finds,
+// are the lines of its two parts, wherever the search starts: between the
+// CR and LF of a line end, inside a decoded piece whose own line ends only
+// decoding shows, at an empty line that piece leaves before an ASCII one.
+TEST(LinesInPlace, TwoPartsGiveTheLinesOfTheWhole) {
+    const std::pair<const char*, std::string> cases[] = {
+        {"utf-8", "a\tb\r\nc\r\r\n\nd\x0B"
+                  "e\x0C\x1C"
+                  "f\x1D\x1E"
+                  "g\r\n"},
+        {"utf-8", "x\xC2\x85y\xE2\x80\xA8\r\nz\xE2\x80\xA9\r\xC2\x85\n\n"},
+        {"ISO-8859-1", "caf\xE9\x85\rn\x85x\r\n\x85\x85\r\nend"},
+        {"cp1255", "Name\r\xF9\xEC\xE5\xED\tx\r\ny\r\n\r\n\xF9\r"},
+    };
+    for (const auto& [encoding, bytes] : cases) {
+        PieceDecoder decoder(encoding);
+        const LineCursor whole(bytes, decoder);
+        const std::vector<std::string> all = cursorLines(whole);
+        for (std::size_t from = 0; from <= bytes.size(); ++from) {
+            const std::size_t at = nextLineStart(bytes, from);
+            ASSERT_GE(at, from);
+            const std::optional<LineCursor> first = whole.part(0, at);
+            const std::optional<LineCursor> second = whole.part(at, bytes.size());
+            ASSERT_TRUE(first && second);
+            std::vector<std::string> joined = cursorLines(*first);
+            for (std::string& line : cursorLines(*second))
+                joined.push_back(std::move(line));
+            EXPECT_EQ(joined, all) << encoding << ", cut at " << at << " (from " << from << ")";
+        }
+    }
+}
+
+TEST(LinesInPlace, WhereTheNextLineStarts) {
+    const struct {
+        std::string text;
+        std::size_t from;
+        std::size_t start;
+    } cases[] = {{"ab\r\ncd", 0, 4},
+                 {"ab\r\ncd", 2, 4},
+                 {"ab\r\ncd", 3, 4},
+                 {"ab\r\ncd", 4, 6},
+                 {"ab\rcd", 1, 3},
+                 {"ab\n\rcd", 0, 3},
+                 {"a\x1E"
+                  "b",
+                  0, 2},
+                 {"\xC2\x85x\ny", 0, 4},
+                 {"", 0, 0},
+                 {"abc", 5, 3}};
+    for (const auto& c : cases)
+        EXPECT_EQ(nextLineStart(c.text, c.from), c.start) << c.from;
+}
+
+TEST(LinesInPlace, NoPartWhileLinesOfAPieceArePending) {
+    const std::string bytes = "a\xC2\x85"
+                              "b\r\nc";
+    PieceDecoder decoder("utf-8");
+    LineCursor cursor(bytes, decoder);
+    std::string_view line;
+    ASSERT_TRUE(cursor.next(line));
+    EXPECT_EQ(line, "a");
+    EXPECT_FALSE(cursor.part(0, 0)); // "b" waits in the decoded piece
+    ASSERT_TRUE(cursor.next(line));
+    EXPECT_EQ(line, "b");
+    ASSERT_TRUE(cursor.part(0, 1));
+    EXPECT_FALSE(cursor.part(0, 2)); // past the end
+}
+
+// Rows as one pass over the cursor's lines gives them, by the rule that
+// takes lines with a field for every column or anything but tabs.
+std::vector<Column> rowsOfOnePass(LineCursor lines, std::size_t n) {
+    std::vector<std::vector<std::string>> cells(n);
+    std::string_view line;
+    while (lines.next(line)) {
+        std::vector<std::string> fields = splitFields(line);
+        if (fields.size() < n && isBlankRecord(line))
+            continue;
+        fields.resize(std::max(fields.size(), n));
+        for (std::size_t c = 0; c < n; ++c)
+            cells[c].push_back(fields[c]);
+    }
+    return {cells.begin(), cells.end()};
+}
+
+bool takesRow(std::string_view line, std::size_t fields, std::size_t columns) {
+    return fields >= columns || !isBlankRecord(line);
+}
+
+// Over 4 MB, so two threads read it: lines of every length from empty to
+// longer than the stretch each thread cuts at a time, so the stretches'
+// edges fall everywhere, between CR and LF too.
+std::string stretchedLines(const std::string& encoding) {
+    const std::string lineEnds[] = {"\r\n", "\r", "\n", "\x0B", "\r\n\r\n"};
+    const std::string other = encoding == "cp1255"       ? "\xF9\xEC\xE5\xED"
+                              : encoding == "ISO-8859-1" ? "caf\xE9\x85"
+                                                         : "\xC2\x85\xE2\x80\xA8";
+    std::string s;
+    for (std::size_t r = 0; s.size() < (std::size_t{5} << 20); ++r) {
+        s += "R" + std::to_string(r);
+        for (std::size_t c = 0; c < r % 6; ++c)
+            s += "\t" + std::string(r * 7 % 23, static_cast<char>('a' + c));
+        if (r % 11 == 0)
+            s += other;
+        if (r % 4001 == 3)
+            s += std::string(700000, 'L'); // longer than a stretch
+        s += lineEnds[r % 5];
+        if (r % 13 == 0)
+            s += "\t\t\t\t\n"; // a field for every column: a row of empty cells
+        if (r % 17 == 0)
+            s += "\t\t\r\n"; // blank and short: no row
+    }
+    return s;
+}
+
+TEST(ReadInPlace, TwoThreadsGiveTheRowsOfOnePass) {
+    for (const char* encoding : {"utf-8", "ISO-8859-1", "cp1255"}) {
+        const std::string bytes = stretchedLines(encoding);
+        PieceDecoder decoder(encoding);
+        std::vector<Column> columns(5);
+        ReadBudget budget;
+        fillRows(columns, LineCursor(bytes, decoder), takesRow, budget);
+        const std::vector<Column> expected = rowsOfOnePass(LineCursor(bytes, decoder), 5);
+        ASSERT_EQ(columns.size(), expected.size());
+        EXPECT_EQ(columns[0].size(), expected[0].size()) << encoding;
+        EXPECT_TRUE(columns == expected) << encoding;
+        std::uint64_t bytesOfCells = 0;
+        for (const Column& column : expected)
+            for (std::string_view cell : column)
+                bytesOfCells += cell.size();
+        EXPECT_EQ(budget.cells(), expected[0].size() * 5) << encoding;
+        EXPECT_EQ(budget.bytes(), bytesOfCells) << encoding;
+    }
+}
+
+// Two faults in one big input: the one a single pass meets first is the one
+// thrown, whichever thread cut the line it is in.
+TEST(ReadInPlace, TwoThreadsThrowTheFirstFaultInTheInput) {
+    // 40,000 rows of 3 cells in about 6 MB, the maxCells limit passed at
+    // the row maxCells / 3, the undecodable line before its row is counted.
+    // A thread cuts 512 KB at a time, some 3,600 rows: rows 1,000, 5,000,
+    // 9,000, 30,000 and 33,000 lie in stretches 0 to 2, 8 and 9, cut by
+    // both threads in turn.
+    const auto input = [](std::size_t badRow) {
+        std::string s;
+        for (std::size_t r = 0; r < 40000; ++r) {
+            s += "row " + std::to_string(r) + "\t" + std::string(130, 'x') + "\tz";
+            s += r == badRow ? "\x81\r\n" : "\r\n"; // 0x81 is no cp1255 character
+        }
+        return s;
+    };
+    const struct {
+        std::size_t badRow;
+        std::uint64_t maxCells; // passed at the row maxCells / 3
+        bool budgetFirst;
+    } cases[] = {{5000, 1000 * 3, true},   {5000, 9000 * 3, false},   {1000, 5000 * 3, false},
+                 {9000, 5000 * 3, true},   {30000, 9000 * 3, true},   {9000, 30000 * 3, false},
+                 {33000, 30000 * 3, true}, {30000, 33000 * 3, false}, {20000, 20000 * 3, false},
+                 {39999, 39998 * 3, true}};
+    for (const auto& c : cases) {
+        const std::string bytes = input(c.badRow);
+        ASSERT_GT(bytes.size(), std::size_t{5} << 20);
+        ReadLimits limits;
+        limits.maxCells = c.maxCells;
+        ReadBudget budget(limits);
+        PieceDecoder decoder("cp1255");
+        std::vector<Column> columns(3);
+        try {
+            fillRows(columns, LineCursor(bytes, decoder), takesRow, budget);
+            ADD_FAILURE() << "no fault: bad row " << c.badRow;
+        } catch (const BudgetExceeded& e) {
+            EXPECT_TRUE(c.budgetFirst) << "bad row " << c.badRow << ": " << e.reason;
+        } catch (const LineDecodeFailed&) {
+            EXPECT_FALSE(c.budgetFirst) << "bad row " << c.badRow;
+        }
+    }
 }
 
 TEST(ReadInPlace, DocumentsDecodedWholeAndInPlaceAgree) {
