@@ -77,8 +77,9 @@ using RowRule = bool (*)(std::string_view line, std::size_t fields, std::size_t 
 // of a line to the first column and so on, fields beyond the columns never
 // made and missing ones empty; every row counted against the budget. The
 // columns get their room first, from the line ends still to come. A big input
-// is read by two threads at once, each taking the rows of half of its lines;
-// the result, and the fault a bad input meets first, are those of one pass.
+// is read by two threads at once, each cutting every other stretch of its
+// lines and filling half of the columns from all of them; the result, and
+// the fault a bad input meets first, are those of one pass.
 void fillRows(std::vector<Column>& columns, LineCursor rest, RowRule isRow, ReadBudget& budget);
 
 // What the heading check found: the entry to select in each output list
