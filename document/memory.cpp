@@ -18,7 +18,7 @@ std::atomic<bool> largePages{false};
 
 // Blocks from this size on (a column's text, a block being written) are
 // asked to be backed by 2 MB pages.
-constexpr std::size_t largePagesFrom = std::size_t{256} << 10;
+[[maybe_unused]] constexpr std::size_t largePagesFrom = std::size_t{256} << 10;
 
 // The heap grows by this much more than it must, so the room after a large
 // block is already there to be advised before anything touches it.
@@ -27,7 +27,8 @@ constexpr std::size_t heapRoom = std::size_t{64} << 20;
 // Where the heap began when large pages were asked for.
 std::atomic<std::uintptr_t> heapStart{0};
 
-void adviseLargePages(void* data, std::size_t bytes) {
+// Unused where a sanitizer keeps its own allocator.
+[[maybe_unused]] void adviseLargePages(void* data, std::size_t bytes) {
 #ifdef MADV_HUGEPAGE
     // The 2 MB stretches from the block's start to the heap room after it: a
     // stretch with no page touched yet gets one large page at its first
