@@ -294,9 +294,10 @@ TEST(ReadInPlace, TwoThreadsGiveTheRowsOfOnePass) {
 TEST(ReadInPlace, TwoThreadsThrowTheFirstFaultInTheInput) {
     // 40,000 rows of 3 cells in about 6 MB, the maxCells limit passed at
     // the row maxCells / 3, the undecodable line before its row is counted.
-    // A thread cuts 512 KB at a time, some 3,600 rows: rows 1,000, 5,000,
-    // 9,000, 30,000 and 33,000 lie in stretches 0 to 2, 8 and 9, cut by
-    // both threads in turn.
+    // A thread cuts 512 KB at a time, some 3,600 rows: rows 1,000, 5,000 to
+    // 5,200, 9,000, 20,000, 30,000, 33,000 and 39,999 lie in stretches 0, 1,
+    // 2, 5, 8, 9 and 10, cut by both threads in turn; two cases have both
+    // faults in one stretch, one of each thread's.
     const auto input = [](std::size_t badRow) {
         std::string s;
         for (std::size_t r = 0; r < 40000; ++r) {
@@ -312,7 +313,7 @@ TEST(ReadInPlace, TwoThreadsThrowTheFirstFaultInTheInput) {
     } cases[] = {{5000, 1000 * 3, true},   {5000, 9000 * 3, false},   {1000, 5000 * 3, false},
                  {9000, 5000 * 3, true},   {30000, 9000 * 3, true},   {9000, 30000 * 3, false},
                  {33000, 30000 * 3, true}, {30000, 33000 * 3, false}, {20000, 20000 * 3, false},
-                 {39999, 39998 * 3, true}};
+                 {5200, 5100 * 3, true},   {39999, 39998 * 3, true}};
     for (const auto& c : cases) {
         const std::string bytes = input(c.badRow);
         ASSERT_GT(bytes.size(), std::size_t{5} << 20);
