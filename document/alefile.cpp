@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <barrier>
 #include <bit>
 #include <cstdint>
@@ -158,28 +157,36 @@ std::size_t cutAtTabs(std::string_view line, std::string_view* fields, std::size
     return count;
 }
 
-// Fills columns [first, last) from every row line of `lines`, counting each
-// whole row into `budget`; with no columns, only counts. Stops when `stop` is
-// set.
-void fillColumnRange(std::vector<Column>& columns, std::size_t first, std::size_t last,
-                     LineCursor lines, RowRule isRow, ReadBudget& budget,
-                     const std::atomic<bool>& stop) {
+// Cuts a line into the n fields of a row (n > 0), the missing ones empty,
+// and sets `bytes` to the text they hold; false for a line that is no row.
+bool cutRow(std::string_view line, RowRule isRow, std::string_view* fields, std::size_t n,
+            std::size_t& bytes) {
+    const std::size_t count = cutAtTabs(line, fields, n);
+    if (!isRow(line, count, n))
+        return false;
+    bytes = 0;
+    for (std::size_t c = 0; c < count; ++c)
+        bytes += fields[c].size();
+    for (std::size_t c = count; c < n; ++c)
+        fields[c] = {};
+    return true;
+}
+
+// Fills the columns from every row line of `lines` on this thread, counting
+// each row into `budget`.
+void fillColumns(std::vector<Column>& columns, LineCursor lines, RowRule isRow,
+                 ReadBudget& budget) {
     const std::size_t n = columns.size();
-    for (std::size_t c = first; c < last; ++c)
-        columns[c].makeRoomPresent();
+    for (Column& column : columns)
+        column.makeRoomPresent();
     std::vector<std::string_view> fields(n);
     std::string_view line;
-    while (!stop.load(std::memory_order_relaxed) && lines.next(line)) {
-        const std::size_t count = cutAtTabs(line, fields.data(), n);
-        if (!isRow(line, count, n))
+    std::size_t bytes = 0;
+    while (lines.next(line)) {
+        if (!cutRow(line, isRow, fields.data(), n, bytes))
             continue;
-        for (std::size_t c = count; c < n; ++c)
-            fields[c] = {};
-        std::size_t bytes = 0;
-        for (std::size_t c = 0; c < n; ++c)
-            bytes += fields[c].size();
         budget.add(n, bytes);
-        for (std::size_t c = first; c < last; ++c)
+        for (std::size_t c = 0; c < n; ++c)
             columns[c].push_back(fields[c]);
     }
 }
@@ -223,16 +230,9 @@ void cutRows(LineCursor lines, std::string_view stretch, RowRule isRow, std::siz
                 into.fields.resize((into.rows + 1) * n * 2);
                 into.rowBytes.resize(into.rows * 2 + 2);
             }
-            std::string_view* fields = into.fields.data() + into.rows * n;
-            const std::size_t count = cutAtTabs(line, fields, n);
-            if (!isRow(line, count, n))
-                continue;
-            std::size_t bytes = 0;
-            for (std::size_t c = 0; c < count; ++c)
-                bytes += fields[c].size();
-            for (std::size_t c = count; c < n; ++c)
-                fields[c] = {};
-            into.rowBytes[into.rows++] = bytes;
+            if (cutRow(line, isRow, into.fields.data() + into.rows * n, n,
+                       into.rowBytes[into.rows]))
+                ++into.rows;
         }
     } catch (...) {
         into.fault = std::current_exception();
@@ -328,12 +328,12 @@ void fillRows(std::vector<Column>& columns, LineCursor rest, RowRule isRow, Read
     reserveRows(columns, rest, budget);
     // Below a few megabytes a second thread costs more than it saves.
     constexpr std::size_t twoThreadsFrom = std::size_t{4} << 20;
+    // A cursor with lines of a decoded piece still pending has no parts.
     if (columns.size() >= 2 && rest.remaining().size() >= twoThreadsFrom && rest.part(0, 0)) {
         fillInTwo(columns, rest, isRow, budget);
         return;
     }
-    const std::atomic<bool> stop{false};
-    fillColumnRange(columns, 0, columns.size(), rest, isRow, budget, stop);
+    fillColumns(columns, rest, isRow, budget);
 }
 
 std::size_t estimateLines(const LineCursor& rest) {
