@@ -148,23 +148,62 @@ std::string cellText(pugi::xml_node c, const CellContext& ctx, std::optional<std
 //   <c ATTRIBUTES/>   or   <c ATTRIBUTES>[<f ...>...</f> or <f .../>][<v>TEXT</v>]</c>
 // with any prefix on the names, single blanks between the parts, and no
 // character reference, entity, comment, CDATA, tab or line break anywhere.
-// Anything else, well-formed or not, is left to the parser (false).
+// Anything else, well-formed or not, is left to the parser (0).
 struct PlainCell {
     bool hasRef = false;
     std::string_view ref;
     CellFields fields;
 };
 
+// A part of an item's text by where it stands in the item, which moves in
+// memory between its reading and its turn.
+struct Place {
+    std::uint32_t at = 0;
+    std::uint32_t size = 0;
+
+    Place() = default;
+    Place(std::string_view item, std::string_view part)
+        : at(part.empty() ? 0 : static_cast<std::uint32_t>(part.data() - item.data())),
+          size(static_cast<std::uint32_t>(part.size())) {}
+    std::string_view in(std::string_view item) const { return item.substr(at, size); }
+};
+
+// An item's text given to a reader, cut so that every Place fits.
+std::string_view upToPlaceLimit(std::string_view text) {
+    return text.substr(0, std::numeric_limits<std::uint32_t>::max());
+}
+
+// A plain cell kept until its turn.
+struct KeptCell {
+    Place ref, type, style, value;
+    bool hasRef = false;
+    bool hasValue = false;
+
+    KeptCell(std::string_view item, const PlainCell& cell)
+        : ref(item, cell.ref), type(item, cell.fields.type), style(item, cell.fields.style),
+          value(item, cell.fields.value), hasRef(cell.hasRef), hasValue(cell.fields.hasValue) {}
+    PlainCell in(std::string_view item) const {
+        PlainCell cell;
+        cell.hasRef = hasRef;
+        cell.ref = ref.in(item);
+        cell.fields.type = type.in(item);
+        cell.fields.style = style.in(item);
+        cell.fields.hasValue = hasValue;
+        cell.fields.value = value.in(item);
+        return cell;
+    }
+};
+
+// Reads one item at the start of a text that may go on past it, and says how
+// long the item is.
 class PlainMarkupReader {
 public:
-    explicit PlainMarkupReader(std::string_view item) : s_(item) {}
+    explicit PlainMarkupReader(std::string_view text) : s_(text) {}
 
-    bool readCell(PlainCell& cell) {
-        if (!acceptable())
-            return false;
+    std::size_t readCell(PlainCell& cell) {
         std::string_view name;
         if (!take('<') || !qname(name) || !sameShort(localName(name), "c"))
-            return false;
+            return 0;
         bool hasType = false, hasStyle = false;
         bool empty = false;
         if (!attributes(empty, [&](std::string_view attr, std::string_view value) {
@@ -180,68 +219,70 @@ public:
                     cell.fields.style = value;
                 }
             }))
-            return false;
+            return 0;
         if (cell.fields.type == "inlineStr")
-            return false;
+            return 0;
         if (empty)
-            return pos_ == s_.size();
+            return pos_;
         bool formula = false;
         for (;;) {
             blanks();
             if (startsEndTag())
-                return endTag(name) && pos_ == s_.size();
+                return endTag(name) ? pos_ : 0;
             std::string_view inner;
             if (!take('<') || !qname(inner))
-                return false;
+                return 0;
             const std::string_view local = localName(inner);
             if (sameShort(local, "v") && !cell.fields.hasValue) {
                 cell.fields.hasValue = true;
                 if (take('/')) {
                     if (!take('>'))
-                        return false;
+                        return 0;
                 } else if (!take('>') || !text(cell.fields.value) || !endTag(inner)) {
-                    return false;
+                    return 0;
                 }
             } else if (sameShort(local, "f") && !formula && !cell.fields.hasValue) {
                 formula = true;
                 bool closed = false;
                 std::string_view ignored;
                 if (!attributes(closed, [](std::string_view, std::string_view) {}))
-                    return false;
+                    return 0;
                 if (!closed && (!text(ignored) || !endTag(inner)))
-                    return false;
+                    return 0;
             } else {
-                return false;
+                return 0;
             }
         }
     }
 
     // A shared string as nearly every producer writes it, one <t> and no runs:
     //   <si><t ATTRIBUTES>TEXT</t></si>   or   <si><t/></si>
-    bool readStringItem(std::string_view& text) {
+    std::size_t readStringItem(std::string_view& text) {
         std::string_view name;
         std::string_view inner;
         bool empty = false;
         text = {};
-        if (!acceptable() || !take('<') || !qname(name) || !sameShort(localName(name), "si") ||
+        if (!take('<') || !qname(name) || !sameShort(localName(name), "si") ||
             !attributes(empty, [](std::string_view, std::string_view) {}) || empty)
-            return false;
+            return 0;
         blanks();
         if (!take('<') || !qname(inner) || !sameShort(localName(inner), "t") ||
             !attributes(empty, [](std::string_view, std::string_view) {}))
-            return false;
+            return 0;
         if (!empty && (!this->text(text) || !endTag(inner)))
-            return false;
+            return 0;
         blanks();
-        return endTag(name) && pos_ == s_.size();
+        return endTag(name) ? pos_ : 0;
     }
 
 private:
-    // No character reference or entity, tab, line break or NUL anywhere: the
-    // parser would change those.
-    bool acceptable() const {
+    // What the parser would change in an attribute value or in text:
+    // character references and entities, tabs, line breaks, NUL, and (in
+    // values) a '<', which it refuses. Nothing else of an item can hold them.
+    static bool plainText(std::string_view text, bool value) {
         static constexpr ByteSet refused(std::string_view("&\t\r\n\0", 5));
-        return refused.findIn(s_) == std::string_view::npos;
+        static constexpr ByteSet refusedInValue(std::string_view("&\t\r\n\0<", 6));
+        return (value ? refusedInValue : refused).findIn(text) == std::string_view::npos;
     }
     bool take(char c) {
         if (pos_ < s_.size() && s_[pos_] == c) {
@@ -289,21 +330,20 @@ private:
             if (close == std::string_view::npos)
                 return false;
             const std::string_view value = s_.substr(pos_, close - pos_);
-            for (const char c : value)
-                if (c == '<')
-                    return false;
+            if (!plainText(value, true))
+                return false;
             pos_ = close + 1;
             on(attr, value);
         }
     }
-    // Character data up to the next tag.
+    // Character data up to the next tag, when the parser would take it as it stands.
     bool text(std::string_view& out) {
         const std::size_t lt = findNear('<');
         if (lt == std::string_view::npos)
             return false;
         out = s_.substr(pos_, lt - pos_);
         pos_ = lt;
-        return true;
+        return plainText(out, false);
     }
     bool startsEndTag() const {
         return pos_ + 1 < s_.size() && s_[pos_] == '<' && s_[pos_ + 1] == '/';
@@ -357,7 +397,7 @@ StringTable readSharedStrings(PartStream& in, const XlsxLimits& limits) {
         table.add(text);
     };
     // Plain items are read straight from the markup (see PlainMarkupReader).
-    std::vector<std::string_view> plain;
+    std::vector<Place> plain;
     std::size_t nextPlain = 0;
     PieceReader reader(in, {"sst"}, false, limits);
     reader.read([](std::string_view, std::string_view) { return true; },
@@ -365,15 +405,18 @@ StringTable readSharedStrings(PartStream& in, const XlsxLimits& limits) {
                     if (localName(si.name()) == "si")
                         add(stringItemText(si));
                 },
-                [&](std::string_view item) {
+                [&](std::string_view markup) -> std::size_t {
+                    if (!limits.plainCellsDirect)
+                        return 0;
+                    markup = upToPlaceLimit(markup);
                     std::string_view text;
-                    if (!limits.plainCellsDirect || !PlainMarkupReader(item).readStringItem(text))
-                        return false;
-                    plain.push_back(text);
-                    return true;
+                    const std::size_t length = PlainMarkupReader(markup).readStringItem(text);
+                    if (length != 0)
+                        plain.emplace_back(markup, text);
+                    return length;
                 },
-                [&] {
-                    add(unescapeXString(plain[nextPlain++]));
+                [&](std::string_view item) {
+                    add(unescapeXString(plain[nextPlain++].in(item)));
                     if (nextPlain == plain.size()) {
                         plain.clear();
                         nextPlain = 0;
@@ -416,19 +459,23 @@ SheetCells readSheet(PartStream& in, std::string_view name, const CellContext& c
                      " cells");
         CellRef cell{0, 0, static_cast<std::uint32_t>(rowIndex), static_cast<std::uint16_t>(column),
                      shared.has_value()};
+        constexpr std::size_t most = std::numeric_limits<std::uint32_t>::max();
         if (shared) {
-            cell.at = *shared;
+            if (*shared > most)
+                tooLarge("its " + sheet.label + " uses too many shared strings");
+            cell.at = static_cast<std::uint32_t>(*shared);
         } else {
-            cell.at = sheet.texts.size();
+            const std::size_t at = sheet.texts.size();
             appendValidUtf8(sheet.texts, text);
-            if (sheet.texts.size() - cell.at > std::numeric_limits<std::uint32_t>::max())
-                tooLarge("one of its cells holds too long a text");
-            cell.size = static_cast<std::uint32_t>(sheet.texts.size() - cell.at);
+            if (sheet.texts.size() > most)
+                tooLarge("the cells of its " + sheet.label + " hold more than 4 GB of text");
+            cell.at = static_cast<std::uint32_t>(at);
+            cell.size = static_cast<std::uint32_t>(sheet.texts.size() - at);
         }
         sheet.cells.push_back(cell);
     };
     // The plain cells of the run being read, until their turn comes.
-    std::vector<PlainCell> plain;
+    std::vector<KeptCell> plain;
     std::size_t nextPlain = 0;
     PieceReader reader(in, {"worksheet", "sheetData"}, true, limits);
     reader.read(
@@ -455,15 +502,18 @@ SheetCells readSheet(PartStream& in, std::string_view name, const CellContext& c
             addCell(static_cast<bool>(ref), ref.value(),
                     [&](std::optional<std::size_t>* shared) { return cellText(c, ctx, shared); });
         },
-        [&](std::string_view item) {
+        [&](std::string_view markup) -> std::size_t {
+            if (!limits.plainCellsDirect)
+                return 0;
+            markup = upToPlaceLimit(markup);
             PlainCell cell;
-            if (!limits.plainCellsDirect || !PlainMarkupReader(item).readCell(cell))
-                return false;
-            plain.push_back(cell);
-            return true;
+            const std::size_t length = PlainMarkupReader(markup).readCell(cell);
+            if (length != 0)
+                plain.emplace_back(markup, cell);
+            return length;
         },
-        [&] {
-            const PlainCell& cell = plain[nextPlain++];
+        [&](std::string_view item) {
+            const PlainCell cell = plain[nextPlain++].in(item);
             addCell(cell.hasRef, cell.ref, [&](std::optional<std::size_t>* shared) {
                 return valueText(cell.fields, ctx, shared);
             });

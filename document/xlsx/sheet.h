@@ -39,12 +39,13 @@ StringTable readSharedStrings(PartStream& in, const XlsxLimits& limits);
 
 // One cell with a value, kept small: a sheet may have millions.
 struct CellRef {
-    std::size_t at;     // shared: the string's index; else where its text starts in `texts`
+    std::uint32_t at;   // shared: the string's index; else where its text starts in `texts`
     std::uint32_t size; // of its own text
     std::uint32_t row;
     std::uint16_t column;
     bool shared;
 };
+static_assert(sizeof(CellRef) == 16);
 
 struct SheetCells {
     std::string label; // for messages: worksheet "Log"

@@ -105,20 +105,27 @@ public:
     // onItem(node) gets each wanted item.
     template <class OnGroup, class OnItem> void read(OnGroup&& onGroup, OnItem&& onItem) {
         read(
-            onGroup, onItem, [](std::string_view) { return false; }, [] {});
+            onGroup, onItem, [](std::string_view) -> std::size_t { return 0; },
+            [](std::string_view) {});
     }
 
     // The same, with each wanted item first offered as markup to
-    // takePlain(itemText), which may take it to read without the parser (and
-    // returns true). The items taken are handed back in their turn by calling
-    // onPlain() once for each, in order; the rest go to the parser and onItem.
-    // Nothing changes in when items are handed on or which fault is found
-    // first: a run of items is still parsed whole, the stretches between the
-    // items taken, before any item of it is handed on.
+    // takePlain(text), where the text starts at the item's '<' and runs on to
+    // the end of what has been read (limits.maxItemBytes at most). takePlain
+    // may read the item there without the parser and return its length, or
+    // return 0 to leave it to the parser. The text moves before the item's
+    // turn comes: whatever takePlain keeps must say where it stands in the
+    // item, not point into it. The items taken are handed back in their turn
+    // by calling onPlain(itemText) once for each, in order; the rest go to
+    // the parser and onItem. Nothing changes in when items are handed on or
+    // which fault is found first: a run of items is still parsed whole, the
+    // stretches between the items taken, before any item of it is handed on.
+    // An item taken is not scanned tag by tag, which is most of the cost of a
+    // worksheet's cells.
     template <class OnGroup, class OnItem, class TakePlain, class OnPlain>
     void read(OnGroup&& onGroup, OnItem&& onItem, TakePlain&& takePlain, OnPlain&& onPlain) {
         const auto handOn = [&](std::size_t end, bool wanted) {
-            parseRun(end, wanted, onItem, takePlain, onPlain);
+            parseRun(end, wanted, onItem, onPlain);
         };
         const std::size_t piece = std::max<std::size_t>(limits_.pieceBytes, 16);
         // The declaration, which may name the encoding, is read whole first.
@@ -149,6 +156,17 @@ public:
                     damaged(in_.name() + " is not well-formed XML (it ends inside <" +
                             std::string(path_.back()) + ">)");
                 return;
+            }
+            if (inContainer_ && wanted && depth_ == itemDepth - 1 && runStart_ != npos) {
+                const std::size_t taken =
+                    takePlain(std::string_view(buf_).substr(lt, limits_.maxItemBytes));
+                if (taken != 0) {
+                    pos_ = lt + taken;
+                    items_.push_back({lt, pos_, true});
+                    if (pos_ - runStart_ >= piece)
+                        handOn(pos_, wanted);
+                    continue;
+                }
             }
             Markup m;
             bool complete = false;
@@ -187,7 +205,7 @@ public:
                     matched_ = std::min(matched_, depth_ - 1);
                 } else if (depth_ == itemDepth) {
                     if (wanted && runStart_ != npos && itemStart_ != npos)
-                        items_.push_back({itemStart_, m.end});
+                        items_.push_back({itemStart_, m.end, false});
                     itemStart_ = npos;
                     if (m.end - runStart_ >= piece)
                         handOn(m.end, wanted);
@@ -226,9 +244,8 @@ private:
     // Items the caller takes as plain are left out of the parse: the
     // stretches between them are parsed each whole, all before any item is
     // handed on, and then every item goes out in its order.
-    template <class OnItem, class TakePlain, class OnPlain>
-    void parseRun(std::size_t end, bool wanted, OnItem&& onItem, TakePlain&& takePlain,
-                  OnPlain&& onPlain) {
+    template <class OnItem, class OnPlain>
+    void parseRun(std::size_t end, bool wanted, OnItem&& onItem, OnPlain&& onPlain) {
         const std::size_t start = runStart_;
         runStart_ = end;
         std::vector<Span> items;
@@ -240,7 +257,7 @@ private:
         stretches.clear();
         std::size_t from = start;
         for (const Span& item : items) {
-            if (!takePlain(std::string_view(buf_).substr(item.start, item.end - item.start)))
+            if (!item.plain)
                 continue;
             stretches.push_back({from, item.start});
             from = item.end;
@@ -268,6 +285,7 @@ private:
         }
         std::size_t next = 0; // the next parsed stretch
         for (std::size_t i = 0; i < stretches.size(); ++i) {
+            const Span& s = stretches[i];
             if (next < parsed_.size() && parsed_[next] == i) {
                 for (pugi::xml_node item = docs_[next]->first_child(); item;
                      item = item.next_sibling())
@@ -276,7 +294,7 @@ private:
                 ++next;
             }
             if (i < plainCount)
-                onPlain();
+                onPlain(std::string_view(buf_).substr(s.end, stretches[i + 1].start - s.end));
         }
         resetDocs();
         items.clear();
@@ -293,6 +311,7 @@ private:
     struct Span {
         std::size_t start;
         std::size_t end;
+        bool plain = false; // an item takePlain took
     };
 
     PartStream& in_;

@@ -988,6 +988,20 @@ INSTANTIATE_TEST_SUITE_P(
                      workbookOf(p, sheetXml(row(1, text("A1", std::string(5000, 'x')))));
                  },
                  "takes more than 4096 bytes", XlsxLimits{.maxItemBytes = 4096}},
+        // Plain cells and strings, read without the parser, are held to the
+        // same limit.
+        FailCase{"one plain cell larger than allowed",
+                 [](const auto& p) {
+                     workbookOf(p, sheetXml(row(1, "<c r=\"A1\" t=\"str\"><v>" +
+                                                       std::string(5000, 'x') + "</v></c>")));
+                 },
+                 "takes more than 4096 bytes", XlsxLimits{.maxItemBytes = 4096}},
+        FailCase{"one plain shared string larger than allowed",
+                 [](const auto& p) {
+                     workbookOf(p, sheetXml(row(1, "<c r=\"A1\" t=\"s\"><v>0</v></c>")),
+                                sharedStringsXml({"<t>" + std::string(5000, 'x') + "</t>"}));
+                 },
+                 "takes more than 4096 bytes", XlsxLimits{.maxItemBytes = 4096}},
         FailCase{"a comment larger than allowed",
                  [](const auto& p) {
                      workbookOf(p, sheetXml("<!--" + std::string(5000, 'x') + "-->" +
