@@ -286,12 +286,16 @@ void fillInTwo(std::vector<Column>& columns, const LineCursor& rest, RowRule isR
             sync.arrive_and_wait();
             try {
                 for (const CutRows& rows : cut) {
-                    for (std::size_t r = 0; r < rows.rows; ++r) {
-                        if (t == 0)
+                    if (t == 0)
+                        for (std::size_t r = 0; r < rows.rows; ++r)
                             budget.add(n, rows.rowBytes[r]);
-                        const std::string_view* fields = rows.fields.data() + r * n;
+                    // A few rows at a time, column by column: their fields
+                    // and text stay in the nearest cache while they are taken.
+                    constexpr std::size_t block = 32;
+                    for (std::size_t r = 0; r < rows.rows; r += block) {
+                        const std::size_t count = std::min(block, rows.rows - r);
                         for (std::size_t c = first; c < last; ++c)
-                            columns[c].push_back(fields[c]);
+                            columns[c].appendCells(rows.fields.data() + r * n + c, n, count);
                     }
                     if (rows.fault) {
                         if (t == 0)

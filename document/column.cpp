@@ -103,6 +103,35 @@ Column::Span Column::store(std::string_view text) {
     return s;
 }
 
+void Column::appendCells(const std::string_view* at, std::size_t stride, std::size_t count) {
+    std::size_t bytes = 0;
+    for (std::size_t k = 0; k < count; ++k)
+        bytes += at[k * stride].size();
+    std::size_t end = arena_.size();
+    if (count > spans_.capacity() - spans_.size() || bytes > arena_.capacity() - end ||
+        end + bytes > kMaxArenaBytes) {
+        for (std::size_t k = 0; k < count; ++k)
+            push_back(at[k * stride]);
+        return;
+    }
+    // Within the room reserved: the arena does not move, and the texts are
+    // copied in place after it has grown by all of them.
+    arena_.resize(end + bytes);
+    char* const arena = arena_.data();
+    for (std::size_t k = 0; k < count; ++k) {
+        const std::string_view text = at[k * stride];
+        if (text.empty()) {
+            spans_.push_back({});
+            continue;
+        }
+        spans_.push_back(
+            {static_cast<std::uint32_t>(end), static_cast<std::uint32_t>(text.size())});
+        std::memcpy(arena + end, text.data(), text.size());
+        end += text.size();
+    }
+    changed();
+}
+
 void Column::pushBackAnyhow(std::string_view text) {
     spans_.push_back(store(text));
     changed();

@@ -62,6 +62,11 @@ public:
         }
         pushBackAnyhow(text);
     }
+    // Appends `count` cells with the texts at[0], at[stride], at[2 * stride]
+    // and so on, none of them a view into this column: push_back for each,
+    // done at once where the room reserved holds them, as a reader filling
+    // it has them.
+    void appendCells(const std::string_view* at, std::size_t stride, std::size_t count);
     // Replaces one cell. The text may be a view into this very column.
     void set(std::size_t row, std::string_view text);
     // Shorter: cells dropped from the end; longer: empty cells added.

@@ -220,6 +220,44 @@ TEST(ColumnStore, RoomMadePresentKeepsEveryCell) {
     EXPECT_EQ(std::count(bytes.begin(), bytes.end(), 'x'), static_cast<long>(bytes.size()));
 }
 
+// Cells appended many at once read as the same cells appended one by one,
+// whether the room reserved holds them or not.
+TEST(ColumnStore, CellsAppendedAtOnceReadAsAppendedOneByOne) {
+    // Three texts a row; the middle one of each row is appended.
+    Names texts;
+    for (int r = 0; r < 40; ++r)
+        for (int k = 0; k < 3; ++k)
+            texts.push_back(r % 4 == 1 ? std::string()
+                                       : std::string(1 + (r * 7 + k) % 13, 'a' + r % 26));
+    const std::vector<std::string_view> views(texts.begin(), texts.end());
+    struct Case {
+        const char* what;
+        std::size_t cells; // room reserved
+        std::size_t bytes;
+    };
+    const Case cases[] = {
+        {"room for all", 100, 1000},
+        {"no room", 0, 0},
+        {"room for the cells, not their text", 100, 20},
+        {"room for the text, not the cells", 10, 1000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Column column{"first", ""};
+        Names expected{"first", ""};
+        column.reserve(c.cells, c.bytes);
+        column.appendCells(views.data() + 1, 3, 40);
+        for (std::size_t r = 0; r < 40; ++r)
+            expected.push_back(texts[r * 3 + 1]);
+        EXPECT_EQ(column, expected);
+        column.push_back("after");
+        column.set(2, "changed");
+        expected.push_back("after");
+        expected[2] = "changed";
+        EXPECT_EQ(column, expected);
+    }
+}
+
 TEST(ColumnStore, ManyGrowingEditsOfOneCellKeepMemoryBounded) {
     Column column(1000);
     std::string text;
