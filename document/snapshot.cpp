@@ -4,6 +4,7 @@
 #include "document/utf8.h"
 
 #include <condition_variable>
+#include <cstring>
 #include <exception>
 #include <functional>
 #include <mutex>
@@ -372,16 +373,33 @@ public:
             return;
         }
         const Column& column = *p.column;
+        if (p.plain) {
+            // No cell needs escaping: each goes out as it stands, all of them
+            // copied into room made for the piece at once.
+            std::size_t bytes = 0;
+            for (std::size_t r = p.first; r < p.last; ++r)
+                bytes += column[r].size() + 4; // the quotes and ", "
+            std::size_t at = out.size();
+            out.resize(at + bytes);
+            char* const o = out.data();
+            for (std::size_t r = p.first; r < p.last; ++r) {
+                if (r) {
+                    o[at++] = ',';
+                    o[at++] = ' ';
+                }
+                const std::string_view cell = column[r];
+                o[at++] = '"';
+                std::memcpy(o + at, cell.data(), cell.size());
+                at += cell.size();
+                o[at++] = '"';
+            }
+            out.resize(at);
+            return;
+        }
         for (std::size_t r = p.first; r < p.last; ++r) {
             if (r)
                 out += ", ";
-            if (p.plain) { // no cell needs escaping: it goes out as it stands
-                out += '"';
-                out += column[r];
-                out += '"';
-            } else {
-                appendJsonString(out, column[r]);
-            }
+            appendJsonString(out, column[r]);
         }
     }
 

@@ -197,6 +197,31 @@ TEST(Snapshot, AgreesWithAGeneralJsonReader) {
     EXPECT_EQ(j["header"].get<Names>(), a.header);
 }
 
+// Columns whose cells need no escaping go out as they stand, a piece of rows
+// at a time: the same document for an independent parser, across the pieces.
+TEST(Snapshot, BigPlainColumnsAgreeWithAGeneralJsonReader) {
+    const std::size_t rows = 8192 * 2 + 3;
+    Ale a;
+    a.keys = {"Plain", "Empty first", "Escaped", "Plain"};
+    for (std::size_t c = 0; c < a.keys.size(); ++c) {
+        Names cells;
+        for (std::size_t r = 0; r < rows; ++r)
+            cells.push_back(r % 7 == c || (c == 1 && r == 0) ? ""
+                            : c == 2 && r % 5 == 0           ? "q\"" + std::to_string(r)
+                                                             : "c" + std::to_string(c * rows + r));
+        a.body.emplace_back(cells);
+    }
+    std::string sunk;
+    ASSERT_TRUE(writeSnapshot(a, [&](std::string_view text) {
+        sunk += text;
+        return true;
+    }));
+    const auto j = nlohmann::json::parse(sunk);
+    EXPECT_EQ(j["body"].get<std::vector<Names>>(), a.body);
+    EXPECT_EQ(j["Plain"].get<Names>(), a.body[3]);
+    EXPECT_EQ(j["Empty first"].get<Names>(), a.body[1]);
+}
+
 TEST(Snapshot, DamagedTextLeavesTheDocumentAlone) {
     const char* damaged[] = {
         "",
