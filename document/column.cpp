@@ -104,6 +104,8 @@ Column::Span Column::store(std::string_view text) {
 }
 
 void Column::appendCells(const std::string_view* at, std::size_t stride, std::size_t count) {
+    if (count == 0)
+        return; // no change, and the stamp stays
     std::size_t bytes = 0;
     for (std::size_t k = 0; k < count; ++k)
         bytes += at[k * stride].size();
