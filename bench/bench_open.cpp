@@ -147,6 +147,7 @@ int main(int argc, char** argv) {
     // The read alone, as the window's worker does it, into the memory the
     // window let go: the open above less the display, and less the price
     // of fresh memory.
+    bool readFailed = false;
     step("read alone, memory warm", [&] {
         // The defaults, as the window's fresh data folder gave them.
         std::ostringstream console;
@@ -156,8 +157,9 @@ int main(int argc, char** argv) {
         const rowmend::LogDocument document(prefs);
         rowmend::Ale alone;
         const rowmend::LoadResult read = document.read(alone, rowmend::toPath(log));
-        if (!read.goesOn || alone.rowCount() == 0)
+        readFailed = !read.goesOn || alone.rowCount() == 0;
+        if (readFailed)
             std::printf("error: the read alone failed: %s\n", read.message.c_str());
     });
-    return 0;
+    return readFailed ? 1 : 0;
 }

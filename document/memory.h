@@ -15,10 +15,11 @@ enum class LargePages { Use, DoNotUse };
 // size stays what its largest moment needed.
 //
 // With LargePages::Use, blocks of a quarter megabyte or more are also asked
-// to be backed by 2 MB pages: one page fault where there were 512, and on
-// those machines a 2 MB page costs hardly more than a small one. A big log
-// then reads a third faster into fresh memory, but the process holds some
-// 20 MB more, since a large page is all there once any of it is touched.
+// to be backed by 2 MB pages: one page fault where there were 512, and where
+// each fault goes through a hypervisor a 2 MB page costs hardly more than a
+// small one. A big log then reads a third faster into fresh memory, but the
+// process holds some 20 MB more, since a large page is all there once any
+// of it is touched.
 // Every thread then takes its blocks from the one heap whose room is
 // advised, as the reader threads of the window's worker must for their
 // columns to get large pages.
