@@ -78,50 +78,33 @@ private:
 };
 
 std::vector<bool> readTracks(const std::string& list) {
-    std::vector<bool> tracks(25, false);
-    if (list.empty())
-        return tracks;
-    std::size_t from = 0;
-    for (;;) {
-        const std::size_t comma = list.find(',', from);
-        const std::string name = list.substr(from, comma - from);
-        std::size_t n = 0;
-        if (name == "V") {
-            n = 0;
-        } else {
-            const auto number = name.size() > 1 && name[0] == 'A' && name[1] != '0'
-                                    ? digitAmount(name.substr(1))
-                                    : std::nullopt;
-            if (!number || *number > 24 || digitsOnly(name.substr(1)) != name.substr(1))
+    const auto tracks = trackListNamed(list);
+    if (!tracks) {
+        // Name the first entry that is no track.
+        std::size_t from = 0;
+        for (;;) {
+            const std::size_t comma = list.find(',', from);
+            const std::string name = list.substr(from, comma - from);
+            if (!trackListNamed(name) || name.empty() || comma == std::string::npos)
                 throw Refusal{"--tracks: \"" + name + "\" is no track (V, A1 ... A24)"};
-            n = *number;
+            from = comma + 1;
         }
-        tracks[n] = true;
-        if (comma == std::string::npos)
-            return tracks;
-        from = comma + 1;
     }
+    return *tracks;
 }
 
 std::string readRate(const std::string& text) {
-    static constexpr std::array<std::string_view, 12> rates = {
-        "23.976", "24", "25", "29.97d", "29.97", "30",
-        "47.952", "48", "50", "59.94d", "59.94", "60"};
-    if (text == "from-ale")
-        return std::string(kRateFromAle);
-    if (std::find(rates.begin(), rates.end(), text) == rates.end())
+    const auto rate = rateSettingNamed(text);
+    if (!rate)
         throw Refusal{"--rate: \"" + text + "\" is no frame rate (see --help)"};
-    return text;
+    return *rate;
 }
 
 std::optional<std::size_t> readDigits(const std::string& text) {
-    if (text == "as-needed")
-        return std::nullopt;
-    const auto digits = digitAmount(text);
-    // A 64-bit frame count has at most 20 characters with its sign.
-    if (!digits || *digits > 20 || digitsOnly(text) != text)
+    const auto digits = framesDigitsNamed(text);
+    if (!digits)
         throw Refusal{"--digits: \"" + text + "\" is neither a number from 1 to 20 nor as-needed"};
-    return digits;
+    return *digits;
 }
 
 bool isKnownOption(const std::string& arg);
@@ -201,6 +184,13 @@ MergeOp readMerge(Cursor& args, const std::string& option, bool onTimecode) {
     return op;
 }
 
+RemovePathOp readRemovePath(Cursor& args, const std::string& option, bool extension) {
+    RemovePathOp op;
+    op.column = args.take(option, "COLUMN");
+    op.extension = extension;
+    return op;
+}
+
 using Reader = std::function<Operation(Cursor&, const std::string&)>;
 
 // Every operation by its option.
@@ -232,13 +222,9 @@ const std::map<std::string, Reader>& operationReaders() {
              return op;
          }},
         {"--remove-path",
-         [](Cursor& a, const std::string& o) -> Operation {
-             return RemovePathOp{a.take(o, "COLUMN"), false};
-         }},
+         [](Cursor& a, const std::string& o) -> Operation { return readRemovePath(a, o, false); }},
         {"--remove-path-and-extension",
-         [](Cursor& a, const std::string& o) -> Operation {
-             return RemovePathOp{a.take(o, "COLUMN"), true};
-         }},
+         [](Cursor& a, const std::string& o) -> Operation { return readRemovePath(a, o, true); }},
         {"--chars",
          [](Cursor& a, const std::string& o) -> Operation {
              CharsOp op;
@@ -249,10 +235,16 @@ const std::map<std::string, Reader>& operationReaders() {
          }},
         {"--tracks",
          [](Cursor& a, const std::string& o) -> Operation {
-             return TracksOp{readTracks(a.take(o, "LIST"))};
+             TracksOp op;
+             op.tracks = readTracks(a.take(o, "LIST"));
+             return op;
          }},
         {"--sort",
-         [](Cursor& a, const std::string& o) -> Operation { return SortOp{a.take(o, "COLUMN")}; }},
+         [](Cursor& a, const std::string& o) -> Operation {
+             SortOp op;
+             op.column = a.take(o, "COLUMN");
+             return op;
+         }},
         {"--add-column",
          [](Cursor& a, const std::string& o) -> Operation {
              return AddColumnOp{a.take(o, "NAME")};

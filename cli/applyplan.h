@@ -1,9 +1,7 @@
 #pragma once
 
 #include "cli/logio.h"
-#include "commands/concat.h"
-#include "commands/tccolumn.h"
-#include "merge/merge.h"
+#include "commands/operation.h"
 
 #include <string>
 #include <variant>
@@ -12,60 +10,9 @@
 namespace rowmend::cli {
 
 // What "rowmend-cli apply" is asked to do: the files, the reading and writing
-// choices, and the operations in the order given. Each operation holds its
-// arguments as the window's panel would hold them; a new kind of operation is
-// one more alternative of Operation and one more entry of the parser's table.
-
-struct SetTextOp {
-    std::string column, text;
-};
-struct CaseOp {
-    std::string column;
-    bool upper = true;
-};
-struct ReplaceOp {
-    std::string column, find, replacement;
-};
-struct RemovePathOp {
-    std::string column;
-    bool extension = false;
-};
-struct CharsOp {
-    std::string column, first, last; // digits only, as the fields store them
-};
-struct TracksOp {
-    std::vector<bool> tracks; // 25 entries: V, A1 ... A24
-};
-struct SortOp {
-    std::string column;
-};
-struct AddColumnOp {
-    std::string name;
-};
-struct DeleteColumnOp {
-    std::string name;
-};
-struct RenameColumnOp {
-    std::string name, newName;
-};
-struct ConcatOp {
-    ConcatRequest request;
-};
-struct TimecodeOp {
-    TimecodeRequest request;
-};
-// The second log of these is read when the operation runs, as IN was.
-struct AppendOp {
-    std::string file;
-};
-struct MergeOp {
-    std::string file;
-    MergeOptions options; // mergetype: 0 on text, 1 on timecode
-};
-
-using Operation =
-    std::variant<SetTextOp, CaseOp, ReplaceOp, RemovePathOp, CharsOp, TracksOp, SortOp, AddColumnOp,
-                 DeleteColumnOp, RenameColumnOp, ConcatOp, TimecodeOp, AppendOp, MergeOp>;
+// choices, and the operations in the order given, as the values every front
+// end builds (commands/operation.h). A new kind of operation is one more
+// entry of the parser's table.
 
 struct ApplyPlan {
     bool help = false; // --help: print the usage, do nothing else

@@ -4,74 +4,15 @@
 #include "cli/applyplan.h"
 #include "cli/logio.h"
 #include "cli/subcommand.h"
-#include "commands/selection.h"
-#include "commands/tableedit.h"
-#include "commands/transforms.h"
-#include "merge/merge.h"
+#include "commands/logdocument.h"
+#include "prefs/keys.h"
 
 #include <cstdio>
+#include <iostream>
 #include <optional>
-#include <type_traits>
 
 namespace rowmend::cli {
 namespace {
-
-// An append or a merge with the log in `file`, read as IN was.
-template <typename Combine>
-CommandResult combineWith(Ale& ale, const std::string& file, const std::string& encoding,
-                          Combine combine) {
-    std::string why;
-    const std::optional<Ale> add = readLog(file, encoding, why);
-    if (!add)
-        return CommandResult::refused(why);
-    const MergeResult result = combine(ale, *add);
-    return result.ok ? CommandResult{} : CommandResult::refused(result.message);
-}
-
-// Runs one operation on every row; a second log is read with `encoding`.
-CommandResult run(Ale& ale, const Operation& operation, const std::string& encoding) {
-    const std::vector<std::size_t> rows = allRows(ale.rowCount());
-    return std::visit(
-        [&](const auto& op) -> CommandResult {
-            using Op = std::decay_t<decltype(op)>;
-            if constexpr (std::is_same_v<Op, SetTextOp>) {
-                return setText(ale, op.column, rows, op.text);
-            } else if constexpr (std::is_same_v<Op, CaseOp>) {
-                return setCase(ale, op.column, rows, op.upper);
-            } else if constexpr (std::is_same_v<Op, ReplaceOp>) {
-                return replaceText(ale, op.column, rows, op.find, op.replacement);
-            } else if constexpr (std::is_same_v<Op, RemovePathOp>) {
-                return removePaths(ale, op.column, rows, op.extension);
-            } else if constexpr (std::is_same_v<Op, CharsOp>) {
-                return keepCharRange(ale, op.column, rows, op.first, op.last);
-            } else if constexpr (std::is_same_v<Op, TracksOp>) {
-                return writeTracks(ale, rows, op.tracks);
-            } else if constexpr (std::is_same_v<Op, SortOp>) {
-                const int key = ale.columnIndex(op.column);
-                if (key < 0)
-                    return CommandResult::refused(missingColumnMessage(op.column));
-                return sortRows(ale, static_cast<std::size_t>(key));
-            } else if constexpr (std::is_same_v<Op, AddColumnOp>) {
-                return addColumn(ale, op.name);
-            } else if constexpr (std::is_same_v<Op, DeleteColumnOp>) {
-                return deleteColumn(ale, op.name);
-            } else if constexpr (std::is_same_v<Op, RenameColumnOp>) {
-                return renameColumn(ale, op.name, op.newName);
-            } else if constexpr (std::is_same_v<Op, ConcatOp>) {
-                return concatenate(ale, op.request, rows);
-            } else if constexpr (std::is_same_v<Op, TimecodeOp>) {
-                return convertTimecodes(ale, op.request, rows);
-            } else if constexpr (std::is_same_v<Op, AppendOp>) {
-                return combineWith(ale, op.file, encoding, appendfile);
-            } else {
-                static_assert(std::is_same_v<Op, MergeOp>);
-                return combineWith(ale, op.file, encoding, [&](Ale& cur, const Ale& add) {
-                    return mergeFiles(cur, add, op.options);
-                });
-            }
-        },
-        operation);
-}
 
 int applyCommand(const std::vector<std::string>& args) {
     auto parsed = parseApplyArguments(args);
@@ -88,10 +29,30 @@ int applyCommand(const std::vector<std::string>& args) {
     auto ale = loadLog(plan.in, plan.encoding);
     if (!ale)
         return kFailed;
-    // Everything runs on the document in memory; OUT is written once, at the
-    // end, so a failing operation leaves it as it was.
+    // The same open log the window drives, without an undo history: every
+    // operation runs on the document in memory, and OUT is written once, at
+    // the end, so a failing operation leaves it as it was.
+    Prefs prefs(kProgramVersion, {}, std::cerr);
+    LogDocument doc(prefs, {}, std::cerr);
+    doc.setKeepsUndo(false);
+    doc.adopt(std::move(*ale), OpenMode::Open, plan.in);
     for (std::size_t i = 0; i < plan.operations.size(); ++i) {
-        const CommandResult result = run(*ale, plan.operations[i], plan.encoding);
+        const Operation& op = plan.operations[i];
+        // The second log of an append or a merge is read when its turn
+        // comes, as IN was.
+        if (needsSecondLog(op)) {
+            const std::string& file = std::holds_alternative<AppendOp>(op)
+                                          ? std::get<AppendOp>(op).file
+                                          : std::get<MergeOp>(op).file;
+            std::string why;
+            auto second = readLog(file, plan.encoding, why);
+            if (!second) {
+                error(plan.labels[i] + ": " + why);
+                return kFailed;
+            }
+            doc.adopt(std::move(*second), OpenMode::Merge, file);
+        }
+        const OperationResult result = doc.apply(op);
         if (!result.ok) {
             error(plan.labels[i] + ": " + result.message);
             return kFailed;
@@ -99,7 +60,7 @@ int applyCommand(const std::vector<std::string>& args) {
         if (!result.message.empty())
             std::fprintf(stderr, "note: %s: %s\n", plan.labels[i].c_str(), result.message.c_str());
     }
-    return writeLog(plan.out, *ale, plan.output) ? 0 : kFailed;
+    return writeLog(plan.out, *doc.curAle(), plan.output) ? 0 : kFailed;
 }
 
 const Registration applyRegistration(

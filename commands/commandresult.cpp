@@ -9,4 +9,17 @@ std::string missingColumnMessage(std::string_view name) {
     return text;
 }
 
+std::optional<std::size_t> chosenColumn(const Ale& ale, std::string_view name) {
+    const int c = ale.columnIndex(name);
+    if (c < 0)
+        return std::nullopt;
+    return static_cast<std::size_t>(c);
+}
+
+CommandResult checkColumnChoice(const Ale& ale, std::string_view name) {
+    if (!chosenColumn(ale, name))
+        return CommandResult::refused(missingColumnMessage(name), true);
+    return {};
+}
+
 } // namespace rowmend

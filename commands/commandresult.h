@@ -1,5 +1,7 @@
 #pragma once
 
+#include "document/ale.h"
+
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -39,5 +41,12 @@ struct CommandResult {
 
 // The sentence for a column name that no column of the log has.
 std::string missingColumnMessage(std::string_view name);
+
+// The first column a command's column choice names, or nothing when no column
+// has that name.
+std::optional<std::size_t> chosenColumn(const Ale& ale, std::string_view name);
+// A command's column choice that names no column: refused quietly, as the
+// window has always stopped there without a word.
+CommandResult checkColumnChoice(const Ale& ale, std::string_view name);
 
 } // namespace rowmend

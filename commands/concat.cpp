@@ -62,18 +62,24 @@ std::optional<std::string> concatText(const Ale& ale, const ConcatRequest& reque
     return text;
 }
 
-CommandResult concatenate(Ale& ale, const ConcatRequest& request,
-                          const std::vector<std::size_t>& rows) {
+CommandResult checkConcat(const Ale& ale, const ConcatRequest& request) {
     if (CommandResult check = checkConcatTarget(request); !check.ok)
         return check;
-    const int target = ale.columnIndex(request.target);
-    if (target < 0)
+    if (ale.columnIndex(request.target) < 0)
         return CommandResult::refused(missingColumnMessage(request.target));
     if (request.sources[0] == kNoColumn)
         return CommandResult::refused(std::string(kPickFirstSourceMessage));
-    const SourceColumns columns = findSources(ale, request);
-    if (columns.missing)
+    if (const SourceColumns columns = findSources(ale, request); columns.missing)
         return CommandResult::refused(missingColumnMessage(*columns.missing));
+    return {};
+}
+
+CommandResult concatenate(Ale& ale, const ConcatRequest& request,
+                          const std::vector<std::size_t>& rows) {
+    if (CommandResult check = checkConcat(ale, request); !check.ok)
+        return check;
+    const int target = ale.columnIndex(request.target);
+    const SourceColumns columns = findSources(ale, request);
     CommandResult result;
     std::string text;
     for (std::size_t row : rows) {

@@ -30,6 +30,7 @@ struct ConcatRequest {
     // (target), seperatorlist entries 0 to 5. A missing entry is the empty text.
     static ConcatRequest fromPanel(const std::vector<std::string>& headerlist,
                                    const std::vector<std::string>& seperatorlist);
+    bool operator==(const ConcatRequest&) const = default;
 };
 
 // Refuses a target of "none" with kPickTargetMessage. The window asks this
@@ -50,5 +51,7 @@ std::optional<std::string> concatText(const Ale& ale, const ConcatRequest& reque
 // missingColumnMessage for the target, then source 1 to 6, naming no column.
 CommandResult concatenate(Ale& ale, const ConcatRequest& request,
                           const std::vector<std::size_t>& rows);
+// What concatenate refuses, in its order, asked without changing anything.
+CommandResult checkConcat(const Ale& ale, const ConcatRequest& request);
 
 } // namespace rowmend

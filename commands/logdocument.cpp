@@ -35,6 +35,7 @@ OpenMode LogDocument::adopt(Ale&& doc, OpenMode mode, const std::filesystem::pat
     m_basename = nextBasename(mode, m_basename, file.filename().string());
     if (mode == OpenMode::Open) {
         m_cur = std::make_unique<Ale>(std::move(doc));
+        m_savedState = m_cur->state();
         resetUndo();
         m_prefs.set(pref::headerlist,
                     dropMissingColumns(m_prefs.texts(pref::headerlist), m_cur->keys));
@@ -50,6 +51,38 @@ LoadResult LogDocument::open(const std::filesystem::path& file, OpenMode mode) {
     if (result.goesOn)
         adopt(std::move(fresh), mode, file);
     return result;
+}
+
+// ---- operations ------------------------------------------------------------
+
+void LogDocument::notify(const DocumentChange& change) const {
+    if (m_listener)
+        m_listener(change);
+}
+
+OperationResult LogDocument::apply(const Operation& op) {
+    if (!m_cur)
+        return OperationResult::from(CommandResult::refused("Nothing is loaded.", true));
+    if (CommandResult check = checkOperation(*m_cur, m_new, op); !check.ok)
+        return OperationResult::from(std::move(check));
+    if (m_keepsUndo) {
+        UndoResult snapshot;
+        const auto take = [&] { snapshot = m_undo.setUndo(*m_cur, operationName(op)); };
+        if (m_slowWork)
+            m_slowWork("Saving an undo step ...", take);
+        else
+            take();
+        if (!snapshot.ok)
+            return OperationResult::from(CommandResult::refused(
+                "Could not save an undo step, so nothing was changed:\n" + snapshot.error));
+    }
+    OperationResult result = runOperation(*m_cur, m_new, op);
+    notify(result.change);
+    return result;
+}
+
+bool LogDocument::modified() const {
+    return m_cur && (!m_savedState || m_cur->state() != *m_savedState);
 }
 
 // ---- column view and presets ----------------------------------------------
@@ -140,6 +173,7 @@ void LogDocument::finishRestore(Ale&& restored) {
         *m_cur = std::move(restored);
     }
     m_fromShown.clear();
+    notify(DocumentChange::whole());
 }
 
 UndoResult LogDocument::bothHalves(UndoResult (LogDocument::*step)(Ale&)) {
@@ -170,15 +204,20 @@ WriteResult LogDocument::saveAle(const std::filesystem::path& file) {
     WriteResult result =
         writeAle(file, *m_cur, m_prefs.text(pref::headingFormat), m_prefs.text(pref::headingFPS),
                  m_prefs.text(pref::aleoutputencoding));
-    if (result.ok)
+    if (result.ok) {
         m_basename = stemOf(file.filename().string());
+        m_savedState = m_cur->state();
+    }
     return result;
 }
 
-WriteResult LogDocument::saveCsv(const std::filesystem::path& file) const {
+WriteResult LogDocument::saveCsv(const std::filesystem::path& file) {
     if (!m_cur)
         return {false, 0, "nothing loaded!"};
-    return writeCsv(file, *m_cur);
+    WriteResult result = writeCsv(file, *m_cur);
+    if (result.ok)
+        m_savedState = m_cur->state();
+    return result;
 }
 
 } // namespace rowmend

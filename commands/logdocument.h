@@ -1,7 +1,10 @@
 #pragma once
 
 #include "commands/columnview.h"
+#include "commands/documentchange.h"
 #include "commands/openfiles.h"
+#include "commands/operation.h"
+#include "commands/runoperation.h"
 #include "commands/undohistory.h"
 #include "document/ale.h"
 #include "document/encoding.h"
@@ -9,6 +12,7 @@
 #include "prefs/prefs.h"
 
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -39,6 +43,18 @@ public:
     Prefs& prefs() { return m_prefs; }
     const Prefs& prefs() const { return m_prefs; }
 
+    // Told of every change of the current document: an open, an operation,
+    // an Undo or Redo. The window's table model and display hang here.
+    using Listener = std::function<void(const DocumentChange&)>;
+    void setListener(Listener listener) { m_listener = std::move(listener); }
+    // How slow work that only reads the document runs (an undo snapshot):
+    // given a label for people and the work. By default at once, in place;
+    // the window runs it away from its event loop.
+    using SlowWork = std::function<void(const std::string& label, const std::function<void()>&)>;
+    void setSlowWork(SlowWork run) { m_slowWork = std::move(run); }
+    // Batch use keeps no undo history: an operation then takes no snapshot.
+    void setKeepsUndo(bool keeps) { m_keepsUndo = keeps; }
+
     // The current document; nullptr before the first successful open.
     Ale* curAle() { return m_cur.get(); }
     const Ale* curAle() const { return m_cur.get(); }
@@ -64,6 +80,19 @@ public:
     OpenMode adopt(Ale&& doc, OpenMode mode, const std::filesystem::path& file);
     // Both halves. A read that fails leaves everything as it was.
     LoadResult open(const std::filesystem::path& file, OpenMode mode = OpenMode::Open);
+
+    // ---- operations ------------------------------------------------------
+    // Checks the operation against the current document; when it will run,
+    // takes the undo step named after it, runs it and tells the listener what
+    // changed. A refused operation (no document, a column it names is
+    // missing, the snapshot could not be written, ...) leaves everything as
+    // it was, the undo history included. Appends and merges take the second
+    // document (newAle).
+    OperationResult apply(const Operation& op);
+
+    // Whether the current document differs from what was last opened or
+    // saved (an Undo back to it counts as no difference).
+    bool modified() const;
 
     // ---- column view and presets --------------------------------------
     std::optional<ColumnView>& viewdict() { return m_view; }
@@ -107,10 +136,11 @@ public:
     // Writes the current document as ALE with the stored output heading and
     // encoding; after a good write its name becomes the base name.
     WriteResult saveAle(const std::filesystem::path& file);
-    WriteResult saveCsv(const std::filesystem::path& file) const;
+    WriteResult saveCsv(const std::filesystem::path& file);
 
 private:
     UndoResult bothHalves(UndoResult (LogDocument::*step)(Ale&));
+    void notify(const DocumentChange& change) const;
 
     Prefs& m_prefs;
     std::ostream& m_console;
@@ -122,6 +152,11 @@ private:
     // What the last first half of Undo or Redo left to the current document.
     ShownColumns m_fromShown;
     bool m_lock = true;
+    bool m_keepsUndo = true;
+    // The current document as it was last opened or saved.
+    std::optional<Ale::State> m_savedState;
+    Listener m_listener;
+    SlowWork m_slowWork;
 };
 
 } // namespace rowmend

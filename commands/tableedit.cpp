@@ -57,18 +57,16 @@ void deleteColumns(Ale& ale, std::vector<std::size_t> columns) {
 }
 
 CommandResult deleteColumn(Ale& ale, std::string_view name) {
-    const int c = ale.columnIndex(name);
-    if (c < 0)
-        return CommandResult::refused(missingColumnMessage(name), true);
-    ale.removeColumn(static_cast<std::size_t>(c));
+    if (CommandResult check = checkColumnChoice(ale, name); !check.ok)
+        return check;
+    ale.removeColumn(*chosenColumn(ale, name));
     return {};
 }
 
 CommandResult renameColumn(Ale& ale, std::string_view name, std::string newName) {
-    const int c = ale.columnIndex(name);
-    if (c < 0)
-        return CommandResult::refused(missingColumnMessage(name), true);
-    ale.renameColumn(static_cast<std::size_t>(c), std::move(newName));
+    if (CommandResult check = checkColumnChoice(ale, name); !check.ok)
+        return check;
+    ale.renameColumn(*chosenColumn(ale, name), std::move(newName));
     return {};
 }
 
@@ -93,7 +91,7 @@ std::string alreadyInAleMessage(std::string_view name) {
     return text;
 }
 
-CommandResult addColumn(Ale& ale, std::string_view name) {
+CommandResult checkAddColumn(const Ale& ale, std::string_view name) {
     if (name.empty())
         return CommandResult::refused(std::string(kTypeColumnNameMessage));
     const std::string lowered = changeCase(name, false);
@@ -102,6 +100,12 @@ CommandResult addColumn(Ale& ale, std::string_view name) {
             return CommandResult::refused(alreadyInAleMessage(name));
     if (ale.columnCount() == 0)
         return CommandResult::refused(std::string(kNothingLoadedForAddMessage));
+    return {};
+}
+
+CommandResult addColumn(Ale& ale, std::string_view name) {
+    if (CommandResult check = checkAddColumn(ale, name); !check.ok)
+        return check;
     ale.insertColumn(0, std::string(name));
     return {};
 }

@@ -65,5 +65,7 @@ std::string alreadyInAleMessage(std::string_view name);
 // checked in that order. The window then puts 100 at the front of its column
 // widths.
 CommandResult addColumn(Ale& ale, std::string_view name);
+// What addColumn refuses, asked without changing anything.
+CommandResult checkAddColumn(const Ale& ale, std::string_view name);
 
 } // namespace rowmend

@@ -114,34 +114,68 @@ RateResult timecodeRate(const Ale& ale, std::string_view colorsystem,
     return result;
 }
 
-CommandResult convertTimecodes(Ale& ale, const TimecodeRequest& request,
-                               const std::vector<std::size_t>& rows) {
-    const RateResult setting = timecodeRate(ale, request.rate, request.source);
-    if (!setting.ok)
-        return setting;
+namespace {
+
+// What a conversion works with once everything it needs was found.
+struct Conversion {
+    CommandResult refusal;
     std::optional<FrameRate> rate;
+    std::size_t source = 0, target = 0;
+    std::int64_t amount = 0;
+};
+
+Conversion prepare(const Ale& ale, const TimecodeRequest& request) {
+    Conversion c;
+    const RateResult setting = timecodeRate(ale, request.rate, request.source);
+    if (!setting.ok) {
+        c.refusal = setting;
+        return c;
+    }
     try {
-        rate.emplace(setting.rate);
+        c.rate.emplace(setting.rate);
     } catch (const TimecodeFormatError& e) {
-        return CommandResult::refused(e.what());
+        c.refusal = CommandResult::refused(e.what());
+        return c;
     }
     const int source = ale.columnIndex(request.source);
-    if (source < 0)
-        return CommandResult::refused(missingColumnMessage(request.source));
-    const int target = ale.columnIndex(request.target);
-    if (target < 0)
-        return CommandResult::refused(missingColumnMessage(request.target));
-    std::int64_t amount = 0;
-    if (request.operation != TimecodeOperation::ToFrames) {
-        const std::optional<std::int64_t> read = readValue(request.amount, *rate);
-        if (!read)
-            return CommandResult::refused(std::string(kNoValidAmountMessage));
-        amount = *read;
+    if (source < 0) {
+        c.refusal = CommandResult::refused(missingColumnMessage(request.source));
+        return c;
     }
+    const int target = ale.columnIndex(request.target);
+    if (target < 0) {
+        c.refusal = CommandResult::refused(missingColumnMessage(request.target));
+        return c;
+    }
+    c.source = static_cast<std::size_t>(source);
+    c.target = static_cast<std::size_t>(target);
+    if (request.operation != TimecodeOperation::ToFrames) {
+        const std::optional<std::int64_t> read = readValue(request.amount, *c.rate);
+        if (!read) {
+            c.refusal = CommandResult::refused(std::string(kNoValidAmountMessage));
+            return c;
+        }
+        c.amount = *read;
+    }
+    return c;
+}
 
+} // namespace
+
+CommandResult checkTimecodes(const Ale& ale, const TimecodeRequest& request) {
+    return prepare(ale, request).refusal;
+}
+
+CommandResult convertTimecodes(Ale& ale, const TimecodeRequest& request,
+                               const std::vector<std::size_t>& rows) {
+    const Conversion c = prepare(ale, request);
+    if (!c.refusal.ok)
+        return c.refusal;
+    const FrameRate* rate = &*c.rate;
+    const std::int64_t amount = c.amount;
     CommandResult result;
-    const auto sourceColumn = static_cast<std::size_t>(source);
-    const auto targetColumn = static_cast<std::size_t>(target);
+    const std::size_t sourceColumn = c.source;
+    const std::size_t targetColumn = c.target;
     for (std::size_t row : rows) {
         if (row >= ale.rowCount())
             continue;

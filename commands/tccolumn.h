@@ -75,6 +75,7 @@ struct TimecodeRequest {
     std::optional<std::size_t> digits = 7;
     // A frame-rate setting ("25", "29.97d", ..., or kRateFromAle).
     std::string rate = "25";
+    bool operator==(const TimecodeRequest&) const = default;
 };
 
 // Converts the source cell of each target row (the window takes the rows in
@@ -88,5 +89,7 @@ struct TimecodeRequest {
 // and the message says so.
 CommandResult convertTimecodes(Ale& ale, const TimecodeRequest& request,
                                const std::vector<std::size_t>& rows);
+// What convertTimecodes refuses, in its order, asked without changing anything.
+CommandResult checkTimecodes(const Ale& ale, const TimecodeRequest& request);
 
 } // namespace rowmend

@@ -63,10 +63,9 @@ const UCaseMap* rootCaseMap() {
 template <typename Change>
 CommandResult changeCells(Ale& ale, std::string_view column, const std::vector<std::size_t>& rows,
                           Change change) {
-    const int c = ale.columnIndex(column);
-    if (c < 0)
-        return CommandResult::refused(missingColumnMessage(column), true);
-    const auto col = static_cast<std::size_t>(c);
+    if (CommandResult check = checkColumnChoice(ale, column); !check.ok)
+        return check;
+    const std::size_t col = *chosenColumn(ale, column);
     CommandResult result;
     for (std::size_t row : rows) {
         if (row >= ale.rowCount())
@@ -233,10 +232,16 @@ CharRangeResult keepCharRange(Ale& ale, std::string_view column,
     return result;
 }
 
+CommandResult checkTracks(const Ale& ale) {
+    if (!chosenColumn(ale, kTracksColumn))
+        return CommandResult::refused(std::string(kNoTracksMessage), true);
+    return {};
+}
+
 CommandResult writeTracks(Ale& ale, const std::vector<std::size_t>& rows,
                           const std::vector<bool>& tracklist) {
-    if (ale.columnIndex(kTracksColumn) < 0)
-        return CommandResult::refused(std::string(kNoTracksMessage), true);
+    if (CommandResult check = checkTracks(ale); !check.ok)
+        return check;
     const std::string text = trackText(tracklist);
     return setText(ale, kTracksColumn, rows, text);
 }

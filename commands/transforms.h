@@ -110,5 +110,7 @@ inline constexpr std::string_view kNoTracksMessage = "No Tracks header found!";
 // kNoTracksMessage for batch use.
 CommandResult writeTracks(Ale& ale, const std::vector<std::size_t>& rows,
                           const std::vector<bool>& tracklist);
+// What writeTracks refuses, asked without changing anything.
+CommandResult checkTracks(const Ale& ale);
 
 } // namespace rowmend

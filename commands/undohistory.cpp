@@ -48,11 +48,7 @@ UndoHistory::~UndoHistory() {
     resetUndo();
 }
 
-UndoResult UndoHistory::appendSnapshot(const Ale& ale) {
-    return appendSnapshot(ale, ale.state());
-}
-
-UndoResult UndoHistory::appendSnapshot(const Ale& ale, const Ale::State& state) {
+UndoResult UndoHistory::appendSnapshot(const Ale& ale, const Ale::State& state, std::string name) {
     UndoResult result;
     fs::path file;
     if (!makeSnapshotFile(m_folder, file, result.error)) {
@@ -79,6 +75,7 @@ UndoResult UndoHistory::appendSnapshot(const Ale& ale, const Ale::State& state) 
     }
     m_undolist.push_back(file);
     m_states.push_back(state);
+    m_names.push_back(std::move(name));
     return result;
 }
 
@@ -87,11 +84,12 @@ void UndoHistory::discardFrom(std::size_t index) {
         removeFile(m_undolist[i]);
     m_undolist.resize(std::min(index, m_undolist.size()));
     m_states.resize(m_undolist.size());
+    m_names.resize(m_undolist.size());
 }
 
-UndoResult UndoHistory::setUndo(const Ale& ale) {
+UndoResult UndoHistory::setUndo(const Ale& ale, std::string name) {
     // Write first, so a failed snapshot leaves the stack as it was.
-    UndoResult result = appendSnapshot(ale);
+    UndoResult result = appendSnapshot(ale, ale.state(), std::move(name));
     if (!result.ok)
         return result;
     if (m_undoPos + 1 < m_undolist.size()) {
@@ -99,11 +97,14 @@ UndoResult UndoHistory::setUndo(const Ale& ale) {
         // and the later ones belong to a history the command is about to leave.
         fs::path fresh = m_undolist.back();
         Ale::State state = std::move(m_states.back());
+        std::string step = std::move(m_names.back());
         m_undolist.pop_back();
         m_states.pop_back();
+        m_names.pop_back();
         discardFrom(m_undoPos);
         m_undolist.push_back(std::move(fresh));
         m_states.push_back(std::move(state));
+        m_names.push_back(std::move(step));
     }
     m_undoPos = m_undolist.size();
     return result;
@@ -202,7 +203,7 @@ UndoResult UndoHistory::stepBack(const Ale& shown, Ale& restored, ShownColumns* 
     // bring it back.
     const std::size_t previous = m_undoPos - 1;
     if (&shown == &restored) {
-        const UndoResult saved = appendSnapshot(shown, shown.state());
+        const UndoResult saved = appendSnapshot(shown, shown.state(), {});
         if (!saved.ok)
             return saved;
         const UndoResult result = restoreAt(shown, restored, previous, fromShown);
@@ -222,7 +223,7 @@ UndoResult UndoHistory::stepBack(const Ale& shown, Ale& restored, ShownColumns* 
     UndoResult saved;
     ShownColumns taken;
     Ale back;
-    std::thread save([&] { saved = appendSnapshot(shown, shownState); });
+    std::thread save([&] { saved = appendSnapshot(shown, shownState, {}); });
     UndoResult result = restoreFile(shown, back, previousFile, previousState, taken);
     save.join();
     if (!saved.ok)
@@ -235,6 +236,14 @@ UndoResult UndoHistory::stepBack(const Ale& shown, Ale& restored, ShownColumns* 
     restored = std::move(back);
     m_undoPos -= 1;
     return result;
+}
+
+std::string UndoHistory::undoName() const {
+    return canUndo() ? m_names[m_undoPos - 1] : std::string();
+}
+
+std::string UndoHistory::redoName() const {
+    return canRedo() ? m_names[m_undoPos] : std::string();
 }
 
 UndoResult UndoHistory::stepForward(const Ale& shown, Ale& restored, ShownColumns* fromShown) {
@@ -259,6 +268,7 @@ UndoResult UndoHistory::resetUndo() {
     }
     m_undolist.clear();
     m_states.clear();
+    m_names.clear();
     m_undoPos = 0;
     return result;
 }

@@ -44,8 +44,9 @@ public:
     // Snapshot of the document before a command changes it. After one or more
     // Undos the snapshots from the current position on are discarded first, so
     // the stack is at its end again. On failure nothing changes and the command
-    // must not run.
-    UndoResult setUndo(const Ale& ale);
+    // must not run. `name` names the step for people ("Set Tracks"): what an
+    // Undo back to this snapshot undoes.
+    UndoResult setUndo(const Ale& ale, std::string name = {});
     // Undo. At the end of the stack the shown document is saved first, so Redo
     // can bring it back; when it has not changed since the last snapshot was
     // taken of it, that snapshot's file serves again and nothing is written.
@@ -72,13 +73,19 @@ public:
 
     const std::vector<std::filesystem::path>& undolist() const { return m_undolist; }
     std::size_t undoPos() const { return m_undoPos; }
+    // Whether Undo and Redo have a step to take, and the names of those
+    // steps (empty when there is none, or the step was given no name).
+    bool canUndo() const { return m_undoPos > 0; }
+    bool canRedo() const { return m_undoPos + 1 < m_undolist.size(); }
+    std::string undoName() const;
+    std::string redoName() const;
 
 private:
-    // Writes a new snapshot file and appends it; on failure no file is left.
-    UndoResult appendSnapshot(const Ale& ale);
-    // The same for a document in the state `state`: when the last snapshot
-    // holds that very state, its file is linked under the new name instead.
-    UndoResult appendSnapshot(const Ale& ale, const Ale::State& state);
+    // Writes a new snapshot file of a document in the state `state` and
+    // appends it with the name of the step it undoes; on failure no file is
+    // left. When the last snapshot holds that very state, its file is linked
+    // under the new name instead.
+    UndoResult appendSnapshot(const Ale& ale, const Ale::State& state, std::string name);
     // Reads snapshot `file`, made from a document in `fileState`, into
     // `restored`: the columns `shown` holds with the same content are left
     // empty and listed in `fromShown`, and the others carry the stamps they
@@ -100,6 +107,9 @@ private:
     std::vector<std::filesystem::path> m_undolist;
     // The state of the document each file of the list was made from.
     std::vector<Ale::State> m_states;
+    // The name of the step each file of the list undoes: the command that
+    // ran after it was taken (empty for the shown document saved by Undo).
+    std::vector<std::string> m_names;
     std::size_t m_undoPos = 0;
 };
 

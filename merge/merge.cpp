@@ -267,24 +267,32 @@ MergeResult textMerge(Ale& cur, const Ale& add, const MergeOptions& options) {
     return {};
 }
 
+// The range columns of a merge on timecode that either log lacks, in the
+// order they are looked up. Empty: no objection.
+std::string rangeRefusal(const Ale& cur, const Ale& add, const MergeOptions& options) {
+    if (cur.columnIndex(options.currentstart) < 0)
+        return notInCurrent(options.currentstart);
+    if (cur.columnIndex(options.currentend) < 0)
+        return notInCurrent(options.currentend);
+    if (add.columnIndex(options.targetstart) < 0)
+        return notInNew(options.targetstart);
+    if (options.targetend != "None" && add.columnIndex(options.targetend) < 0)
+        return notInNew(options.targetend);
+    return {};
+}
+
 MergeResult tcMerge(Ale& cur, const Ale& add, const MergeOptions& options) {
     if (std::string why = mergeRefusal(cur, add, options); !why.empty())
         return refused(std::move(why));
     // Every range column is checked before anything changes, so a missing one
     // leaves the log as it was and says which it is.
+    if (std::string why = rangeRefusal(cur, add, options); !why.empty())
+        return refused(std::move(why));
     const int currentStart = cur.columnIndex(options.currentstart);
-    if (currentStart < 0)
-        return refused(notInCurrent(options.currentstart));
     const int currentEnd = cur.columnIndex(options.currentend);
-    if (currentEnd < 0)
-        return refused(notInCurrent(options.currentend));
     const int newStart = add.columnIndex(options.targetstart);
-    if (newStart < 0)
-        return refused(notInNew(options.targetstart));
     const bool points = options.targetend == "None";
     const int newEnd = points ? -1 : add.columnIndex(options.targetend);
-    if (!points && newEnd < 0)
-        return refused(notInNew(options.targetend));
 
     const std::vector<std::size_t> destination = destinations(cur, options.columnstocopy);
     if (destination.empty())
@@ -310,6 +318,29 @@ MergeResult mergeOnText(Ale& cur, const Ale& add, const MergeOptions& options) {
 
 MergeResult mergeOnTc(Ale& cur, const Ale& add, const MergeOptions& options) {
     return apart(cur, add, [&](Ale& c, const Ale& a) { return tcMerge(c, a, options); });
+}
+
+MergeResult checkAppend(const Ale& cur, const Ale& add) {
+    if (std::string why = emptyLogRefusal(cur, add); !why.empty())
+        return refused(std::move(why));
+    return {};
+}
+
+MergeResult checkMerge(const Ale& cur, const Ale& add, const MergeOptions& options) {
+    if (options.mergetype != 0 && options.mergetype != 1)
+        return refused("Unknown kind of merge: " + std::to_string(options.mergetype));
+    std::string why = mergeRefusal(cur, add, options);
+    if (why.empty() && options.mergetype == 0) {
+        if (cur.columnIndex(options.currentmergecolumn) < 0)
+            why = notInCurrent(options.currentmergecolumn);
+        else if (add.columnIndex(options.targetmergecolumn) < 0)
+            why = notInNew(options.targetmergecolumn);
+    } else if (why.empty()) {
+        why = rangeRefusal(cur, add, options);
+    }
+    if (!why.empty())
+        return refused(std::move(why));
+    return {};
 }
 
 MergeResult mergeFiles(Ale& cur, const Ale& add, const MergeOptions& options) {

@@ -19,6 +19,7 @@ struct MergeOptions {
     std::string targetstart = "Start";
     // "None": the new log gives a start only, each new row is a point.
     std::string targetend = "End";
+    bool operator==(const MergeOptions&) const = default;
 };
 
 // What a merge or an append did. ok false: it stopped, and message is the text
@@ -51,5 +52,11 @@ MergeResult mergeOnTc(Ale& cur, const Ale& add, const MergeOptions& options);
 
 // mergeOnText or mergeOnTc, as options.mergetype says.
 MergeResult mergeFiles(Ale& cur, const Ale& add, const MergeOptions& options);
+
+// What appendfile and mergeFiles would refuse, asked before anything changes.
+// checkMerge also refuses a merge on text whose match columns are missing,
+// which mergeOnText finds only once it has added its destination columns.
+MergeResult checkAppend(const Ale& cur, const Ale& add);
+MergeResult checkMerge(const Ale& cur, const Ale& add, const MergeOptions& options);
 
 } // namespace rowmend
