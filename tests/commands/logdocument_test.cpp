@@ -3,6 +3,7 @@
 #include "commands/logdocument.h"
 
 #include "prefs/keys.h"
+#include "tests/commands/makeale.h"
 
 #include <gtest/gtest.h>
 
@@ -163,6 +164,369 @@ TEST_F(LogDocumentTest, UndoWithoutADocumentDoesNothing) {
     EXPECT_FALSE(log.step_back().changed);
     EXPECT_FALSE(log.saveAle(scratch.path() / "x.ale").ok);
     EXPECT_FALSE(fs::exists(scratch.path() / "x.ale"));
+}
+
+// ---- operations -------------------------------------------------------------
+
+using testsupport::makeAle;
+using testsupport::rowsOf;
+using testsupport::Texts;
+
+// The log every operation below runs on, and the second log of its merges.
+Ale cameraLog() {
+    return makeAle({"Name", "Tape", "Start", "End", "Tracks", "Source File"},
+                   {{"A001C003", "A001", "10:00:00:00", "10:00:05:00", "V", "/m/a001c003.mov"},
+                    {"A001C004", "A001", "10:00:05:00", "10:00:09:00", "VA1", "/m/a001c004.mov"},
+                    {"B002C001", "B002", "11:00:00:00", "11:00:01:00", "", "b002c001.MXF"}});
+}
+
+Ale soundLog() {
+    return makeAle({"File", "Start", "End", "Scene"},
+                   {{"A001C004", "10:00:06:00", "10:00:07:00", "12"},
+                    {"x", "12:00:00:00", "12:00:01:00", "13"}});
+}
+
+struct Applied {
+    std::string name;
+    Operation op;
+    std::string step; // the undo step's name
+    Texts keys;       // the columns after it ran
+    std::vector<Texts> rows;
+};
+
+std::vector<Applied> appliedCases() {
+    const Texts keys = {"Name", "Tape", "Start", "End", "Tracks", "Source File"};
+    std::vector<Texts> rows = rowsOf(cameraLog());
+    auto with = [&](std::vector<std::tuple<std::size_t, std::size_t, std::string>> cells) {
+        std::vector<Texts> out = rows;
+        for (auto& [r, c, text] : cells)
+            out[r][c] = text;
+        return out;
+    };
+    std::vector<bool> va1a2(25, false);
+    va1a2[0] = va1a2[1] = va1a2[2] = true;
+    ConcatRequest join;
+    join.target = "Name";
+    join.sources = {"Tape", "Name", "none", "none", "none", "none"};
+    join.texts = {"_", "", "", "", "", ""};
+    TimecodeRequest add;
+    add.operation = TimecodeOperation::Add;
+    add.amount = "00:00:01:00";
+    MergeOptions onTc;
+    onTc.columnstocopy = {"Scene"};
+    MergeOptions onText;
+    onText.mergetype = 0;
+    onText.currentmergecolumn = "Name";
+    onText.targetmergecolumn = "File";
+    onText.columnstocopy = {"Scene", "File"};
+
+    std::vector<Texts> appended = rows;
+    for (Texts& row : appended)
+        row.insert(row.begin() + 6, {"", ""});
+    for (const Texts& r : rowsOf(soundLog()))
+        appended.push_back({"", "", r[1], r[2], "", "", r[0], r[3]});
+
+    return {
+        {"SetTextOnTwoRows", SetTextOp{"Tape", "X", std::vector<std::size_t>{2, 0}},
+         "Set Text in Tape", keys, with({{0, 1, "X"}, {2, 1, "X"}})},
+        {"Lower", CaseOp{"Name", false, std::nullopt}, "Lower Case Name", keys,
+         with({{0, 0, "a001c003"}, {1, 0, "a001c004"}, {2, 0, "b002c001"}})},
+        {"Replace", ReplaceOp{"Tape", "00", "-", std::nullopt}, "Replace in Tape", keys,
+         with({{0, 1, "A-1"}, {1, 1, "A-1"}, {2, 1, "B-2"}})},
+        {"RemovePathAndExtension", RemovePathOp{"Source File", true, std::nullopt},
+         "Remove Path and Extension in Source File", keys,
+         with({{0, 5, "a001c003"}, {1, 5, "a001c004"}, {2, 5, "b002c001"}})},
+        {"Chars", CharsOp{"Name", "2", "4", std::vector<std::size_t>{1}}, "Character Range in Name",
+         keys, with({{1, 0, "001"}})},
+        {"Tracks", TracksOp{va1a2, std::nullopt}, "Set Tracks", keys,
+         with({{0, 4, "VA1A2"}, {1, 4, "VA1A2"}, {2, 4, "VA1A2"}})},
+        {"Join", ConcatOp{join, std::vector<std::size_t>{0}}, "Join into Name", keys,
+         with({{0, 0, "A001_A001C003"}})},
+        {"AddTimecode", TimecodeOp{add, std::nullopt}, "Add 00:00:01:00 to Start", keys,
+         with({{0, 2, "10:00:01:00"}, {1, 2, "10:00:06:00"}, {2, 2, "11:00:01:00"}})},
+        {"SortByTracks",
+         SortOp{"Tracks", std::nullopt},
+         "Sort by Tracks",
+         keys,
+         {rows[2], rows[0], rows[1]}},
+        {"AddColumn",
+         AddColumnOp{"Notes"},
+         "Add Column Notes",
+         {"Notes", "Name", "Tape", "Start", "End", "Tracks", "Source File"},
+         [&] {
+             std::vector<Texts> out = rows;
+             for (Texts& row : out)
+                 row.insert(row.begin(), "");
+             return out;
+         }()},
+        {"DeleteColumn",
+         DeleteColumnOp{"Tracks"},
+         "Delete Column Tracks",
+         {"Name", "Tape", "Start", "End", "Source File"},
+         [&] {
+             std::vector<Texts> out = rows;
+             for (Texts& row : out)
+                 row.erase(row.begin() + 4);
+             return out;
+         }()},
+        {"DeleteColumns",
+         DeleteColumnsOp{{5, 1, 9}},
+         "Delete 3 Columns",
+         {"Name", "Start", "End", "Tracks"},
+         [&] {
+             std::vector<Texts> out = rows;
+             for (Texts& row : out) {
+                 row.erase(row.begin() + 5);
+                 row.erase(row.begin() + 1);
+             }
+             return out;
+         }()},
+        {"RenameColumn",
+         RenameColumnOp{"Tape", "Reel"},
+         "Rename Column Tape to Reel",
+         {"Name", "Reel", "Start", "End", "Tracks", "Source File"},
+         rows},
+        {"DeleteRows", DeleteRowsOp{{2, 0, 2}}, "Delete 3 Rows", keys, {rows[1]}},
+        {"PastePastTheEdge", PasteOp{2, 4, "p\tq\tr\r\ns"}, "Paste", keys,
+         with({{2, 4, "p"}, {2, 5, "q"}})},
+        {"EditCell", EditCellOp{1, 1, "A009"}, "Edit Cell", keys, with({{1, 1, "A009"}})},
+        {"Append",
+         AppendOp{"sound.csv"},
+         "Append sound.csv",
+         {"Name", "Tape", "Start", "End", "Tracks", "Source File", "File", "Scene"},
+         appended},
+        {"MergeOnTc",
+         MergeOp{"sound.csv", onTc},
+         "Merge on TC with sound.csv",
+         {"Name", "Tape", "Start", "End", "Tracks", "Source File", "Scene"},
+         [&] {
+             std::vector<Texts> out = rows;
+             out[0].push_back("");
+             out[1].push_back("12");
+             out[2].push_back("");
+             return out;
+         }()},
+        {"MergeOnText",
+         MergeOp{"sound.csv", onText},
+         "Merge on Text with sound.csv",
+         {"Name", "Tape", "Start", "End", "Tracks", "Source File", "Scene"},
+         [&] {
+             std::vector<Texts> out = rows;
+             out[0].push_back("");
+             out[1].push_back("12");
+             out[2].push_back("");
+             return out;
+         }()},
+    };
+}
+
+class ApplyTest : public LogDocumentTest {
+protected:
+    std::vector<DocumentChange> changes;
+
+    void SetUp() override {
+        LogDocumentTest::SetUp();
+        log.adopt(cameraLog(), OpenMode::Open, scratch.path() / "day01.ale");
+        log.adopt(soundLog(), OpenMode::Merge, scratch.path() / "sound.csv");
+        log.setListener([this](const DocumentChange& change) { changes.push_back(change); });
+    }
+};
+
+class EveryOperation : public ApplyTest, public ::testing::WithParamInterface<Applied> {};
+
+TEST_P(EveryOperation, RunsAsOneNamedUndoStep) {
+    const Applied& c = GetParam();
+    const std::vector<Texts> before = rowsOf(*log.curAle());
+    EXPECT_FALSE(log.modified());
+    EXPECT_FALSE(log.undo().canUndo());
+
+    const OperationResult result = log.apply(c.op);
+    ASSERT_TRUE(result.ok) << result.message;
+    EXPECT_EQ(log.curAle()->keys, c.keys);
+    EXPECT_EQ(rowsOf(*log.curAle()), c.rows);
+    EXPECT_TRUE(log.modified());
+    EXPECT_EQ(log.undo().undoName(), c.step);
+    EXPECT_FALSE(log.undo().canRedo());
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_FALSE(changes[0].replaced);
+    EXPECT_FALSE(changes[0].empty());
+
+    ASSERT_TRUE(log.step_back().changed);
+    EXPECT_EQ(rowsOf(*log.curAle()), before);
+    EXPECT_FALSE(log.modified()) << "back to the log as it was opened";
+    EXPECT_FALSE(log.undo().canUndo());
+    EXPECT_EQ(log.undo().redoName(), c.step);
+    ASSERT_EQ(changes.size(), 2u);
+    EXPECT_TRUE(changes[1].replaced);
+
+    ASSERT_TRUE(log.step_forward().changed);
+    EXPECT_EQ(rowsOf(*log.curAle()), c.rows);
+    EXPECT_TRUE(log.modified());
+    EXPECT_EQ(log.undo().undoName(), c.step);
+    EXPECT_FALSE(log.undo().canRedo());
+}
+
+INSTANTIATE_TEST_SUITE_P(Operations, EveryOperation, ::testing::ValuesIn(appliedCases()));
+
+struct Refused {
+    std::string name;
+    Operation op;
+    std::string message; // empty: refused without a word to the window
+    bool quiet;
+};
+
+class RefusedOperation : public ApplyTest, public ::testing::WithParamInterface<Refused> {};
+
+TEST_P(RefusedOperation, LeavesNoUndoStepAndNothingChanged) {
+    const Refused& c = GetParam();
+    const std::vector<Texts> before = rowsOf(*log.curAle());
+    const Texts keys = log.curAle()->keys;
+    const OperationResult result = log.apply(c.op);
+    EXPECT_FALSE(result.ok);
+    if (!c.message.empty()) {
+        EXPECT_EQ(result.message, c.message);
+    }
+    EXPECT_EQ(result.quiet, c.quiet);
+    EXPECT_EQ(log.curAle()->keys, keys);
+    EXPECT_EQ(rowsOf(*log.curAle()), before);
+    EXPECT_TRUE(log.undo().undolist().empty());
+    EXPECT_EQ(snapshotsOnDisk(), 0u);
+    EXPECT_TRUE(changes.empty());
+    EXPECT_FALSE(log.modified());
+}
+
+std::vector<Refused> refusedCases() {
+    ConcatRequest noTarget;
+    noTarget.sources[0] = "Name";
+    ConcatRequest noSource;
+    noSource.target = "Name";
+    TimecodeRequest badAmount;
+    badAmount.operation = TimecodeOperation::Subtract;
+    badAmount.amount = "1:2";
+    TimecodeRequest fromAle;
+    fromAle.rate = std::string(kRateFromAle);
+    TimecodeRequest noTarget2;
+    noTarget2.target = "Frames";
+    MergeOptions missingCopy;
+    missingCopy.columnstocopy = {"Take"};
+    MergeOptions noMatch;
+    noMatch.mergetype = 0;
+    noMatch.currentmergecolumn = "Clip";
+    noMatch.targetmergecolumn = "File";
+    noMatch.columnstocopy = {"Scene"};
+    MergeOptions noEnd;
+    noEnd.targetend = "Out";
+    return {
+        {"SetTextNoColumn", SetTextOp{"Comments", "x", std::nullopt},
+         "The log has no column named \"Comments\".", true},
+        {"RowPastTheEnd", CaseOp{"Name", true, std::vector<std::size_t>{1, 3}},
+         "Row 4 is past the last row of the log, which has 3 rows.", false},
+        {"NoTracksColumnElsewhere", SetTextOp{"tracks", "", std::nullopt}, "", true},
+        {"JoinWithoutTarget", ConcatOp{noTarget, std::nullopt}, "Pick a target column first!",
+         false},
+        {"JoinWithoutSource", ConcatOp{noSource, std::nullopt}, "Pick a column as source 1 first!",
+         false},
+        {"AmountNoTimecode", TimecodeOp{badAmount, std::nullopt}, "No valid TC or frames value",
+         false},
+        {"FromAleWithoutHeading", TimecodeOp{fromAle, std::nullopt},
+         std::string(kNoFpsHeadingMessage), false},
+        {"TimecodeTargetMissing", TimecodeOp{noTarget2, std::nullopt},
+         "The log has no column named \"Frames\".", false},
+        {"SortNoColumn", SortOp{"Scene", std::nullopt}, "The log has no column named \"Scene\".",
+         false},
+        {"AddEmptyName", AddColumnOp{""}, "Type a new column name", false},
+        {"AddTakenName", AddColumnOp{"tape"}, "tape is already in the ale! ", false},
+        {"DeleteNoColumn", DeleteColumnOp{"none"}, "", true},
+        {"RenameNoColumn", RenameColumnOp{"Take", "Shot"}, "", true},
+        {"DeleteColumnsNone", DeleteColumnsOp{{6, 7}}, "", true},
+        {"DeleteRowsNone", DeleteRowsOp{{3}}, "", true},
+        {"PasteOutside", PasteOp{3, 0, "x"}, "", true},
+        {"EditUnchanged", EditCellOp{0, 0, "A001C003"}, "", true},
+        {"EditNoCell", EditCellOp{0, 6, "x"}, "", true},
+        {"MergeColumnsMissing", MergeOp{"sound.csv", missingCopy},
+         "Not all selected columns to add are present in the new file", false},
+        {"MergeOnTextNoMatchColumn", MergeOp{"sound.csv", noMatch},
+         "Clip is not in current loaded file!", false},
+        {"MergeOnTcNoEndColumn", MergeOp{"sound.csv", noEnd},
+         "Out is not in the newly loaded file!", false},
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(Operations, RefusedOperation, ::testing::ValuesIn(refusedCases()));
+
+TEST_F(ApplyTest, WithoutADocumentNothingRuns) {
+    LogDocument empty{prefs, undoFolder};
+    const OperationResult result = empty.apply(SetTextOp{"Name", "x", std::nullopt});
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(empty.undo().undolist().empty());
+    EXPECT_FALSE(empty.modified());
+}
+
+TEST_F(ApplyTest, ACommandWithoutAFileForItsSnapshotChangesNothing) {
+    fs::remove_all(undoFolder);
+    const OperationResult result = log.apply(SetTextOp{"Tape", "X", std::nullopt});
+    EXPECT_FALSE(result.ok);
+    EXPECT_NE(result.message.find("Could not save an undo step, so nothing was changed"),
+              std::string::npos)
+        << result.message;
+    EXPECT_EQ(log.curAle()->cell(1, 0), "A001");
+    EXPECT_TRUE(changes.empty());
+}
+
+TEST_F(ApplyTest, TellsTheViewsWhatChanged) {
+    ASSERT_TRUE(log.apply(AddColumnOp{"Notes"}).ok);
+    ASSERT_TRUE(log.apply(DeleteRowsOp{{2, 0}}).ok);
+    ASSERT_TRUE(log.apply(RenameColumnOp{"Tape", "Reel"}).ok);
+    MergeOptions onTc;
+    onTc.columnstocopy = {"Scene", "Start"};
+    ASSERT_TRUE(log.apply(MergeOp{"sound.csv", onTc}).ok);
+    ASSERT_TRUE(log.apply(DeleteColumnsOp{{0, 7}}).ok);
+    ASSERT_EQ(changes.size(), 5u);
+
+    using From = std::vector<std::optional<std::size_t>>;
+    EXPECT_EQ(changes[0].columnsFrom, (From{std::nullopt, 0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(changes[1].rowsRemoved, (std::vector<std::size_t>{0, 2}));
+    EXPECT_TRUE(changes[1].columnsFrom.empty());
+    EXPECT_EQ(changes[2].renamed, (std::vector<std::size_t>{2}));
+    // The merge added Scene at the end and wrote into Start.
+    EXPECT_EQ(changes[3].columnsFrom, (From{0, 1, 2, 3, 4, 5, 6, std::nullopt}));
+    EXPECT_EQ(changes[3].cells, (std::vector<std::size_t>{3}));
+    EXPECT_EQ(changes[4].columnsFrom, (From{1, 2, 3, 4, 5, 6}));
+}
+
+TEST_F(ApplyTest, TheSavedMarkerFollowsSavesUndoAndRedo) {
+    ASSERT_TRUE(log.apply(SetTextOp{"Tape", "X", std::nullopt}).ok);
+    EXPECT_TRUE(log.modified());
+    const fs::path out = scratch.path() / "saved.ale";
+    ASSERT_TRUE(log.saveAle(out).ok);
+    EXPECT_FALSE(log.modified());
+    ASSERT_TRUE(log.apply(SetTextOp{"Name", "Y", std::nullopt}).ok);
+    EXPECT_TRUE(log.modified());
+    ASSERT_TRUE(log.step_back().changed);
+    EXPECT_FALSE(log.modified()) << "Undo came back to what was saved";
+    ASSERT_TRUE(log.step_back().changed);
+    EXPECT_TRUE(log.modified()) << "the log as opened is not what was saved";
+    ASSERT_TRUE(log.step_forward().changed);
+    EXPECT_FALSE(log.modified());
+    EXPECT_EQ(log.undo().undoName(), "Set Text in Tape");
+    EXPECT_EQ(log.undo().redoName(), "Set Text in Name");
+    ASSERT_TRUE(log.saveCsv(scratch.path() / "saved.csv").ok);
+    EXPECT_FALSE(log.modified());
+
+    // A new command after an Undo leaves that history: Redo has nothing.
+    ASSERT_TRUE(log.apply(CaseOp{"Name", false, std::nullopt}).ok);
+    EXPECT_FALSE(log.undo().canRedo());
+    EXPECT_EQ(log.undo().undoName(), "Lower Case Name");
+    ASSERT_TRUE(log.step_back().changed);
+    EXPECT_EQ(log.undo().undoName(), "Set Text in Tape");
+}
+
+TEST_F(ApplyTest, BatchUseTakesNoSnapshot) {
+    log.setKeepsUndo(false);
+    ASSERT_TRUE(log.apply(SetTextOp{"Tape", "X", std::nullopt}).ok);
+    EXPECT_EQ(log.curAle()->cell(1, 2), "X");
+    EXPECT_TRUE(log.undo().undolist().empty());
+    EXPECT_EQ(snapshotsOnDisk(), 0u);
 }
 
 } // namespace
