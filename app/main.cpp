@@ -11,7 +11,7 @@
 #include "app/appcontext.h"
 #include "app/mywindow.h"
 #include "app/startup.h"
-#include "document/memory.h"
+#include "document/allocator.h"
 #include "rowmend_version.h"
 
 int main(int argc, char** argv) {

@@ -8,7 +8,7 @@
 #include "app/mywindow.h"
 #include "app/qtconvert.h"
 #include "commands/logdocument.h"
-#include "document/memory.h"
+#include "document/allocator.h"
 #include "prefs/prefs.h"
 #include "rowmend_version.h"
 

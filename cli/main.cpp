@@ -1,5 +1,5 @@
 #include "cli/subcommand.h"
-#include "document/memory.h"
+#include "document/allocator.h"
 #include "rowmend_version.h"
 
 #include <cstdio>
