@@ -20,6 +20,101 @@ void AleModel::refresh() {
     endResetModel();
 }
 
+namespace {
+
+// Runs of consecutive numbers, last run first: [first, last] pairs.
+std::vector<std::pair<int, int>> runsFromTheEnd(const std::vector<int>& ascending) {
+    std::vector<std::pair<int, int>> runs;
+    for (std::size_t i = ascending.size(); i-- > 0;) {
+        const int last = ascending[i];
+        int first = last;
+        while (i > 0 && ascending[i - 1] == first - 1)
+            first = ascending[--i];
+        runs.emplace_back(first, last);
+    }
+    return runs;
+}
+
+// Past this many separate runs of rows a reset costs the view less than
+// being told of each run.
+constexpr std::size_t kMostRuns = 64;
+
+} // namespace
+
+void AleModel::apply(const DocumentChange& change) {
+    const Ale* ale = document();
+    if (change.replaced || !ale) {
+        refresh();
+        return;
+    }
+    if (!change.columnsFrom.empty()) {
+        std::vector<bool> kept(static_cast<std::size_t>(columns_), false);
+        for (const auto& from : change.columnsFrom)
+            if (from && *from < kept.size())
+                kept[*from] = true;
+        std::vector<int> gone, added;
+        for (std::size_t c = 0; c < kept.size(); ++c)
+            if (!kept[c])
+                gone.push_back(static_cast<int>(c));
+        for (std::size_t c = 0; c < change.columnsFrom.size(); ++c)
+            if (!change.columnsFrom[c])
+                added.push_back(static_cast<int>(c));
+        for (const auto& [first, last] : runsFromTheEnd(gone)) {
+            beginRemoveColumns(QModelIndex(), first, last);
+            columns_ -= last - first + 1;
+            endRemoveColumns();
+        }
+        // Inserted from the front, each at the index it has afterwards.
+        auto runs = runsFromTheEnd(added);
+        for (auto run = runs.rbegin(); run != runs.rend(); ++run) {
+            beginInsertColumns(QModelIndex(), run->first, run->second);
+            columns_ += run->second - run->first + 1;
+            endInsertColumns();
+        }
+    }
+    if (!change.rowsRemoved.empty()) {
+        std::vector<int> gone(change.rowsRemoved.begin(), change.rowsRemoved.end());
+        const auto runs = runsFromTheEnd(gone);
+        if (runs.size() > kMostRuns) {
+            refresh();
+            return;
+        }
+        for (const auto& [first, last] : runs) {
+            beginRemoveRows(QModelIndex(), first, last);
+            rows_ -= last - first + 1;
+            endRemoveRows();
+        }
+    }
+    if (change.rowsAppended > 0) {
+        beginInsertRows(QModelIndex(), rows_, rows_ + static_cast<int>(change.rowsAppended) - 1);
+        rows_ += static_cast<int>(change.rowsAppended);
+        endInsertRows();
+    }
+    // Whatever the change said, the model never reads past the document.
+    if (rows_ != static_cast<int>(ale->rowCount()) ||
+        columns_ != static_cast<int>(ale->keys.size())) {
+        refresh();
+        return;
+    }
+    for (std::size_t c : change.renamed)
+        emit headerDataChanged(Qt::Horizontal, static_cast<int>(c), static_cast<int>(c));
+    if (rows_ == 0)
+        return;
+    if (change.rowsReordered) {
+        emit dataChanged(index(0, 0), index(rows_ - 1, columns_ - 1));
+        return;
+    }
+    if (change.cell) {
+        const QModelIndex at =
+            index(static_cast<int>(change.cell->row), static_cast<int>(change.cell->column));
+        emit dataChanged(at, at);
+        return;
+    }
+    for (std::size_t c : change.cells)
+        if (static_cast<int>(c) < columns_)
+            emit dataChanged(index(0, static_cast<int>(c)), index(rows_ - 1, static_cast<int>(c)));
+}
+
 int AleModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : rows_;
 }

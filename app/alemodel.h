@@ -1,5 +1,6 @@
 #pragma once
 
+#include "commands/documentchange.h"
 #include "commands/logdocument.h"
 
 #include <QAbstractTableModel>
@@ -25,6 +26,10 @@ public:
     // The document may have been replaced meanwhile; until this runs the
     // model reads only within what the document holds.
     void refresh();
+    // What one change of the document did, as the model's own signals:
+    // columns and rows removed and inserted, headings renamed, cells changed.
+    // A replaced document is a refresh.
+    void apply(const DocumentChange& change);
     void setEditHandler(EditHandler handler) { onEdit_ = std::move(handler); }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;

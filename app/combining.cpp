@@ -28,29 +28,15 @@ MergeOptions mergeOptions(const Prefs& prefs) {
 } // namespace
 
 void Mywindow::appendfile() {
-    if (!setUndo())
-        return;
-    const MergeResult result = rowmend::appendfile(*doc.curAle(), doc.newAle());
-    if (!result.ok) {
-        warnuser(qs(result.message));
-        return;
-    }
-    displayAle();
+    if (doc.curAle())
+        run(AppendOp{doc.secondFile()});
 }
 
 void Mywindow::mergeFiles() {
-    if (!setUndo())
-        return;
-    const MergeResult result =
-        rowmend::mergeFiles(*doc.curAle(), doc.newAle(), mergeOptions(prefs));
-    if (!result.ok) {
-        // A merge on text that stops at a missing match column keeps the
-        // empty columns it had added; they show at the next display, and
-        // Undo takes them away with the rest.
-        warnuser(qs(result.message));
-        return;
-    }
-    displayAle();
+    // A merge that cannot run (a column it names is missing) says so and
+    // changes nothing, not even the columns it would have added.
+    if (doc.curAle())
+        run(MergeOp{doc.secondFile(), mergeOptions(prefs)});
 }
 
 void Mywindow::showMergeOptions() {

@@ -29,13 +29,12 @@ QString DialogProvider::saveFileName(QWidget* parent, const QString& caption, co
     return dialog.selectedFiles().constFirst();
 }
 
-QString DialogProvider::menuChoice(QWidget* parent, const QStringList& entries,
-                                   const QPoint& globalPos) {
+void DialogProvider::runMenu(QWidget* parent, const QList<QAction*>& actions,
+                             const QPoint& globalPos) {
+    // The chosen entry triggers its action on its way out of exec().
     QMenu menu(parent);
-    for (const QString& entry : entries)
-        menu.addAction(entry);
-    const QAction* chosen = menu.exec(globalPos);
-    return chosen ? chosen->text() : QString();
+    menu.addActions(actions);
+    menu.exec(globalPos);
 }
 
 void DialogProvider::message(QWidget* parent, const QString& title, const QString& text) {

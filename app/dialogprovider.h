@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QList>
 #include <QPoint>
 #include <QString>
 #include <QStringList>
 
+class QAction;
 class QWidget;
 
 namespace rowmend {
@@ -24,10 +26,9 @@ public:
     // A name typed without an extension gets `defaultSuffix` (no dot).
     virtual QString saveFileName(QWidget* parent, const QString& caption, const QString& dir,
                                  const QString& filter, const QString& defaultSuffix = QString());
-    // A pop-up menu of entries at a point on the screen; the chosen entry's
-    // text, or the empty text when the menu is dismissed.
-    virtual QString menuChoice(QWidget* parent, const QStringList& entries,
-                               const QPoint& globalPos);
+    // A pop-up menu of these actions at a point on the screen; the one the
+    // user chooses is triggered, and a dismissed menu triggers none.
+    virtual void runMenu(QWidget* parent, const QList<QAction*>& actions, const QPoint& globalPos);
     // A modal box with one OK button; returns when the user dismisses it.
     virtual void message(QWidget* parent, const QString& title, const QString& text);
     // Asks the desktop to open the file with its default application; false

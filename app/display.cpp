@@ -2,6 +2,8 @@
 // column lists kept in step with it, and the column view with its presets.
 #include "app/alemodel.h"
 #include "app/mywindow.h"
+#include "app/panel/headingpanel.h"
+#include "app/panel/viewpanel.h"
 #include "app/qtconvert.h"
 
 #include "commands/panel.h"
@@ -35,6 +37,14 @@ QTableView* Mywindow::table() const {
 }
 
 void Mywindow::displayAle() {
+    // The whole table is read again from the document; the model builds
+    // nothing per cell, so this costs the same for ten rows or a hundred thousand.
+    if (doc.curAle())
+        model->refresh();
+    showDocument();
+}
+
+void Mywindow::showDocument() {
     if (!doc.viewdict())
         newview();
     Ale* ale = doc.curAle();
@@ -53,9 +63,6 @@ void Mywindow::displayAle() {
         savePos();
     applyHeadingCheck();
     refillColumnLists();
-    // The whole table is read again from the document; the model builds
-    // nothing per cell, so this costs the same for ten rows or a hundred thousand.
-    model->refresh();
     layoutColumns();
     makepreviewcolumn();
     doc.setLock(false);
@@ -71,12 +78,7 @@ void Mywindow::applyHeadingCheck() {
     if (own.fps)
         prefs.set(pref::headingFPS, *own.fps);
     const HeadingCheck check = syncheader(header);
-    if (check.fps)
-        selectExact(ui->comboBox_FPS, qs(*check.fps));
-    if (check.videoFormat)
-        selectExact(ui->comboBox_format, qs(*check.videoFormat));
-    if (check.filmFormat)
-        selectExact(ui->comboBox_format_film, qs(*check.filmFormat));
+    heading->showHeading(check);
     if (!check.warning.empty())
         warnuser(qs(check.warning));
 }
@@ -203,13 +205,10 @@ void Mywindow::refreshViewLists() {
         const bool* shown = doc.viewdict() ? doc.viewdict()->label(name) : nullptr;
         items.append(qs(name) + (shown && *shown ? QStringLiteral(" *") : QString()));
     }
-    ui->comboBox_allheaders->clear();
-    ui->comboBox_allheaders->addItems(items);
-    ui->comboBox_allheaders->setCurrentIndex(2);
+    view->showColumns(items);
     // Listed after the visibility list, which may just have written a default
     // view as a new preset.
-    ui->comboBox_binview->clear();
-    ui->comboBox_binview->addItems(toStringList(presetNames(prefs.viewsFolder())));
+    view->showPresets(toStringList(presetNames(prefs.viewsFolder())));
 
     // The lists that show a stored choice show it again.
     for (const ControlBinding& b : controlBindings()) {

@@ -13,7 +13,9 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QTableView>
 #include <QString>
 
 #include <iostream>
@@ -22,18 +24,81 @@
 
 namespace rowmend {
 
-bool Mywindow::setUndo() {
-    if (!doc.curAle())
-        return false;
-    // A snapshot of a big log takes a moment; the table only reads meanwhile.
-    UndoResult result;
-    runBusy(QStringLiteral("Saving an undo step ..."), [&] { result = doc.setUndo(); });
-    if (!result.ok) {
-        warnuser(QStringLiteral("Could not save an undo step, so nothing was changed:\n") +
-                 qs(result.error));
-        return false;
+Selection Mywindow::selectedCells() const {
+    // In the order the view lists them: selection ranges as they were made,
+    // each row by row; cells of hidden rows and columns are not selected.
+    Selection cells;
+    const QTableView* view = ui->tableWidget;
+    for (const QModelIndex& index : view->selectionModel()->selectedIndexes()) {
+        if (view->isColumnHidden(index.column()) || view->isRowHidden(index.row()))
+            continue;
+        cells.push_back(
+            {static_cast<std::size_t>(index.row()), static_cast<std::size_t>(index.column())});
     }
-    return true;
+    return cells;
+}
+
+std::vector<std::size_t> Mywindow::getSelection(int column) const {
+    const Ale* ale = doc.curAle();
+    return targetRows(selectedCells(), column, ale ? ale->rowCount() : 0);
+}
+
+RowSet Mywindow::rowsIn(std::string_view column) const {
+    const Ale* ale = doc.curAle();
+    if (!ale)
+        return std::nullopt;
+    return selectedRowsIn(selectedCells(), chosenColumn(*ale, column), ale->rowCount());
+}
+
+OperationResult Mywindow::run(const Operation& op) {
+    // The table and the panel follow the change through the document's
+    // listener; what is left here is what the user must be told.
+    OperationResult result = doc.apply(op);
+    if (!result.ok) {
+        // A column choice that names no column of the log stops the command
+        // without a word, as it always has; other refusals say why.
+        if (!result.quiet)
+            warnuser(qs(result.message));
+    } else if (!result.message.empty()) {
+        warnuser(qs(result.message));
+    }
+    return result;
+}
+
+void Mywindow::documentChanged(const DocumentChange& change) {
+    model->apply(change);
+    // One cell edited by hand changes nothing the panel lists: the table
+    // repaints it where it is, keeping the user's place, and the preview
+    // follows the first row.
+    if (change.cell) {
+        doc.setLock(true);
+        makepreviewcolumn();
+        doc.setLock(false);
+    } else {
+        showDocument();
+    }
+    updateUndoActions();
+    updateTitle();
+}
+
+void Mywindow::updateUndoActions() {
+    const UndoHistory& history = doc.undo();
+    auto show = [](QAction* action, const QString& verb, bool can, const std::string& step) {
+        const QString text = step.empty() || !can ? verb : verb + QLatin1Char(' ') + qs(step);
+        action->setText(text);
+        action->setToolTip(text);
+        action->setEnabled(can);
+    };
+    show(ui->actionUndo, QStringLiteral("Undo"), history.canUndo(), history.undoName());
+    show(ui->actionRedo, QStringLiteral("Redo"), history.canRedo(), history.redoName());
+}
+
+void Mywindow::updateTitle() {
+    if (!doc.curAle())
+        return;
+    // Qt's mark of a changed document stands where "[*]" is.
+    setWindowTitle(qs(doc.basename()) + QStringLiteral("[*]"));
+    setWindowModified(doc.modified());
 }
 
 void Mywindow::step_back() {
@@ -52,7 +117,7 @@ void Mywindow::restoreBusy(const QString& label, const QString& failure,
         return;
     // The snapshot is read into a document of its own away from the event
     // loop, while the table keeps showing the current one; only then does
-    // it take the current one's place.
+    // it take the current one's place, and the listener shows it.
     Ale restored;
     UndoResult result;
     runBusy(label, [&] { result = (doc.*step)(restored); });
@@ -61,8 +126,6 @@ void Mywindow::restoreBusy(const QString& label, const QString& failure,
     if (!result.changed)
         return;
     doc.finishRestore(std::move(restored));
-    model->refresh();
-    displayAle();
 }
 
 void Mywindow::resetUndo() {
@@ -71,6 +134,7 @@ void Mywindow::resetUndo() {
     // user's work; it is only mentioned on the console.
     if (!result.ok)
         std::cout << "some undo files could not be deleted: " << result.error << std::endl;
+    updateUndoActions();
 }
 
 // ---- editing the table ----------------------------------------------------
@@ -93,12 +157,7 @@ bool Mywindow::tablechanged(int row, int column, const QString& text) {
     case CellEdit::Changes:
         break;
     }
-    if (!setUndo() || !editCell(*ale, r, c, typed).ok)
-        return false;
-    // One cell changed: the table repaints it where it is, keeping the
-    // user's place, and the preview follows the first row.
-    makepreviewcolumn();
-    return true;
+    return run(EditCellOp{r, c, typed}).ok;
 }
 
 void Mywindow::contextMenuEvent(QContextMenuEvent* event) {
@@ -110,84 +169,29 @@ void Mywindow::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void Mywindow::contextmenu(const QPoint& globalPos) {
-    const QString chosen =
-        dialogs().menuChoice(this,
-                             {QStringLiteral("Sort"), QStringLiteral("Delete selected rows"),
-                              QStringLiteral("Delete selected columns")},
-                             globalPos);
-    // The handler is named after the entry: blanks become "_", all lower case.
-    const QString handler = chosen.toLower().replace(QLatin1Char(' '), QLatin1Char('_'));
-    if (handler == QLatin1String("sort"))
-        sort();
-    else if (handler == QLatin1String("delete_selected_rows"))
-        delete_selected_rows();
-    else if (handler == QLatin1String("delete_selected_columns"))
-        delete_selected_columns();
+    // The chosen entry runs its command through its action.
+    dialogs().runMenu(this, {sortAction, deleteRowsAction, deleteColumnsAction}, globalPos);
 }
 
 void Mywindow::sort() {
-    if (!setUndo())
-        return;
+    const Ale* ale = doc.curAle();
     const auto key = topLeft(selectedCells());
-    if (key)
-        sortRows(*doc.curAle(), key->column);
-    displayAle();
+    // Nothing selected names no column to sort by.
+    if (!ale || !key || key->column >= ale->columnCount())
+        return;
+    run(SortOp{ale->keys[key->column], key->column});
 }
 
 void Mywindow::delete_selected_rows() {
     const Selection selected = selectedCells();
-    if (selected.empty() || !setUndo())
-        return;
-    deleteSelectedRows(*doc.curAle(), selected);
-    displayAle();
+    if (doc.curAle() && !selected.empty())
+        run(DeleteRowsOp{selectedRows(selected)});
 }
 
 void Mywindow::delete_selected_columns() {
     const Selection selected = selectedCells();
-    if (selected.empty())
-        return;
-    const std::vector<std::size_t> columns = selectedColumns(selected);
-    deletecolumn(columns);
-}
-
-void Mywindow::deletecolumn(const std::vector<std::size_t>& columns) {
-    if (!setUndo())
-        return;
-    Ale& ale = *doc.curAle();
-    if (columns.empty()) {
-        // The one column chosen in the list; "none" or a name the log lacks
-        // changes nothing.
-        if (!rowmend::deleteColumn(ale, prefs.text(pref::deleteColumn)).ok)
-            return;
-    } else {
-        deleteColumns(ale, columns);
-    }
-    displayAle();
-}
-
-void Mywindow::renamecolumn() {
-    if (!setUndo())
-        return;
-    if (!renameColumn(*doc.curAle(), prefs.text(pref::deleteColumn),
-                      str(ui->lineEdit_newcolumn->text()))
-             .ok)
-        return;
-    displayAle();
-}
-
-void Mywindow::addcolumn() {
-    if (!setUndo())
-        return;
-    const CommandResult result = addColumn(*doc.curAle(), str(ui->lineEdit_newcolumn->text()));
-    if (!result.ok) {
-        warnuser(qs(result.message));
-        return;
-    }
-    std::vector<int> widths = prefs.ints(pref::columnwidth);
-    widths.insert(widths.begin(), 100);
-    prefs.set(pref::columnwidth, widths);
-    ui->lineEdit_newcolumn->clear();
-    displayAle();
+    if (doc.curAle() && !selected.empty())
+        run(DeleteColumnsOp{selectedColumns(selected)});
 }
 
 void Mywindow::copySelection() {
@@ -199,14 +203,10 @@ void Mywindow::copySelection() {
 }
 
 void Mywindow::pasteSelection() {
-    const Selection selected = selectedCells();
-    if (!doc.curAle() || selected.empty() || !setUndo())
+    const auto corner = topLeft(selectedCells());
+    if (!doc.curAle() || !corner)
         return;
-    const CommandResult result =
-        pasteBlock(*doc.curAle(), selected, str(QGuiApplication::clipboard()->text()));
-    displayAle();
-    if (!result.message.empty())
-        warnuser(qs(result.message));
+    run(PasteOp{corner->row, corner->column, str(QGuiApplication::clipboard()->text())});
 }
 
 bool Mywindow::eventFilter(QObject* watched, QEvent* event) {

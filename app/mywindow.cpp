@@ -21,6 +21,12 @@
 #include <vector>
 
 #include "app/alemodel.h"
+#include "app/panel/columncommandspanel.h"
+#include "app/panel/columneditpanel.h"
+#include "app/panel/headingpanel.h"
+#include "app/panel/joinpanel.h"
+#include "app/panel/timecodepanel.h"
+#include "app/panel/viewpanel.h"
 #include "app/qtconvert.h"
 #include "commands/panel.h"
 #include "document/encoding.h"
@@ -74,15 +80,21 @@ Mywindow::Mywindow(AppContext context, QWidget* parent)
     // The preferences exist before the form so that the form can be filled.
     prefs.loadprefs();
     ui->setupUi(this);
+    columnCommands = ui->groupBox_5;
+    columnEdit = ui->groupBox;
+    heading = ui->groupBox_8;
+    join = ui->groupBox_4;
+    timecode = ui->groupBox_7;
+    view = ui->groupBox_10;
     setWindowTitle(QStringLiteral("Rowmend"));
     restorePos();
     connectMenus();
     setIface();
     setStartupState();
     connectControls();
-    connectColumnCommands();
+    connectPanel();
     connectEditing();
-    showFrameStuff();
+    timecode->showFrameStuff();
     setupTable();
     doc.setLock(true);
     setcolorsys();
@@ -134,7 +146,6 @@ void Mywindow::connectMenus() {
     connect(ui->pushButton_savecsv, &QPushButton::clicked, this, [this] { savecsv(); });
     connect(ui->pushButton_savesearchtxt, &QPushButton::clicked, this,
             [this] { saveSearchtext(); });
-    connect(ui->pushButton_savebinview, &QPushButton::clicked, this, [this] { savebinview(); });
 
     connect(ui->action_quit, &QAction::triggered, this, &QWidget::close);
     connect(ui->actionUndo, &QAction::triggered, this, &Mywindow::step_back);
@@ -168,19 +179,14 @@ void Mywindow::connectControls() {
         case ControlRole::ColumnList:
             onChoice([this](const QString&) { makepreviewcolumn(); });
             break;
-        case ControlRole::HeadingList:
-            if (std::string_view(b.key) == pref::headingFPS)
-                onChoice([this](const QString& text) { setheaderfps(text); });
-            else
-                onChoice([this](const QString& text) { setheaderformat(text); });
-            break;
         case ControlRole::PresetList:
         case ControlRole::ViewList:
             // These lists act on every choice and stand on "-----" again after
             // it: a turn of the mouse wheel over them would hide every column
             // or switch presets without the user meaning to choose anything.
+            // The view group says what was chosen (connectPanel).
             box->installEventFilter(wheelBlocker);
-            [[fallthrough]];
+            break;
         case ControlRole::EncodingList:
             onChoice([this, role](const QString& text) { setpref(role, text); });
             break;
@@ -198,17 +204,44 @@ void Mywindow::connectControls() {
                         [this] { clipboard(); });
             break;
         default:
-            // The timecode lists and the editing controls are wired with
-            // their commands.
+            // The heading, timecode and column-command controls are wired
+            // by their groups.
             break;
         }
     }
 }
 
+void Mywindow::connectPanel() {
+    columnCommands->attach(*this);
+    columnEdit->attach(*this);
+    heading->attach(*this);
+    join->attach(*this);
+    timecode->attach(*this);
+    connect(view, &ViewPanel::presetChosen, this,
+            [this](const QString& name) { setpref(QStringLiteral("binview"), name); });
+    connect(view, &ViewPanel::columnChosen, this,
+            [this](const QString& entry) { setpref(QStringLiteral("allheaders"), entry); });
+    connect(view, &ViewPanel::saveRequested, this, [this] { savebinview(); });
+    for (const RateEntry& e : rateEntries()) {
+        const QString value = QString::fromLatin1(e.value);
+        connect(findChild<QAction*>(QString::fromLatin1(e.action)), &QAction::triggered, this,
+                [this, value] { setFrameRate(value); });
+    }
+    // The document says what each change did; the table and everything that
+    // follows the document are shown once per change.
+    doc.setListener([this](const DocumentChange& change) { documentChanged(change); });
+    doc.setSlowWork([this](const std::string& label, const std::function<void()>& work) {
+        runBusy(qs(label), work);
+    });
+}
+
 void Mywindow::connectEditing() {
-    connect(ui->pushButton_addcolumn, &QPushButton::clicked, this, [this] { addcolumn(); });
-    connect(ui->pushButton_renamecolumn, &QPushButton::clicked, this, [this] { renamecolumn(); });
-    connect(ui->pushButton_deletecolumn, &QPushButton::clicked, this, [this] { deletecolumn(); });
+    sortAction = new QAction(QStringLiteral("Sort"), this);
+    deleteRowsAction = new QAction(QStringLiteral("Delete selected rows"), this);
+    deleteColumnsAction = new QAction(QStringLiteral("Delete selected columns"), this);
+    connect(sortAction, &QAction::triggered, this, [this] { sort(); });
+    connect(deleteRowsAction, &QAction::triggered, this, [this] { delete_selected_rows(); });
+    connect(deleteColumnsAction, &QAction::triggered, this, [this] { delete_selected_columns(); });
     connect(ui->actionCopy, &QAction::triggered, this, &Mywindow::copySelection);
     connect(ui->actionPaste, &QAction::triggered, this, &Mywindow::pasteSelection);
     // Copy, Paste, Undo and Redo typed in a text field act on the table.
@@ -294,6 +327,37 @@ void Mywindow::setupTable() {
     ui->tableWidget->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     connect(header, &QHeaderView::sectionMoved, this, [this] { setnewheaderpos(); });
     connect(header, &QHeaderView::sectionResized, this, [this] { setnewheadersize(); });
+}
+
+const std::vector<Mywindow::RateEntry>& Mywindow::rateEntries() {
+    static const std::vector<RateEntry> entries{
+        {"action23_976", "23.976"},       {"action24", "24"},
+        {"action25", "25"},               {"action29_97_drop", "29.97d"},
+        {"action29_97_non_drop", "29.97"}, {"action30", "30"},
+        {"action47_952", "47.952"},       {"action48", "48"},
+        {"action50", "50"},               {"action59_94drop", "59.94d"},
+        {"action59_94_non_drop", "59.94"}, {"action60", "60"},
+        {"actionSame_as_ale", "0"},
+    };
+    return entries;
+}
+
+void Mywindow::cleanFPSmenu() {
+    for (const RateEntry& e : rateEntries())
+        findChild<QAction*>(QString::fromLatin1(e.action))->setChecked(false);
+}
+
+void Mywindow::setcolorsys() {
+    cleanFPSmenu();
+    const std::string setting = prefs.text(pref::colorsystem);
+    for (const RateEntry& e : rateEntries())
+        if (setting == e.value)
+            findChild<QAction*>(QString::fromLatin1(e.action))->setChecked(true);
+}
+
+void Mywindow::setFrameRate(const QString& value) {
+    prefs.set(pref::colorsystem, str(value));
+    setcolorsys();
 }
 
 void Mywindow::warnuser(const QString& thetext, const QString& thekind) {

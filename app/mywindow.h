@@ -8,6 +8,7 @@
 
 #include "app/appcontext.h"
 #include "app/dialogprovider.h"
+#include "app/panel/panelhost.h"
 #include "commands/columnview.h"
 #include "commands/commandresult.h"
 #include "commands/logdocument.h"
@@ -22,6 +23,7 @@
 #include <string>
 #include <vector>
 
+class QAction;
 class QCloseEvent;
 class QContextMenuEvent;
 class QComboBox;
@@ -34,13 +36,21 @@ class Ui_MainWindow;
 namespace rowmend {
 
 class AleModel;
+class ColumnCommandsPanel;
+class ColumnEditPanel;
+class HeadingPanel;
+class JoinPanel;
+class TimecodePanel;
+class ViewPanel;
 
 // The one main window: the tool panel above the table. It owns the
 // preferences for its whole life, fills the form from them at start-up,
 // stores the geometry and writes the preferences when it closes, and is the
 // single place through which the program talks to the user (warnuser, the
-// preview line).
-class Mywindow : public QMainWindow {
+// preview line) and runs an operation on the open log. The groups of the
+// panel are widgets of their own (app/panel/), each building its operations
+// from its controls.
+class Mywindow : public QMainWindow, public PanelHost {
     Q_OBJECT
 
 public:
@@ -50,14 +60,15 @@ public:
     // The per-user data folder of the preferences and view presets.
     static std::filesystem::path dataFolder();
 
-    Prefs& preferences() { return prefs; }
+    Prefs& preferences() override { return prefs; }
     const AppContext& context() const { return m_context; }
     DialogProvider& dialogs() { return *m_dialogs; }
     // Tests hand in scripted dialogs; the window owns them from then on.
     void setDialogs(std::unique_ptr<DialogProvider> dialogs);
 
     // The modal message box over the window; every warning goes through it.
-    void warnuser(const QString& thetext, const QString& thekind = QStringLiteral("Warning"));
+    void warnuser(const QString& thetext,
+                  const QString& thekind = QStringLiteral("Warning")) override;
     // Replaces the text of the preview line.
     void info_status(const QString& theText);
     void show_about();
@@ -78,6 +89,14 @@ public:
     AleModel* tableModel() const { return model; }
     const std::optional<ColumnView>& columnView() const { return doc.viewdict(); }
     const UndoHistory& undoHistory() const { return doc.undo(); }
+
+    // ---- the panel's host ----------------------------------------------
+    bool hasDocument() const override { return doc.curAle() != nullptr; }
+    RowSet rowsIn(std::string_view column) const override;
+    // Runs an operation on the open log through LogDocument::apply: the
+    // table follows what it changed (through the document's listener), and
+    // a refusal or a note it has is shown.
+    OperationResult run(const Operation& op) override;
 
     // Opening (file dialog when path is empty).
     void picksource(const QString& path = QString(), OpenMode mode = OpenMode::Open);
@@ -105,8 +124,7 @@ public:
     void setpref(const QString& name, const QString& text);
     void makepreviewcolumn();
 
-    // Undo and redo. setUndo is false when the command must not run.
-    bool setUndo();
+    // Undo and redo.
     void step_back();
     void step_forward();
     // Deletes every undo snapshot file and empties the stack.
@@ -120,56 +138,20 @@ public:
     void sort();
     void delete_selected_rows();
     void delete_selected_columns();
-    // The given document columns, or with none the column chosen in the
-    // delete list.
-    void deletecolumn(const std::vector<std::size_t>& columns = {});
-    void renamecolumn();
-    void addcolumn();
     void copySelection();
     void pasteSelection();
 
-    // Column operations. getSelection gives the target rows of a column: the
+    // The target rows of a column (document index, -1 for none): the
     // selected rows in it, else every row.
     std::vector<std::size_t> getSelection(int column) const;
-    void forcetext();
-    void forcecase();
-    void replace();
-    void removepath();
-    void limitedchars();
-    void forcetracks();
-    void alltracks();
-    void notracks();
-    void displaytracks();
-    void pickTrack(int n);
-    void setcase();
-    void toggle_remove_extention();
-    void setval(const QString& objectName);
-    void setmerge();
-    void timecodeoperator(const QString& text);
-    void showFrameStuff();
-    void digitamount(const QString& text);
-    void editTC(const QString& text);
-    void settimecode();
-    void set_23976();
-    void set_24();
-    void set_25();
-    void set_2997df();
-    void set_2997ndf();
-    void set_30();
-    void set_47952();
-    void set_48();
-    void set_50();
-    void set_5994df();
-    void set_5994ndf();
-    void set_60();
-    void set_autoswitch();
+
+    // The Setup menu's frame rate: the setting stored and its entry checked.
+    void setFrameRate(const QString& value);
     void cleanFPSmenu();
     void setcolorsys();
 
     // Saving and the output settings.
     void saveale();
-    void setheaderformat(const QString& text);
-    void setheaderfps(const QString& text);
     void savecsv();
     void saveSearchtext();
     void setSearchOptions();
@@ -184,32 +166,32 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    using RowList = const std::vector<std::size_t>&;
     struct RateEntry {
         const char* action;
         const char* value;
-        void (Mywindow::*handler)();
     };
-    // The Setup menu's frame-rate entries, the setting and handler of each.
+    // The Setup menu's frame-rate entries and the setting of each.
     static const std::vector<RateEntry>& rateEntries();
 
     void restorePos();
-    void connectColumnCommands();
-    void connectEditing();
-    // The selected cells in the order the view lists them, hidden ones left out.
-    Selection selectedCells() const;
-    // The shape of every column command: an undo step, the command on the
-    // target rows of `column`, the table shown again, and what it had to say.
-    // False when the command did not run or refused.
-    bool runColumnCommand(const std::string& column,
-                          const std::function<CommandResult(Ale&, RowList)>& command);
-    void setAllTracks(bool on);
-    void setFrameRate(const char* value);
     void connectMenus();
+    void connectPanel();
     void setStartupState();
     void setupTable();
     void connectControls();
-    void connectLineEdits();
+    void connectEditing();
+    // The selected cells in the order the view lists them, hidden ones left out.
+    Selection selectedCells() const;
+    // What the document's listener does with a change: the table model's
+    // signals, then the display of everything that follows the document.
+    void documentChanged(const DocumentChange& change);
+    // The display without rebuilding the table model: the view laid out,
+    // the heading check, the column lists and the preview.
+    void showDocument();
+    // Undo and Redo say which step they take, and are enabled only with one;
+    // the title carries the modified mark.
+    void updateUndoActions();
+    void updateTitle();
     // Runs work away from the event loop while the window shows a busy cursor,
     // and a progress dialog when it takes longer than half a second.
     void runBusy(const QString& label, const std::function<void()>& work);
@@ -238,6 +220,17 @@ private:
     std::unique_ptr<DialogProvider> m_dialogs;
     LogDocument doc;
     AleModel* model = nullptr;
+    // The groups of the panel, owned by the form.
+    ColumnCommandsPanel* columnCommands = nullptr;
+    ColumnEditPanel* columnEdit = nullptr;
+    HeadingPanel* heading = nullptr;
+    JoinPanel* join = nullptr;
+    TimecodePanel* timecode = nullptr;
+    ViewPanel* view = nullptr;
+    // The table menu's entries.
+    QAction* sortAction = nullptr;
+    QAction* deleteRowsAction = nullptr;
+    QAction* deleteColumnsAction = nullptr;
 };
 
 } // namespace rowmend

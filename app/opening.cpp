@@ -36,7 +36,8 @@ void Mywindow::picksource(const QString& path, OpenMode mode) {
         return;
 
     mode = doc.adopt(std::move(fresh), mode, filePath);
-    setWindowTitle(qs(doc.basename()));
+    updateTitle();
+    updateUndoActions();
     if (mode == OpenMode::Merge)
         return showMergeOptions();
     if (mode == OpenMode::Append)

@@ -58,20 +58,12 @@ void Mywindow::saveale() {
     reportSaved(QStringLiteral("ALE"), chosen, result);
     if (!result.ok)
         return;
-    setWindowTitle(qs(doc.basename()));
+    updateTitle();
     if (result.replaced > 0)
         warnuser(QStringLiteral("%1 character(s) cannot be written in %2 and were written as "
                                 "\"?\" in %3.")
                      .arg(result.replaced)
                      .arg(qs(prefs.text(pref::aleoutputencoding)), chosen));
-}
-
-void Mywindow::setheaderformat(const QString& text) {
-    prefs.set(pref::headingFormat, str(text));
-}
-
-void Mywindow::setheaderfps(const QString& text) {
-    prefs.set(pref::headingFPS, str(text));
 }
 
 void Mywindow::savecsv() {
@@ -87,6 +79,7 @@ void Mywindow::savecsv() {
     runBusy(QStringLiteral("Writing %1 ...").arg(chosen),
             [&] { result = doc.saveCsv(toPath(chosen)); });
     reportSaved(QStringLiteral("CSV file"), chosen, result);
+    updateTitle();
 }
 
 void Mywindow::saveSearchtext() {

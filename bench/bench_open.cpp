@@ -126,10 +126,9 @@ int main(int argc, char** argv) {
         std::printf("document cells: %.1f MB (%zu rows x %zu columns)\n", ale->memoryBytes() / 1e6,
                     ale->rowCount(), ale->columnCount());
         step("redisplay", [&] { window.displayAle(); });
-        // As a command does it: a snapshot, then a change, so Undo has the shown
+        // A command: its snapshot, then its change, so Undo has the shown
         // document to save before it restores.
-        step("undo snapshot", [&] { window.setUndo(); });
-        ale->setCell(0, 0, "edited");
+        step("undo snapshot", [&] { window.run(rowmend::EditCellOp{0, 0, "edited"}); });
         step("undo (save shown + restore)", [&] { window.step_back(); });
         step("redo", [&] { window.step_forward(); });
         if (window.currentDocument()->cell(0, 0) != "edited") {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "commands/selection.h"
+
 #include <cstddef>
 #include <optional>
 #include <vector>
@@ -23,6 +25,8 @@ struct DocumentChange {
     // Columns (by their index after the change) some of whose cells changed;
     // new columns are not listed.
     std::vector<std::size_t> cells;
+    // One cell and nothing else changed (an edit by hand).
+    std::optional<CellIndex> cell;
 
     // Rows removed, by their index before the change, ascending.
     std::vector<std::size_t> rowsRemoved;
@@ -42,7 +46,7 @@ struct DocumentChange {
         return change;
     }
     bool empty() const {
-        return !replaced && columnsFrom.empty() && renamed.empty() && cells.empty() &&
+        return !replaced && columnsFrom.empty() && renamed.empty() && cells.empty() && !cell &&
                rowsRemoved.empty() && rowsAppended == 0 && !rowsReordered;
     }
     bool operator==(const DocumentChange&) const = default;

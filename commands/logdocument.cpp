@@ -41,6 +41,7 @@ OpenMode LogDocument::adopt(Ale&& doc, OpenMode mode, const std::filesystem::pat
                     dropMissingColumns(m_prefs.texts(pref::headerlist), m_cur->keys));
     } else {
         m_new = std::move(doc);
+        m_newFile = file.string();
     }
     return mode;
 }

@@ -61,6 +61,8 @@ public:
     // True with a current document that has columns: what the save commands need.
     bool hasColumns() const { return m_cur && !m_cur->keys.empty(); }
     const Ale& newAle() const { return m_new; }
+    // The file the second document was read from.
+    const std::string& secondFile() const { return m_newFile; }
     const std::string& basename() const { return m_basename; }
 
     // True while the program itself fills the table, so that its changes are
@@ -146,6 +148,7 @@ private:
     std::ostream& m_console;
     std::unique_ptr<Ale> m_cur;
     Ale m_new;
+    std::string m_newFile;
     std::string m_basename;
     std::optional<ColumnView> m_view;
     UndoHistory m_undo;

@@ -234,8 +234,10 @@ OperationResult runOperation(Ale& cur, const Ale& second, const Operation& opera
             } else if constexpr (std::is_same_v<Op, EditCellOp>) {
                 OperationResult result =
                     OperationResult::from(editCell(cur, op.row, op.column, op.text));
-                if (result.ok)
+                if (result.ok) {
                     result.change = DocumentChange::cellsOf({op.column});
+                    result.change.cell = CellIndex{op.row, op.column};
+                }
                 return result;
             } else if constexpr (std::is_same_v<Op, AppendOp>) {
                 const std::size_t columns = cur.columnCount();

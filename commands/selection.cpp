@@ -11,21 +11,30 @@ std::vector<std::size_t> allRows(std::size_t rowCount) {
     return rows;
 }
 
-std::vector<std::size_t> targetRows(const Selection& selected, int column, std::size_t rowCount) {
+std::optional<std::vector<std::size_t>> selectedRowsIn(const Selection& selected,
+                                                      std::optional<std::size_t> column,
+                                                      std::size_t rowCount) {
     std::vector<std::size_t> rows;
-    if (column >= 0) {
+    if (column) {
         // A cell listed twice must not be changed twice: a replace or a
         // concatenation into its own column would apply again.
         std::vector<bool> seen(rowCount);
         for (const CellIndex& cell : selected) {
-            if (cell.column != static_cast<std::size_t>(column) || cell.row >= rowCount ||
-                seen[cell.row])
+            if (cell.column != *column || cell.row >= rowCount || seen[cell.row])
                 continue;
             seen[cell.row] = true;
             rows.push_back(cell.row);
         }
     }
-    return rows.empty() ? allRows(rowCount) : rows;
+    if (rows.empty())
+        return std::nullopt;
+    return rows;
+}
+
+std::vector<std::size_t> targetRows(const Selection& selected, int column, std::size_t rowCount) {
+    const auto rows = selectedRowsIn(
+        selected, column < 0 ? std::nullopt : std::optional<std::size_t>(column), rowCount);
+    return rows ? *rows : allRows(rowCount);
 }
 
 namespace {

@@ -39,6 +39,15 @@ template <typename T> T* control(QWidget* window, const char* name) {
     return found;
 }
 
+// The title as the window shows it: Qt's mark "[*]" of a changed document
+// stands as "*" while the window is modified, and is not shown otherwise.
+inline QString shownTitle(const QWidget* window) {
+    QString title = window->windowTitle();
+    title.replace(QStringLiteral("[*]"),
+                  window->isWindowModified() ? QStringLiteral("*") : QString());
+    return title;
+}
+
 inline QStringList texts(const std::vector<std::string>& items) {
     QStringList list;
     for (const auto& item : items)

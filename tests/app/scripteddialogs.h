@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAction>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -56,9 +57,15 @@ public:
         saveRequests.append({caption, dir, filter, defaultSuffix});
         return saveAnswers.isEmpty() ? QString() : saveAnswers.takeFirst();
     }
-    QString menuChoice(QWidget*, const QStringList& entries, const QPoint&) override {
+    void runMenu(QWidget*, const QList<QAction*>& actions, const QPoint&) override {
+        QStringList entries;
+        for (const QAction* action : actions)
+            entries.append(action->text());
         menus.append(entries);
-        return menuAnswers.isEmpty() ? QString() : menuAnswers.takeFirst();
+        const QString answer = menuAnswers.isEmpty() ? QString() : menuAnswers.takeFirst();
+        for (QAction* action : actions)
+            if (action->text() == answer)
+                action->trigger();
     }
     void message(QWidget*, const QString& title, const QString& text) override {
         messages.append({title, text});

@@ -422,7 +422,7 @@ private slots:
         QCOMPARE(texts(w->currentDocument()->keys), (QStringList{"Name", "Start", "End", "Tape"}));
         QCOMPARE(shownHeadings(w->tableModel()), (QStringList{"Name", "Start", "End", "Tape"}));
         QCOMPARE(undoSteps(), 0);
-        QCOMPARE(w->windowTitle(), QStringLiteral("pic_ merged_with_snd.csv"));
+        QCOMPARE(shownTitle(w), QStringLiteral("pic_ merged_with_snd.csv"));
         QCOMPARE(messageTexts(made.dialogs), QStringList());
         // The choices stay for the next merge.
         QCOMPARE(w->preferences().integer("mergetype"), 0);
@@ -526,28 +526,24 @@ private slots:
         QTest::addColumn<QString>("value");
         QTest::addColumn<QStringList>("copy");
         QTest::addColumn<QString>("message");
-        QTest::addColumn<QStringList>("keysAfter");
 
-        const QStringList picture{"Name", "Start", "End", "Tape"};
         QTest::newRow("a column to copy the new log lacks")
             << 1 << "targetend"
             << "End" << QStringList{"Scene", "Missing"}
-            << "Not all selected columns to add are present in the new file" << picture;
+            << "Not all selected columns to add are present in the new file";
         QTest::newRow("current start missing")
             << 1 << "currentstart"
-            << "Gone" << QStringList{"Scene"} << "Gone is not in current loaded file!" << picture;
+            << "Gone" << QStringList{"Scene"} << "Gone is not in current loaded file!";
         QTest::newRow("new end missing")
             << 1 << "targetend"
-            << "Stop" << QStringList{"Scene"} << "Stop is not in the newly loaded file!" << picture;
+            << "Stop" << QStringList{"Scene"} << "Stop is not in the newly loaded file!";
         QTest::newRow("current match column missing")
             << 0 << "currentmergecolumn"
-            << "Clip" << QStringList{"Scene"} << "Clip is not in current loaded file!"
-            << picture + QStringList{"Scene"};
+            << "Clip" << QStringList{"Scene"} << "Clip is not in current loaded file!";
         // The stored default "file nr" shows as "Not set" and stays in force.
         QTest::newRow("new match column missing")
             << 0 << "currentmergecolumn"
-            << "Name" << QStringList{"Take"} << "file nr is not in the newly loaded file!"
-            << picture + QStringList{"Take"};
+            << "Name" << QStringList{"Take"} << "file nr is not in the newly loaded file!";
     }
     void refusedMerges() {
         QFETCH(int, mergetype);
@@ -555,7 +551,6 @@ private slots:
         QFETCH(QString, value);
         QFETCH(QStringList, copy);
         QFETCH(QString, message);
-        QFETCH(QStringList, keysAfter);
         openPicture();
         Prefs& prefs = w->preferences();
         prefs.set("mergetype", mergetype);
@@ -569,15 +564,13 @@ private slots:
         QVERIFY(closed);
         QCOMPARE(messageTexts(made.dialogs), QStringList{message});
         QCOMPARE(made.dialogs->messages[0].title, QStringLiteral("Warning"));
-        // A merge on text keeps the empty columns it added before it found a
-        // match column missing; the others change nothing. The snapshot was
-        // taken first all the same, and Undo brings the log back.
-        QCOMPARE(texts(w->currentDocument()->keys), keysAfter);
-        QCOMPARE(column(0), (QStringList{"A001", "A002", "A003"}));
-        QCOMPARE(undoSteps(), 1);
-        control<QAction>(w, "actionUndo")->trigger();
+        // A merge that cannot run changes nothing, adds no column and leaves
+        // no undo step.
         QCOMPARE(texts(w->currentDocument()->keys), (QStringList{"Name", "Start", "End", "Tape"}));
         QCOMPARE(shownHeadings(w->tableModel()), (QStringList{"Name", "Start", "End", "Tape"}));
+        QCOMPARE(column(0), (QStringList{"A001", "A002", "A003"}));
+        QCOMPARE(undoSteps(), 0);
+        QVERIFY(!control<QAction>(w, "actionUndo")->isEnabled());
     }
 
     void appendFromTheButton() {
@@ -589,7 +582,8 @@ private slots:
         openByDialog(made, at("more/yz.csv"), "picksource_append");
         QCOMPARE(messageTexts(made.dialogs), QStringList());
         QCOMPARE(made.dialogs->mergeDialogs, 0);
-        QCOMPARE(w->windowTitle(), QStringLiteral("xy_ plus_yz.csv"));
+        // The title carries the mark of a log that differs from its file.
+        QCOMPARE(shownTitle(w), QStringLiteral("xy_ plus_yz.csv*"));
         // The new column is shown: the view fell back to the default one.
         QCOMPARE(shownHeadings(w->tableModel()), (QStringList{"X", "Y", "Z"}));
         QCOMPARE(column(0), (QStringList{"1", "3", "", "", ""}));
@@ -641,7 +635,7 @@ private slots:
         sendDrop(w, {QUrl::fromLocalFile(at("second/notes.csv"))});
 
         QCOMPARE(made.dialogs->mergeDialogs, 1);
-        QCOMPARE(w->windowTitle(), QStringLiteral("notes"));
+        QCOMPARE(shownTitle(w), QStringLiteral("notes"));
         QCOMPARE(shownHeadings(w->tableModel()), (QStringList{"Clip", "Note", "Scene"}));
         QCOMPARE(undoSteps(), 0);
         QCOMPARE(messageTexts(made.dialogs), QStringList());
@@ -654,7 +648,7 @@ private slots:
         made.dialogs->mergeScript = [](Merge_file_gui& dialog) { dialog.accept(); };
         openByDialog(made, at("snd.csv"), "picksource_merge");
         QCOMPARE(made.dialogs->mergeDialogs, 0);
-        QCOMPARE(w->windowTitle(), QStringLiteral("snd"));
+        QCOMPARE(shownTitle(w), QStringLiteral("snd"));
         QCOMPARE(shownHeadings(w->tableModel()), soundNames);
         QCOMPARE(undoSteps(), 0);
     }

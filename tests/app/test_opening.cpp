@@ -88,7 +88,7 @@ private:
         QVERIFY(made.dialogs->openRequests.isEmpty());
         if (opened.isEmpty()) {
             QVERIFY(!w->currentDocument());
-            QCOMPARE(w->windowTitle(), QStringLiteral("Rowmend"));
+            QCOMPARE(shownTitle(w), QStringLiteral("Rowmend"));
             // The program says so on the terminal; a drop shows nothing.
             if (given == Given::OnCommandLine)
                 QCOMPARE(QString::fromStdString(err.str()),
@@ -96,7 +96,7 @@ private:
                                         "among the FILEs\n"));
         } else {
             QVERIFY(w->currentDocument());
-            QCOMPARE(w->windowTitle(), opened);
+            QCOMPARE(shownTitle(w), opened);
             QCOMPARE(shownColumn(w->tableModel(), 0), QStringList{"A001"});
             QCOMPARE(QString::fromStdString(err.str()), QString());
         }
@@ -118,7 +118,7 @@ private slots:
         QCOMPARE(texts(w->currentDocument()->keys), (QStringList{"Name", "Start", "End"}));
         QCOMPARE(shownHeadings(w->tableModel()), (QStringList{"Name", "Start", "End"}));
         QCOMPARE(shownColumn(w->tableModel(), 1), QStringList{"01:00:00:00"});
-        QCOMPARE(w->windowTitle(), QStringLiteral("Clip"));
+        QCOMPARE(shownTitle(w), QStringLiteral("Clip"));
         QCOMPARE(QString::fromStdString(w->documentBasename()), QStringLiteral("Clip"));
         QCOMPARE(QString::fromStdString(w->preferences().text("lastinputloc")), at("day1"));
         QCOMPARE(messageTexts(made.dialogs), QStringList());
@@ -129,7 +129,7 @@ private slots:
         QCOMPARE(made.dialogs->openRequests.size(), 2);
         QCOMPARE(made.dialogs->openRequests[1].dir, at("day1"));
         QCOMPARE(w->currentDocument(), before);
-        QCOMPARE(w->windowTitle(), QStringLiteral("Clip"));
+        QCOMPARE(shownTitle(w), QStringLiteral("Clip"));
         QCOMPARE(w->tableModel()->rowCount(), 1);
     }
 
@@ -138,7 +138,7 @@ private slots:
         QTest::mouseClick(control<QPushButton>(made.window.get(), "picksource"), Qt::LeftButton);
         QCOMPARE(made.dialogs->openRequests.size(), 1);
         QVERIFY(!made.window->currentDocument());
-        QCOMPARE(made.window->windowTitle(), QStringLiteral("Rowmend"));
+        QCOMPARE(shownTitle(made.window.get()), QStringLiteral("Rowmend"));
         QCOMPARE(made.window->preferences().text("lastinputloc"), std::string());
     }
 
@@ -198,7 +198,7 @@ private slots:
         openFromCommandLine(*made.window, {"sub/Clip.csv"}, err);
         QDir::setCurrent(before);
         QVERIFY(made.window->currentDocument());
-        QCOMPARE(made.window->windowTitle(), QStringLiteral("Clip"));
+        QCOMPARE(shownTitle(made.window.get()), QStringLiteral("Clip"));
         QCOMPARE(QString::fromStdString(made.window->preferences().text("lastinputloc")),
                  QDir(at("day/sub")).canonicalPath());
     }
@@ -249,14 +249,14 @@ private slots:
         test::openByDialog(made, at("first/A.ale"));
         QCoreApplication::processEvents();
 
-        QCOMPARE(w->windowTitle(), QStringLiteral("A"));
+        QCOMPARE(shownTitle(w), QStringLiteral("A"));
         QCOMPARE(texts(w->currentDocument()->keys), (QStringList{"Name", "Start", "End"}));
         QCOMPARE(shownColumn(w->tableModel(), 0), QStringList{"A001"});
         QCOMPARE(QString::fromStdString(w->preferences().text("lastinputloc")), at("first"));
         QVERIFY(w->acceptDrops());
         // Once the read is over, drops open files again.
         sendDrop(w, {QUrl::fromLocalFile(at("second/B.csv"))});
-        QCOMPARE(w->windowTitle(), QStringLiteral("B"));
+        QCOMPARE(shownTitle(w), QStringLiteral("B"));
     }
 
     void readerByExtension_data() {
@@ -298,7 +298,7 @@ private slots:
         test::openByDialog(made, at(file), button.toLatin1().constData());
         QCOMPARE(messageTexts(made.dialogs), QStringList());
         QVERIFY(w->currentDocument());
-        QCOMPARE(w->windowTitle(), title);
+        QCOMPARE(shownTitle(w), title);
         QCOMPARE(int(w->currentDocument()->header.size()), headingLines);
         QCOMPARE(texts(w->currentDocument()->keys), (QStringList{"Name", "Start", "End"}));
         QCOMPARE(shownColumn(w->tableModel(), 0), QStringList{"A001"});
@@ -311,13 +311,13 @@ private slots:
         TestWindow made = makeWindow();
         Mywindow* w = made.window.get();
         test::openByDialog(made, at("A.ale"));
-        QVERIFY(w->setUndo());
+        QVERIFY(w->document().setUndo().ok);
         const Ale* current = w->currentDocument();
         const QStringList snapshots = snapshotFiles();
         QCOMPARE(snapshots.size(), 1);
 
         test::openByDialog(made, at("second/B.csv"), "picksource_merge");
-        QCOMPARE(w->windowTitle(), QStringLiteral("A_ merged_with_B.csv"));
+        QCOMPARE(shownTitle(w), QStringLiteral("A_ merged_with_B.csv"));
         QCOMPARE(QString::fromStdString(w->preferences().text("lastinputloc")), at("second"));
         QCOMPARE(texts(w->secondDocument().keys), (QStringList{"Name", "Scene"}));
         // The current document, its table and its undo history stay.
@@ -328,7 +328,7 @@ private slots:
         QCOMPARE(snapshotFiles(), snapshots);
 
         test::openByDialog(made, at("third/E.ale"), "picksource_append");
-        QCOMPARE(w->windowTitle(), QStringLiteral("A_ merged_with_B.csv_ plus_E.ale"));
+        QCOMPARE(shownTitle(w), QStringLiteral("A_ merged_with_B.csv_ plus_E.ale*"));
         QCOMPARE(QString::fromStdString(w->documentBasename()),
                  QStringLiteral("A_ merged_with_B.csv_ plus_E.ale"));
         QCOMPARE(w->currentDocument(), current);
@@ -361,7 +361,7 @@ private slots:
         w->preferences().set("aleinputencoding", "utf-8");
         if (openedBefore) {
             test::openByDialog(made, at("good.ale"));
-            QVERIFY(w->setUndo());
+            QVERIFY(w->document().setUndo().ok);
             w->currentDocument()->setCell(0, 0, "changed");
             w->displayAle();
         }
@@ -381,7 +381,7 @@ private slots:
         // history and the folder remembered.
         QCOMPARE(QString::fromStdString(w->preferences().text("lastinputloc")),
                  openedBefore ? at("") : QString());
-        QCOMPARE(w->windowTitle(),
+        QCOMPARE(shownTitle(w),
                  openedBefore ? QStringLiteral("good") : QStringLiteral("Rowmend"));
         QCOMPARE(QString::fromStdString(w->documentBasename()),
                  openedBefore ? QStringLiteral("good") : QString());
@@ -406,7 +406,7 @@ private slots:
         QCOMPARE(made.dialogs->messages.size(), 1);
         QVERIFY2(made.dialogs->messages[0].text.contains(missing),
                  qPrintable(made.dialogs->messages[0].text));
-        QCOMPARE(made.window->windowTitle(), QStringLiteral("Rowmend"));
+        QCOMPARE(shownTitle(made.window.get()), QStringLiteral("Rowmend"));
         QCOMPARE(made.window->tableModel()->rowCount(), 0);
     }
 

@@ -95,7 +95,7 @@ private slots:
         QCOMPARE(messageTexts(made.dialogs), QStringList());
 
         // The saved file names the document from now on.
-        QCOMPARE(w->windowTitle(), QStringLiteral("Clip01"));
+        QCOMPARE(shownTitle(w), QStringLiteral("Clip01"));
         QCOMPARE(QString::fromStdString(w->preferences().text("lastinputloc")), at("out"));
         click(w, "pushButton_saveale");
         QCOMPARE(made.dialogs->saveRequests[1].dir, at("out/Clip01.ale"));
@@ -159,7 +159,7 @@ private slots:
                                                            "caf\xC3\xA9,01:00:01:00,\"wide, "
                                                            "\"\"open\"\"\"\r\n"));
         // Saving a CSV renames nothing and remembers no folder.
-        QCOMPARE(w->windowTitle(), QStringLiteral("clips"));
+        QCOMPARE(shownTitle(w), QStringLiteral("clips"));
         QCOMPARE(QString::fromStdString(w->documentBasename()), QStringLiteral("clips"));
         QCOMPARE(QString::fromStdString(w->preferences().text("lastinputloc")), at("elsewhere"));
         QCOMPARE(messageTexts(made.dialogs), QStringList());
@@ -210,7 +210,7 @@ private slots:
         QCOMPARE(made.dialogs->saveRequests.size(), 1);
         QCOMPARE(QString::fromStdString(w->preferences().record().dump()),
                  QString::fromStdString(before.dump()));
-        QCOMPARE(w->windowTitle(), QStringLiteral("clips"));
+        QCOMPARE(shownTitle(w), QStringLiteral("clips"));
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("left alone"));
         QCOMPARE(QDir(at("in")).entryList(QDir::Files), QStringList{"clips.csv"});
         QCOMPARE(messageTexts(made.dialogs), QStringList());
@@ -236,7 +236,7 @@ private slots:
         QCOMPARE(made.dialogs->messages.size(), 1);
         QCOMPARE(made.dialogs->messages[0].text.section(QLatin1Char('\n'), 0, 0), message);
         QVERIFY(!QFile::exists(at("missing/folder/file")));
-        QCOMPARE(w->windowTitle(), QStringLiteral("clips"));
+        QCOMPARE(shownTitle(w), QStringLiteral("clips"));
         QCOMPARE(QString::fromStdString(w->documentBasename()), QStringLiteral("clips"));
     }
 

@@ -25,13 +25,15 @@ const QByteArray clipLog = aleBytes(QStringLiteral("Name\tStart\tEnd"),
                                     {QStringLiteral("A001\t01:00:00:00\t01:00:01:00"),
                                      QStringLiteral("A002\t01:00:01:00\t01:00:02:00")});
 
-// What a command does: a snapshot first, then the change, then the display.
-bool runCommand(Mywindow* window, const std::function<void(Ale&)>& change) {
-    if (!window->setUndo())
-        return false;
-    change(*window->currentDocument());
-    window->displayAle();
-    return true;
+// A command as the window runs every one: through the open log, which takes
+// the snapshot, makes the change and has the table show it.
+bool runCommand(Mywindow* window, const Operation& op) {
+    return window->run(op).ok;
+}
+
+// A command that writes `text` into the first cell.
+bool writeFirstCell(Mywindow* window, const QString& text) {
+    return runCommand(window, EditCellOp{0, 0, text.toStdString()});
 }
 
 void undo(Mywindow* window) {
@@ -81,8 +83,8 @@ private slots:
             << QStringList{"A", "r", "u"} << QStringList{"A", "A", "A001"};
         QTest::newRow("undo right after opening")
             << QStringList{"u", "r", "u"} << QStringList{"A001", "A001", "A001"};
-        QTest::newRow("refused command leaves a step without change")
-            << QStringList{"A", "-", "u", "u"} << QStringList{"A", "A", "A", "A001"};
+        QTest::newRow("refused command leaves no step")
+            << QStringList{"A", "-", "u", "u"} << QStringList{"A", "A", "A001", "A001"};
         QTest::newRow("command after an undo drops what could be redone")
             << QStringList{"A", "B", "u", "C", "r", "u", "u", "u"}
             << QStringList{"A", "B", "A", "C", "C", "A", "A001", "A001"};
@@ -102,9 +104,9 @@ private slots:
             else if (step == QLatin1String("r"))
                 redo(w);
             else if (step == QLatin1String("-"))
-                QVERIFY(runCommand(w, [](Ale&) {}));
+                QVERIFY(!runCommand(w, SetTextOp{"Take", "1", std::nullopt}));
             else
-                QVERIFY(runCommand(w, [&](Ale& doc) { doc.setCell(0, 0, step.toStdString()); }));
+                QVERIFY(writeFirstCell(w, step));
             const QString where = QStringLiteral("after step %1 (%2)").arg(i + 1).arg(step);
             QVERIFY2(shownColumn(w->tableModel(), 0) == (QStringList{shown[i], "A002"}),
                      qPrintable(where + QStringLiteral(": ") +
@@ -121,7 +123,7 @@ private slots:
         Mywindow* w = made.window.get();
         undo(w);
         redo(w);
-        QVERIFY(!w->setUndo());
+        QVERIFY(!w->document().setUndo().ok);
         QVERIFY(w->undoHistory().undolist().empty());
         QCOMPARE(snapshotFiles(), QStringList());
         QCOMPARE(messageTexts(made.dialogs), QStringList());
@@ -131,8 +133,8 @@ private slots:
         writeFile(at("other.ale"), clipLog);
         TestWindow made = openClipLog();
         Mywindow* w = made.window.get();
-        QVERIFY(runCommand(w, [](Ale& doc) { doc.setCell(0, 0, "A"); }));
-        QVERIFY(runCommand(w, [](Ale& doc) { doc.setCell(0, 0, "B"); }));
+        QVERIFY(writeFirstCell(w, "A"));
+        QVERIFY(writeFirstCell(w, "B"));
         undo(w);
         QCOMPARE(int(w->undoHistory().undolist().size()), 3);
         QCOMPARE(snapshotFiles().size(), 3);
@@ -149,7 +151,7 @@ private slots:
         undo(w);
         QCOMPARE(shownColumn(w->tableModel(), 0), (QStringList{"A001", "A002"}));
 
-        QVERIFY(runCommand(w, [](Ale& doc) { doc.setCell(0, 0, "C"); }));
+        QVERIFY(writeFirstCell(w, "C"));
         QCOMPARE(snapshotFiles().size(), 1);
         QVERIFY(w->close());
         QCOMPARE(snapshotFiles(), QStringList());
@@ -160,10 +162,12 @@ private slots:
         Mywindow* w = made.window.get();
         const QStringList opened{"Name", "Start", "End"};
         const QStringList added{"Name", "Start", "End", "Tracks"};
-        QVERIFY(runCommand(w, [](Ale& doc) {
-            doc.keys.push_back("Tracks");
-            doc.body.push_back({"A1A2", "A1"});
-        }));
+        // A change of the columns no command makes: a snapshot, the change,
+        // the display.
+        QVERIFY(w->document().setUndo().ok);
+        w->currentDocument()->keys.push_back("Tracks");
+        w->currentDocument()->body.push_back({"A1A2", "A1"});
+        w->displayAle();
         QCOMPARE(shownHeadings(w->tableModel()), added);
         QCOMPARE(w->columnView()->order.size(), std::size_t(4));
 
@@ -185,11 +189,11 @@ private slots:
         TestWindow made = openClipLog();
         Mywindow* w = made.window.get();
         QVERIFY(pickText(control<QComboBox>(w, "comboBox_allheaders"), "Start *"));
-        QVERIFY(runCommand(w, [](Ale& doc) { doc.setCell(2, 1, "changed"); }));
+        QVERIFY(runCommand(w, EditCellOp{1, 2, "changed"}));
         undo(w);
         QCOMPARE(shownColumn(w->tableModel(), 2), (QStringList{"01:00:01:00", "01:00:02:00"}));
         QVERIFY(w->table()->isColumnHidden(1));
-        QCOMPARE(w->windowTitle(), QStringLiteral("clips"));
+        QCOMPARE(shownTitle(w), QStringLiteral("clips"));
     }
 
     void layoutSurvivesUndoAndRedo_data() {
@@ -283,7 +287,7 @@ private slots:
         QFETCH(QString, message);
         TestWindow made = openClipLog();
         Mywindow* w = made.window.get();
-        QVERIFY(runCommand(w, [](Ale& doc) { doc.setCell(0, 0, "A"); }));
+        QVERIFY(writeFirstCell(w, "A"));
         const auto before = w->undoHistory().undolist();
         {
             std::optional<TemporaryFolderAt> gone;
@@ -292,7 +296,7 @@ private slots:
             else
                 gone.emplace(QFile::encodeName(at("no/such/folder")));
             if (trouble == QLatin1String("command"))
-                QVERIFY(!runCommand(w, [](Ale& doc) { doc.setCell(0, 0, "B"); }));
+                QVERIFY(!writeFirstCell(w, "B"));
             else
                 undo(w);
         }
