@@ -57,7 +57,7 @@ bool Mywindow::runColumnCommand(const std::string& column,
     if (!setUndo())
         return false;
     Ale& ale = *doc.curAle();
-    const CommandResult result = command(ale, getSelection(ale.columnIndex(column)));
+    const CommandResult result = command(ale, getSelection(chosenColumn(ale, column)));
     if (!result.ok) {
         // A column choice that names no column of the log stops the command
         // without a word, as it always has; other refusals say why.

@@ -47,7 +47,7 @@ CommandResult run(Ale& ale, const Operation& operation, const std::string& encod
             } else if constexpr (std::is_same_v<Op, TracksOp>) {
                 return writeTracks(ale, rows, op.tracks);
             } else if constexpr (std::is_same_v<Op, SortOp>) {
-                const int key = ale.columnIndex(op.column);
+                const int key = chosenColumn(ale, op.column);
                 if (key < 0)
                     return CommandResult::refused(missingColumnMessage(op.column));
                 return sortRows(ale, static_cast<std::size_t>(key));

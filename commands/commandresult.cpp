@@ -2,7 +2,13 @@
 
 namespace rowmend {
 
+int chosenColumn(const Ale& ale, std::string_view name) {
+    return name == kNoColumn ? -1 : ale.columnIndex(name);
+}
+
 std::string missingColumnMessage(std::string_view name) {
+    if (name == kNoColumn)
+        return "No column was chosen (\"none\" stands for no column).";
     std::string text = "The log has no column named \"";
     text.append(name);
     text += "\".";

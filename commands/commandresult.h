@@ -1,11 +1,17 @@
 #pragma once
 
+#include "document/ale.h"
+
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace rowmend {
+
+// "none" in a column choice: no column, also in a log that has a column of
+// that name (such a column can be chosen by no list of the panel).
+inline constexpr std::string_view kNoColumn = "none";
 
 // What a command over the document did, for the window's message box and the
 // command-line tool's standard error.
@@ -37,7 +43,12 @@ struct CommandResult {
     }
 };
 
-// The sentence for a column name that no column of the log has.
+// The column a column choice names: the first of that exact name; -1 for
+// kNoColumn or a name no column has.
+int chosenColumn(const Ale& ale, std::string_view name);
+
+// The sentence for a column choice that names no column of the log; for
+// kNoColumn it says that no column was chosen.
 std::string missingColumnMessage(std::string_view name);
 
 } // namespace rowmend

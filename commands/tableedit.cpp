@@ -57,7 +57,7 @@ void deleteColumns(Ale& ale, std::vector<std::size_t> columns) {
 }
 
 CommandResult deleteColumn(Ale& ale, std::string_view name) {
-    const int c = ale.columnIndex(name);
+    const int c = chosenColumn(ale, name);
     if (c < 0)
         return CommandResult::refused(missingColumnMessage(name), true);
     ale.removeColumn(static_cast<std::size_t>(c));
@@ -65,7 +65,7 @@ CommandResult deleteColumn(Ale& ale, std::string_view name) {
 }
 
 CommandResult renameColumn(Ale& ale, std::string_view name, std::string newName) {
-    const int c = ale.columnIndex(name);
+    const int c = chosenColumn(ale, name);
     if (c < 0)
         return CommandResult::refused(missingColumnMessage(name), true);
     ale.renameColumn(static_cast<std::size_t>(c), std::move(newName));

@@ -59,11 +59,11 @@ const UCaseMap* rootCaseMap() {
 }
 
 // Runs `change` on the cell of every target row in the first column named
-// `column`; a name no column has is refused quietly.
+// `column`; "none" or a name no column has is refused quietly.
 template <typename Change>
 CommandResult changeCells(Ale& ale, std::string_view column, const std::vector<std::size_t>& rows,
                           Change change) {
-    const int c = ale.columnIndex(column);
+    const int c = chosenColumn(ale, column);
     if (c < 0)
         return CommandResult::refused(missingColumnMessage(column), true);
     const auto col = static_cast<std::size_t>(c);

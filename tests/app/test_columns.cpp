@@ -16,13 +16,16 @@ namespace rowmend::test {
 
 namespace {
 
-// Name 0, Start 1, Scene 2, Tracks 3, Sync Audio 4; row 2 has no Start.
-const QByteArray shotsAle = aleBytes(QStringLiteral("Name\tStart\tScene\tTracks\tSync Audio"),
-                                     {QStringLiteral("A001\t01:00:00:00\t12\tV\t/snd/day1/a1.wav"),
-                                      QStringLiteral("a002\t01:00:01:00\t13\tV\tC:\\snd\\b2.WAV"),
-                                      QString::fromUtf8("stra\xC3\x9F"
-                                                        "e\t\t9\t\t.cshrc"),
-                                      QStringLiteral("Clip_X\t00:00:01.50\t10\tA1\tnoext")});
+// Name 0, Start 1, Scene 2, Tracks 3, Sync Audio 4; row 2 has no Start. The
+// column "none" 5 is one that no list can choose: "none" there means no
+// column, and its cells are ones every command would change.
+const QByteArray shotsAle =
+    aleBytes(QStringLiteral("Name\tStart\tScene\tTracks\tSync Audio\tnone"),
+             {QStringLiteral("A001\t01:00:00:00\t12\tV\t/snd/day1/a1.wav\t00:00:01.50"),
+              QStringLiteral("a002\t01:00:01:00\t13\tV\tC:\\snd\\b2.WAV\ta/Clip.mov"),
+              QString::fromUtf8("stra\xC3\x9F"
+                                "e\t\t9\t\t.cshrc\t"),
+              QStringLiteral("Clip_X\t00:00:01.50\t10\tA1\tnoext\tn4")});
 
 QStringList cellsOf(const Ale& ale, const QString& name) {
     QStringList cells;
@@ -295,8 +298,29 @@ private slots:
         QTest::newRow("case without a column") << QStringList{"comboBox_column_8=none"}
                                                << "pushButton_forcecase" << QStringList{} << 1;
         QTest::newRow("character range without a column")
-            << QStringList{"comboBox_column_9=none"} << "pushButton_limitedchars" << QStringList{}
-            << 1;
+            << QStringList{"comboBox_column_9=none", "lineEdit_firstchar=2"}
+            << "pushButton_limitedchars" << QStringList{} << 1;
+        QTest::newRow("replace without a column")
+            << QStringList{"comboBox_column_replace=none", "lineEdit_plus_8=a", "lineEdit_plus_9=b"}
+            << "pushButton_replace" << QStringList{} << 1;
+        QTest::newRow("remove path without a column")
+            << QStringList{"comboBox_column_remove_path=none", "checkBox_remove_extention"}
+            << "pushButton_removepath" << QStringList{} << 1;
+        const QStringList noColumn{"No column was chosen (\"none\" stands for no column)."};
+        QTest::newRow("timecode without a source")
+            << QStringList{"comboBox_column_timecodesource=none",
+                           "comboBox_column_timecodetarget=none"}
+            << "pushButton_settimecode" << noColumn << 1;
+        QTest::newRow("timecode without a target")
+            << QStringList{"comboBox_column_timecodesource=Start",
+                           "comboBox_column_timecodetarget=none"}
+            << "pushButton_settimecode" << noColumn << 1;
+        // The columns are looked up before the amount is read.
+        QTest::newRow("timecode without a source, the amount no value")
+            << QStringList{"comboBox_column_timecodesource=none",
+                           "comboBox_column_timecodetarget=Start", "comboBox_timecodeoperator=Add",
+                           "lineEdit_TC=12:00"}
+            << "pushButton_settimecode" << noColumn << 1;
         QTest::newRow("timecode amount that is no value")
             << QStringList{"comboBox_column_timecodesource=Start",
                            "comboBox_column_timecodetarget=Start", "comboBox_timecodeoperator=Add",
@@ -370,6 +394,22 @@ private slots:
         QCOMPARE(previewLine(w), QStringLiteral("Name will be: 12_V\t Scene will be: OK"));
         QCOMPARE(texts(w->preferences().texts("seperatorlist")).mid(0, 7),
                  (QStringList{"_", "", "", "", "", "", "OK"}));
+    }
+
+    void previewOfALogWithoutRows() {
+        // With every source "none" the preview needs no row.
+        TestWindow made =
+            openShown(QStringLiteral("names.ale"), aleBytes(QStringLiteral("Name\tScene"), {}));
+        Mywindow* w = made.window.get();
+        QVERIFY(w->currentDocument());
+        QCOMPARE(w->currentDocument()->rowCount(), std::size_t(0));
+        prepare(w, {"comboBox_column_target=Name", "lineEdit_plus_1=X"});
+        QCOMPARE(previewLine(w), QStringLiteral("Name will be: X\t none will be: "));
+        QTest::keyClicks(control<QLineEdit>(w, "lineEdit_plus_1"), QStringLiteral("Y"));
+        QCOMPARE(previewLine(w), QStringLiteral("Name will be: XY\t none will be: "));
+        // A source that is a column needs the first row: the line stays.
+        prepare(w, {"comboBox_column_1=Scene"});
+        QCOMPARE(previewLine(w), QStringLiteral("Name will be: XY\t none will be: "));
     }
 
     void setupMenuKeepsOneEntryChecked_data() {

@@ -295,45 +295,62 @@ private slots:
         QTest::addColumn<QStringList>("headings");
         QTest::addColumn<QStringList>("messages");
         QTest::addColumn<QString>("fieldAfter");
+        QTest::addColumn<QByteArray>("csv"); // empty: the takes
 
         const QStringList opened{"Name", "Scene", "Take"};
         QTest::newRow("add") << "pushButton_addcolumn"
                              << ""
                              << "Tracks" << QStringList{"Tracks", "Name", "Scene", "Take"}
-                             << QStringList{} << "";
+                             << QStringList{} << "" << QByteArray();
         QTest::newRow("add without a name")
             << "pushButton_addcolumn"
             << ""
-            << "" << opened << QStringList{"Type a new column name"} << "";
+            << "" << opened << QStringList{"Type a new column name"} << "" << QByteArray();
         QTest::newRow("add a name in other case")
             << "pushButton_addcolumn"
             << ""
-            << "name" << opened << QStringList{"name is already in the ale! "} << "name";
+            << "name" << opened << QStringList{"name is already in the ale! "} << "name"
+            << QByteArray();
         QTest::newRow("add an upper-case name")
             << "pushButton_addcolumn"
             << ""
-            << "SCENE" << opened << QStringList{"SCENE is already in the ale! "} << "SCENE";
+            << "SCENE" << opened << QStringList{"SCENE is already in the ale! "} << "SCENE"
+            << QByteArray();
         QTest::newRow("rename") << "pushButton_renamecolumn"
                                 << "Scene"
                                 << "Sc 1" << QStringList{"Name", "Sc 1", "Take"} << QStringList{}
-                                << "Sc 1";
+                                << "Sc 1" << QByteArray();
         QTest::newRow("rename to nothing")
             << "pushButton_renamecolumn"
             << "Scene"
-            << "" << QStringList{"Name", "", "Take"} << QStringList{} << "";
+            << "" << QStringList{"Name", "", "Take"} << QStringList{} << "" << QByteArray();
         QTest::newRow("rename to another column's name")
             << "pushButton_renamecolumn"
             << "Take"
-            << "Name" << QStringList{"Name", "Scene", "Name"} << QStringList{} << "Name";
-        QTest::newRow("rename with none chosen") << "pushButton_renamecolumn"
-                                                 << "none"
-                                                 << "X" << opened << QStringList{} << "X";
+            << "Name" << QStringList{"Name", "Scene", "Name"} << QStringList{} << "Name"
+            << QByteArray();
+        QTest::newRow("rename with none chosen")
+            << "pushButton_renamecolumn"
+            << "none"
+            << "X" << opened << QStringList{} << "X" << QByteArray();
         QTest::newRow("delete") << "pushButton_deletecolumn"
                                 << "Scene"
-                                << "" << QStringList{"Name", "Take"} << QStringList{} << "";
-        QTest::newRow("delete with none chosen") << "pushButton_deletecolumn"
-                                                 << "none"
-                                                 << "" << opened << QStringList{} << "";
+                                << "" << QStringList{"Name", "Take"} << QStringList{} << ""
+                                << QByteArray();
+        QTest::newRow("delete with none chosen")
+            << "pushButton_deletecolumn"
+            << "none"
+            << "" << opened << QStringList{} << "" << QByteArray();
+        // "none" is no column, also beside a column of that name.
+        const QByteArray withNone = "Name,none\r\nA001,x\r\n";
+        QTest::newRow("delete with none chosen, a column named none")
+            << "pushButton_deletecolumn"
+            << "none"
+            << "" << QStringList{"Name", "none"} << QStringList{} << "" << withNone;
+        QTest::newRow("rename with none chosen, a column named none")
+            << "pushButton_renamecolumn"
+            << "none"
+            << "X" << QStringList{"Name", "none"} << QStringList{} << "X" << withNone;
     }
     void columnGroup() {
         QFETCH(QString, button);
@@ -342,8 +359,10 @@ private slots:
         QFETCH(QStringList, headings);
         QFETCH(QStringList, messages);
         QFETCH(QString, fieldAfter);
-        TestWindow made = openShown(takesCsv);
+        QFETCH(QByteArray, csv);
+        TestWindow made = openShown(csv.isEmpty() ? takesCsv : csv);
         Mywindow* w = made.window.get();
+        const QString asOpened = documentText(*w->currentDocument());
         if (!chosen.isEmpty())
             QVERIFY(pickText(control<QComboBox>(w, "comboBox_column_delete"), chosen));
         typeInto(control<QLineEdit>(w, "lineEdit_newcolumn"), typed);
@@ -360,7 +379,7 @@ private slots:
         if (headings.size() == 4)
             QCOMPARE(shownColumn(w->tableModel(), 0), (QStringList{"", "", "", ""}));
         undo(w);
-        QCOMPARE(documentText(*w->currentDocument()), takesAsOpened);
+        QCOMPARE(documentText(*w->currentDocument()), asOpened);
     }
 
     void tableKeysMoveTheCurrentCellOnly() {

@@ -520,8 +520,19 @@ private slots:
         QCOMPARE(made.dialogs->saveRequests[1].dir, at("search/clips.txt"));
     }
 
+    void searchTextWithoutItsColumn_data() {
+        QTest::addColumn<QByteArray>("csv"); // empty: the clips
+        QTest::newRow("none chosen") << QByteArray();
+        // "none" is no column, also beside a column of that name.
+        QTest::newRow("none chosen, a column named none") << QByteArray("Name,none\r\nA001,x\r\n");
+    }
     void searchTextWithoutItsColumn() {
-        TestWindow made = openClips();
+        QFETCH(QByteArray, csv);
+        if (!csv.isEmpty())
+            QVERIFY(writeFile(at("in/clips.csv"), csv));
+        TestWindow made = csv.isEmpty() ? openClips() : makeWindow();
+        if (!csv.isEmpty())
+            openByDialog(made, at("in/clips.csv"));
         Mywindow* w = made.window.get();
         QVERIFY(pickText(control<QComboBox>(w, "comboBox_column_extract"), "none"));
         QCOMPARE(w->preferences().text("extract"), std::string("none"));
