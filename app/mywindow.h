@@ -27,6 +27,7 @@ class QContextMenuEvent;
 class QComboBox;
 class QDragEnterEvent;
 class QDropEvent;
+class QLineEdit;
 class QResizeEvent;
 class QTableView;
 class Ui_MainWindow;
@@ -196,6 +197,9 @@ private:
     void restorePos();
     void connectColumnCommands();
     void connectEditing();
+    // Start-up: the preference named by the field's object name after
+    // "lineEdit_", when there is one, becomes its text.
+    void showNamedPreference(QLineEdit* edit);
     // The selected cells in the order the view lists them, hidden ones left out.
     Selection selectedCells() const;
     // The shape of every column command: an undo step, the command on the
