@@ -229,6 +229,16 @@ private slots:
         QCOMPARE(row(doc, 0), (QStringList{"A001", "a\tb", "say \"hi\""}));
         QCOMPARE(row(doc, 1), (QStringList{"A002", "two\nlines", ""}));
 
+        // With nothing selected, Copy leaves the clipboard alone and Paste
+        // takes no undo step.
+        table->clearSelection();
+        QGuiApplication::clipboard()->setText(QStringLiteral("left alone"));
+        QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("left alone"));
+        QTest::keyClick(table, Qt::Key_V, Qt::ControlModifier);
+        QVERIFY(w->undoHistory().undolist().empty());
+        QCOMPARE(row(doc, 0), (QStringList{"A001", "a\tb", "say \"hi\""}));
+
         selectCells(table, {"0,0", "0,1", "0,2", "1,0", "1,1", "1,2"});
         QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(QGuiApplication::clipboard()->text(),
@@ -282,9 +292,12 @@ private slots:
         QCOMPARE(row(*w->currentDocument(), 3), (QStringList{"A001", "13", "3"}));
         QCOMPARE(field->text(), QStringLiteral("Clip"));
 
-        // Undo there takes the paste back.
+        // Undo there takes the paste back, Redo brings it again.
         QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(documentText(*w->currentDocument()), takesAsOpened);
+        QCOMPARE(field->text(), QStringLiteral("Clip"));
+        QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(row(*w->currentDocument(), 3), (QStringList{"A001", "13", "3"}));
         QCOMPARE(field->text(), QStringLiteral("Clip"));
     }
 

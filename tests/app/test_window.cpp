@@ -354,6 +354,11 @@ private slots:
         QCOMPARE(child<QLineEdit>(w, "lineEdit_TC")->text(), QStringLiteral("00:00:10:00"));
         QCOMPARE(child<QComboBox>(w, "comboBox_digitamount")->currentText(),
                  QStringLiteral("As needed"));
+        // "Add" takes an amount and no digits.
+        QVERIFY(child<QLineEdit>(w, "lineEdit_TC")->isEnabled());
+        QVERIFY(child<QLabel>(w, "label_framesortc")->isEnabled());
+        QVERIFY(!child<QComboBox>(w, "comboBox_digitamount")->isEnabled());
+        QVERIFY(!child<QLabel>(w, "label_digitamount")->isEnabled());
         for (int n = 0; n <= 24; ++n)
             QCOMPARE(w->findChild<QCheckBox*>(QStringLiteral("checkBox_ch_%1").arg(n))->isChecked(),
                      bool(tracks[n]));
@@ -455,6 +460,11 @@ private slots:
                  QStringLiteral("To Frames"));
         QCOMPARE(child<QComboBox>(w, "comboBox_digitamount")->currentText(), QStringLiteral("7"));
         QCOMPARE(child<QLineEdit>(w, "lineEdit_TC")->text(), QStringLiteral("00:00:01:00"));
+        // "To Frames" takes digits and no amount.
+        QVERIFY(!child<QLineEdit>(w, "lineEdit_TC")->isEnabled());
+        QVERIFY(!child<QLabel>(w, "label_framesortc")->isEnabled());
+        QVERIFY(child<QComboBox>(w, "comboBox_digitamount")->isEnabled());
+        QVERIFY(child<QLabel>(w, "label_digitamount")->isEnabled());
         QCOMPARE(child<QLineEdit>(w, "lineEdit_plus_10")->text(), QStringLiteral("*"));
         QCOMPARE(child<QLineEdit>(w, "lineEdit_searchdelim")->text(), QStringLiteral("|"));
         QCOMPARE(child<QLineEdit>(w, "lineEdit_firstchar")->text(), QStringLiteral("1"));
