@@ -119,6 +119,13 @@ bool isWhiteSpace(char32_t c) {
 std::string_view trimWhiteSpace(std::string_view text) {
     std::size_t begin = 0;
     while (begin < text.size()) {
+        // An ASCII byte is its own code point: most cells need no decoding.
+        if (static_cast<unsigned char>(text[begin]) < 0x80) {
+            if (!isAsciiSpace(text[begin]))
+                break;
+            ++begin;
+            continue;
+        }
         std::size_t next = begin;
         if (!isWhiteSpace(nextCodePoint(text, next)))
             break;
@@ -126,6 +133,12 @@ std::string_view trimWhiteSpace(std::string_view text) {
     }
     std::size_t end = text.size();
     while (end > begin) {
+        if (static_cast<unsigned char>(text[end - 1]) < 0x80) {
+            if (!isAsciiSpace(text[end - 1]))
+                break;
+            --end;
+            continue;
+        }
         // The last code point starts at most three continuation bytes back.
         std::size_t start = end - 1;
         while (start > begin && end - start < 4 &&
