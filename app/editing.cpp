@@ -12,11 +12,11 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
-#include <QKeyEvent>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLineEdit>
-#include <QTableView>
 #include <QString>
+#include <QTableView>
 
 #include <iostream>
 
@@ -47,7 +47,9 @@ RowSet Mywindow::rowsIn(std::string_view column) const {
     const Ale* ale = doc.curAle();
     if (!ale)
         return std::nullopt;
-    return selectedRowsIn(selectedCells(), chosenColumn(*ale, column), ale->rowCount());
+    const int c = chosenColumn(*ale, column);
+    return selectedRowsIn(selectedCells(), c < 0 ? std::nullopt : std::optional<std::size_t>(c),
+                          ale->rowCount());
 }
 
 OperationResult Mywindow::run(const Operation& op) {

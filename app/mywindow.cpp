@@ -245,8 +245,30 @@ void Mywindow::connectEditing() {
     connect(ui->actionCopy, &QAction::triggered, this, &Mywindow::copySelection);
     connect(ui->actionPaste, &QAction::triggered, this, &Mywindow::pasteSelection);
     // Copy, Paste, Undo and Redo typed in a text field act on the table.
-    for (QLineEdit* edit : findChildren<QLineEdit*>())
+    for (QLineEdit* edit : findChildren<QLineEdit*>()) {
         edit->installEventFilter(this);
+        showNamedPreference(edit);
+    }
+}
+
+void Mywindow::showNamedPreference(QLineEdit* edit) {
+    // A field named "lineEdit_" and a preference's key shows that preference
+    // (a key written into the preferences file by hand, such as "newcolumn"
+    // or "TC", included). The fields' handlers are connected by now and take
+    // the text as if it were typed. A text or a number is shown; a value of
+    // another kind leaves the field as it is.
+    static const QString prefix = QStringLiteral("lineEdit_");
+    const QString name = edit->objectName();
+    if (!name.startsWith(prefix))
+        return;
+    const std::string key = str(name.mid(prefix.size()));
+    if (!prefs.has(key))
+        return;
+    const nlohmann::ordered_json& value = prefs.record().at(key);
+    if (value.is_string())
+        edit->setText(qs(value.get<std::string>()));
+    else if (value.is_number())
+        edit->setText(qs(value.dump()));
 }
 
 void Mywindow::setStartupState() {
@@ -331,12 +353,18 @@ void Mywindow::setupTable() {
 
 const std::vector<Mywindow::RateEntry>& Mywindow::rateEntries() {
     static const std::vector<RateEntry> entries{
-        {"action23_976", "23.976"},       {"action24", "24"},
-        {"action25", "25"},               {"action29_97_drop", "29.97d"},
-        {"action29_97_non_drop", "29.97"}, {"action30", "30"},
-        {"action47_952", "47.952"},       {"action48", "48"},
-        {"action50", "50"},               {"action59_94drop", "59.94d"},
-        {"action59_94_non_drop", "59.94"}, {"action60", "60"},
+        {"action23_976", "23.976"},
+        {"action24", "24"},
+        {"action25", "25"},
+        {"action29_97_drop", "29.97d"},
+        {"action29_97_non_drop", "29.97"},
+        {"action30", "30"},
+        {"action47_952", "47.952"},
+        {"action48", "48"},
+        {"action50", "50"},
+        {"action59_94drop", "59.94d"},
+        {"action59_94_non_drop", "59.94"},
+        {"action60", "60"},
         {"actionSame_as_ale", "0"},
     };
     return entries;

@@ -29,6 +29,7 @@ class QContextMenuEvent;
 class QComboBox;
 class QDragEnterEvent;
 class QDropEvent;
+class QLineEdit;
 class QResizeEvent;
 class QTableView;
 class Ui_MainWindow;
@@ -174,6 +175,9 @@ private:
     static const std::vector<RateEntry>& rateEntries();
 
     void restorePos();
+    // Start-up: the preference named by the field's object name after
+    // "lineEdit_", when there is one, becomes its text.
+    void showNamedPreference(QLineEdit* edit);
     void connectMenus();
     void connectPanel();
     void setStartupState();

@@ -3,6 +3,7 @@
 #include "app/mywindow.h"
 #include "app/qtconvert.h"
 
+#include "commands/commandresult.h"
 #include "document/filenames.h"
 #include "document/searchtext.h"
 #include "prefs/keys.h"
@@ -87,8 +88,9 @@ void Mywindow::saveSearchtext() {
         warnuser(QStringLiteral("nothing loaded!"));
         return;
     }
-    const Column* column = doc.curAle()->column(prefs.text(pref::extract));
-    if (!column) {
+    // "none" is no column, also in a log that has a column of that name.
+    const int extract = chosenColumn(*doc.curAle(), prefs.text(pref::extract));
+    if (extract < 0) {
         warnuser(QStringLiteral("Pick the column of the search text first!"));
         return;
     }
@@ -101,7 +103,8 @@ void Mywindow::saveSearchtext() {
 
     const std::vector<std::string> options = prefs.texts(pref::searchlist);
     auto option = [&](std::size_t i) { return i < options.size() ? options[i] : std::string(); };
-    const std::string text = searchText(*column, option(0), option(1), option(2));
+    const Column& column = doc.curAle()->cells(static_cast<std::size_t>(extract));
+    const std::string text = searchText(column, option(0), option(1), option(2));
     if (prefs.flag(pref::clipboard))
         QGuiApplication::clipboard()->setText(qs(text));
     reportSaved(QStringLiteral("search text"), chosen, writeSearchText(file, text));

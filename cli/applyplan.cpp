@@ -19,7 +19,7 @@ const char* const kApplyUsage =
     "      --format and --fps, else those IN's heading names, else\n"
     "      \"VIDEO_FORMAT 1080\" and \"FPS 25\"). An operation that fails prints why\n"
     "      and exits 1 without writing OUT. COLUMN names a column exactly (the\n"
-    "      first of that name). Operations:\n"
+    "      first of that name; \"none\" names no column). Operations:\n"
     "        --set-text COLUMN TEXT\n"
     "        --case COLUMN upper|lower\n"
     "        --replace COLUMN FIND REPLACEMENT      (empty FIND: around every character)\n"

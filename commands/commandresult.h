@@ -9,6 +9,10 @@
 
 namespace rowmend {
 
+// "none" in a column choice: no column, also in a log that has a column of
+// that name (such a column can be chosen by no list of the panel).
+inline constexpr std::string_view kNoColumn = "none";
+
 // What a command over the document did, for the window's message box and the
 // command-line tool's standard error.
 //
@@ -39,12 +43,14 @@ struct CommandResult {
     }
 };
 
-// The sentence for a column name that no column of the log has.
+// The column a column choice names: the first of that exact name; -1 for
+// kNoColumn or a name no column has.
+int chosenColumn(const Ale& ale, std::string_view name);
+
+// The sentence for a column choice that names no column of the log; for
+// kNoColumn it says that no column was chosen.
 std::string missingColumnMessage(std::string_view name);
 
-// The first column a command's column choice names, or nothing when no column
-// has that name.
-std::optional<std::size_t> chosenColumn(const Ale& ale, std::string_view name);
 // A command's column choice that names no column: refused quietly, as the
 // window has always stopped there without a word.
 CommandResult checkColumnChoice(const Ale& ale, std::string_view name);

@@ -1,5 +1,7 @@
 #include "commands/concat.h"
 
+#include <algorithm>
+
 namespace rowmend {
 
 ConcatRequest ConcatRequest::fromPanel(const std::vector<std::string>& headerlist,
@@ -34,7 +36,7 @@ SourceColumns findSources(const Ale& ale, const ConcatRequest& request) {
     SourceColumns found;
     for (std::size_t k = 0; k < 6; ++k) {
         const std::string& name = request.sources[k];
-        found.index[k] = name == kNoColumn ? -1 : ale.columnIndex(name);
+        found.index[k] = chosenColumn(ale, name);
         if (name != kNoColumn && found.index[k] < 0 && !found.missing)
             found.missing = name;
     }
@@ -55,7 +57,13 @@ void appendRowText(std::string& out, const Ale& ale, const ConcatRequest& reques
 std::optional<std::string> concatText(const Ale& ale, const ConcatRequest& request,
                                       std::size_t row) {
     const SourceColumns columns = findSources(ale, request);
-    if (columns.missing || row >= ale.rowCount())
+    if (columns.missing)
+        return std::nullopt;
+    // With every source "none" the text is the texts alone, which needs no
+    // row: a log without rows still gets its preview.
+    const bool readsCells = std::any_of(columns.index.begin(), columns.index.end(),
+                                        [](int index) { return index >= 0; });
+    if (readsCells && row >= ale.rowCount())
         return std::nullopt;
     std::string text;
     appendRowText(text, ale, request, columns, row);
@@ -65,7 +73,7 @@ std::optional<std::string> concatText(const Ale& ale, const ConcatRequest& reque
 CommandResult checkConcat(const Ale& ale, const ConcatRequest& request) {
     if (CommandResult check = checkConcatTarget(request); !check.ok)
         return check;
-    if (ale.columnIndex(request.target) < 0)
+    if (chosenColumn(ale, request.target) < 0)
         return CommandResult::refused(missingColumnMessage(request.target));
     if (request.sources[0] == kNoColumn)
         return CommandResult::refused(std::string(kPickFirstSourceMessage));

@@ -12,10 +12,6 @@
 
 namespace rowmend {
 
-// "none" in a column choice: no column. A document column of that name can
-// therefore be neither a source nor the target of a concatenation.
-inline constexpr std::string_view kNoColumn = "none";
-
 inline constexpr std::string_view kPickTargetMessage = "Pick a target column first!";
 inline constexpr std::string_view kPickFirstSourceMessage = "Pick a column as source 1 first!";
 
@@ -39,7 +35,8 @@ CommandResult checkConcatTarget(const ConcatRequest& request);
 
 // The text a row gets: for each source in order, its cell (unless the source
 // is "none"), then its text, also after a "none" source. Nothing when a
-// source names no column, or the row is past the end.
+// source names no column, or when a source is a column and the row is past
+// the end (with every source "none" any row gets the texts alone).
 std::optional<std::string> concatText(const Ale& ale, const ConcatRequest& request,
                                       std::size_t row);
 

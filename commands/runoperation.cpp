@@ -57,10 +57,16 @@ constexpr bool isColumnCommand =
 
 // The column of a sort: the one at `index` when it has the name given, else
 // the first of that name.
+// A column choice as an index, nothing for none.
+std::optional<std::size_t> columnOf(const Ale& ale, std::string_view name) {
+    const int c = chosenColumn(ale, name);
+    return c < 0 ? std::nullopt : std::optional<std::size_t>(static_cast<std::size_t>(c));
+}
+
 std::optional<std::size_t> sortColumn(const Ale& ale, const SortOp& op) {
     if (op.index && *op.index < ale.columnCount() && ale.keys[*op.index] == op.column)
         return op.index;
-    return chosenColumn(ale, op.column);
+    return columnOf(ale, op.column);
 }
 
 std::vector<std::size_t> existing(std::vector<std::size_t> indexes, std::size_t count) {
@@ -176,7 +182,7 @@ OperationResult runOperation(Ale& cur, const Ale& second, const Operation& opera
                     result = OperationResult::from(convertTimecodes(cur, op.request, rows));
                 }
                 if (result.ok)
-                    if (const auto c = chosenColumn(cur, changedColumn(op)))
+                    if (const auto c = columnOf(cur, changedColumn(op)))
                         result.change = DocumentChange::cellsOf({*c});
                 return result;
             } else if constexpr (std::is_same_v<Op, SortOp>) {
@@ -195,7 +201,7 @@ OperationResult runOperation(Ale& cur, const Ale& second, const Operation& opera
                                  std::is_same_v<Op, DeleteColumnsOp>) {
                 std::vector<std::size_t> gone;
                 if constexpr (std::is_same_v<Op, DeleteColumnOp>)
-                    gone = {*chosenColumn(cur, op.name)};
+                    gone = {*columnOf(cur, op.name)};
                 else
                     gone = existing(op.columns, cur.columnCount());
                 OperationResult result;
@@ -210,7 +216,7 @@ OperationResult runOperation(Ale& cur, const Ale& second, const Operation& opera
                 deleteColumns(cur, gone);
                 return result;
             } else if constexpr (std::is_same_v<Op, RenameColumnOp>) {
-                const std::size_t c = *chosenColumn(cur, op.name);
+                const std::size_t c = *columnOf(cur, op.name);
                 OperationResult result =
                     OperationResult::from(renameColumn(cur, op.name, op.newName));
                 if (result.ok)
@@ -256,7 +262,7 @@ OperationResult runOperation(Ale& cur, const Ale& second, const Operation& opera
                 for (std::string name : op.options.columnstocopy) {
                     if (op.options.mergetype == 0 && name == op.options.targetmergecolumn)
                         name = op.options.currentmergecolumn;
-                    if (const auto c = chosenColumn(cur, name); c && *c < columns)
+                    if (const auto c = columnOf(cur, name); c && *c < columns)
                         result.change.cells.push_back(*c);
                 }
                 std::sort(result.change.cells.begin(), result.change.cells.end());

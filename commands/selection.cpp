@@ -11,9 +11,8 @@ std::vector<std::size_t> allRows(std::size_t rowCount) {
     return rows;
 }
 
-std::optional<std::vector<std::size_t>> selectedRowsIn(const Selection& selected,
-                                                      std::optional<std::size_t> column,
-                                                      std::size_t rowCount) {
+std::optional<std::vector<std::size_t>>
+selectedRowsIn(const Selection& selected, std::optional<std::size_t> column, std::size_t rowCount) {
     std::vector<std::size_t> rows;
     if (column) {
         // A cell listed twice must not be changed twice: a replace or a

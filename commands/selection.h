@@ -25,9 +25,8 @@ using Selection = std::vector<CellIndex>;
 std::vector<std::size_t> targetRows(const Selection& selected, int column, std::size_t rowCount);
 // The same rows, or nothing where targetRows gives every row for want of a
 // selected cell in the column (or of a column).
-std::optional<std::vector<std::size_t>> selectedRowsIn(const Selection& selected,
-                                                      std::optional<std::size_t> column,
-                                                      std::size_t rowCount);
+std::optional<std::vector<std::size_t>>
+selectedRowsIn(const Selection& selected, std::optional<std::size_t> column, std::size_t rowCount);
 
 // Every row 0 .. rowCount-1: the target rows of batch use, where nothing is
 // selected.

@@ -59,14 +59,14 @@ void deleteColumns(Ale& ale, std::vector<std::size_t> columns) {
 CommandResult deleteColumn(Ale& ale, std::string_view name) {
     if (CommandResult check = checkColumnChoice(ale, name); !check.ok)
         return check;
-    ale.removeColumn(*chosenColumn(ale, name));
+    ale.removeColumn(static_cast<std::size_t>(chosenColumn(ale, name)));
     return {};
 }
 
 CommandResult renameColumn(Ale& ale, std::string_view name, std::string newName) {
     if (CommandResult check = checkColumnChoice(ale, name); !check.ok)
         return check;
-    ale.renameColumn(*chosenColumn(ale, name), std::move(newName));
+    ale.renameColumn(static_cast<std::size_t>(chosenColumn(ale, name)), std::move(newName));
     return {};
 }
 

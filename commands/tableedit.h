@@ -34,12 +34,13 @@ std::size_t deleteSelectedRows(Ale& ale, const Selection& selected);
 // column are ignored).
 void deleteColumns(Ale& ale, std::vector<std::size_t> columns);
 
-// Removes the first column of that name (the "Delete" button). A name no
-// column has is refused quietly.
+// Removes the first column of that name (the "Delete" button). "none" and a
+// name no column has are refused quietly.
 CommandResult deleteColumn(Ale& ale, std::string_view name);
 
 // The first column of that name takes `newName` exactly as typed, even empty
-// or the name of another column. A name no column has is refused quietly.
+// or the name of another column. "none" and a name no column has are refused
+// quietly.
 CommandResult renameColumn(Ale& ale, std::string_view name, std::string newName);
 
 // What an edit by hand would do: no cell there (outside the table, or past

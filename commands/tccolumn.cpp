@@ -2,6 +2,7 @@
 
 #include "commands/celltext.h"
 #include "document/alefile.h"
+#include "document/utf8.h"
 
 #include <algorithm>
 
@@ -54,7 +55,7 @@ bool isTimecodeText(std::string_view text) {
 }
 
 std::optional<std::int64_t> readTimecodeCell(std::string_view cell, const FrameRate& rate) {
-    return readValue(trimBlanks(cell), rate);
+    return readValue(trimWhiteSpace(cell), rate);
 }
 
 std::string editTC(std::string_view text, bool dropFrame) {
@@ -100,9 +101,9 @@ RateResult timecodeRate(const Ale& ale, std::string_view colorsystem,
         return result;
     // Only these two rates have a drop-frame form; the log's own cells say
     // which one it uses.
-    if (const Column* cells = ale.column(sourceColumn)) {
-        for (std::string_view cell : *cells) {
-            const std::string_view text = trimBlanks(cell);
+    if (const int source = chosenColumn(ale, sourceColumn); source >= 0) {
+        for (std::string_view cell : ale.cells(static_cast<std::size_t>(source))) {
+            const std::string_view text = trimWhiteSpace(cell);
             if (text.empty())
                 continue;
             const std::size_t separator = text.find_last_of(":;.");
@@ -137,12 +138,12 @@ Conversion prepare(const Ale& ale, const TimecodeRequest& request) {
         c.refusal = CommandResult::refused(e.what());
         return c;
     }
-    const int source = ale.columnIndex(request.source);
+    const int source = chosenColumn(ale, request.source);
     if (source < 0) {
         c.refusal = CommandResult::refused(missingColumnMessage(request.source));
         return c;
     }
-    const int target = ale.columnIndex(request.target);
+    const int target = chosenColumn(ale, request.target);
     if (target < 0) {
         c.refusal = CommandResult::refused(missingColumnMessage(request.target));
         return c;

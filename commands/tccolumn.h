@@ -29,8 +29,9 @@ std::optional<std::size_t> digitAmount(std::string_view text);
 // 11 characters holding ":" or ";".
 bool isTimecodeText(std::string_view text);
 
-// The frame count of a cell at `rate`: a timecode text once blanks at both
-// ends are removed, else a whole decimal number with an optional sign.
+// The frame count of a cell at `rate`, once white space at both ends is
+// removed (trimWhiteSpace): a timecode text, else a whole decimal number with
+// an optional sign.
 // Nothing for an empty cell, any other text, or a timecode text the rate
 // cannot read ("01:00:0x:00").
 std::optional<std::int64_t> readTimecodeCell(std::string_view cell, const FrameRate& rate);

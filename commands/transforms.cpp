@@ -59,13 +59,13 @@ const UCaseMap* rootCaseMap() {
 }
 
 // Runs `change` on the cell of every target row in the first column named
-// `column`; a name no column has is refused quietly.
+// `column`; "none" or a name no column has is refused quietly.
 template <typename Change>
 CommandResult changeCells(Ale& ale, std::string_view column, const std::vector<std::size_t>& rows,
                           Change change) {
     if (CommandResult check = checkColumnChoice(ale, column); !check.ok)
         return check;
-    const std::size_t col = *chosenColumn(ale, column);
+    const auto col = static_cast<std::size_t>(chosenColumn(ale, column));
     CommandResult result;
     for (std::size_t row : rows) {
         if (row >= ale.rowCount())
@@ -233,7 +233,7 @@ CharRangeResult keepCharRange(Ale& ale, std::string_view column,
 }
 
 CommandResult checkTracks(const Ale& ale) {
-    if (!chosenColumn(ale, kTracksColumn))
+    if (chosenColumn(ale, kTracksColumn) < 0)
         return CommandResult::refused(std::string(kNoTracksMessage), true);
     return {};
 }

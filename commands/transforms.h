@@ -14,9 +14,9 @@ namespace rowmend {
 
 // The single-column commands of the "Change Columns:" group and the pieces
 // they are made of. Each command changes the cells of `rows` (see targetRows)
-// in the first column named exactly `column`. A column name no column has is
-// refused quietly: the window has always stopped there without a word, and
-// the message is for batch use.
+// in the first column named exactly `column`. "none" (no column chosen) and a
+// column name no column has are refused quietly: the window has always
+// stopped there without a word, and the message is for batch use.
 
 // --- Cell transforms --------------------------------------------------------
 

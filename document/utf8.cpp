@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include <unicode/uchar.h>
+
 namespace rowmend {
 
 void appendUtf8(std::string& out, char32_t cp) {
@@ -104,6 +106,50 @@ std::size_t countCodePoints(std::string_view text) {
     return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
         return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
     }));
+}
+
+namespace {
+
+bool isWhiteSpace(char32_t c) {
+    return c != invalidCodePoint && u_isUWhiteSpace(static_cast<UChar32>(c));
+}
+
+} // namespace
+
+std::string_view trimWhiteSpace(std::string_view text) {
+    std::size_t begin = 0;
+    while (begin < text.size()) {
+        // An ASCII byte is its own code point: most cells need no decoding.
+        if (static_cast<unsigned char>(text[begin]) < 0x80) {
+            if (!isAsciiSpace(text[begin]))
+                break;
+            ++begin;
+            continue;
+        }
+        std::size_t next = begin;
+        if (!isWhiteSpace(nextCodePoint(text, next)))
+            break;
+        begin = next;
+    }
+    std::size_t end = text.size();
+    while (end > begin) {
+        if (static_cast<unsigned char>(text[end - 1]) < 0x80) {
+            if (!isAsciiSpace(text[end - 1]))
+                break;
+            --end;
+            continue;
+        }
+        // The last code point starts at most three continuation bytes back.
+        std::size_t start = end - 1;
+        while (start > begin && end - start < 4 &&
+               (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80)
+            --start;
+        std::size_t next = start;
+        if (!isWhiteSpace(nextCodePoint(text, next)) || next != end)
+            break;
+        end = start;
+    }
+    return text.substr(begin, end - begin);
 }
 
 std::string_view cutAfterCodePoints(std::string_view text, std::size_t count) {

@@ -40,6 +40,11 @@ std::size_t countCodePoints(std::string_view text);
 // cut falls before a byte that starts a sequence, so none is ever split.
 std::string_view cutAfterCodePoints(std::string_view text, std::size_t count);
 
+// The text without white space at either end: the characters of Unicode's
+// White_Space property (the ASCII blanks, NEL, NO-BREAK SPACE, the EM and EN
+// spaces, IDEOGRAPHIC SPACE and the rest). Ill-formed bytes are no white space.
+std::string_view trimWhiteSpace(std::string_view text);
+
 constexpr bool isAsciiSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }

@@ -9,7 +9,8 @@ namespace rowmend {
 
 ViewPanel::ViewPanel(QWidget* parent) : QGroupBox(parent), ui(std::make_unique<Ui_ViewPanel>()) {
     ui->setupUi(this);
-    connect(ui->pushButton_savebinview, &QPushButton::clicked, this, [this] { emit saveRequested(); });
+    connect(ui->pushButton_savebinview, &QPushButton::clicked, this,
+            [this] { emit saveRequested(); });
     connect(ui->comboBox_binview, qOverload<int>(&QComboBox::activated), this,
             [this](int) { emit presetChosen(ui->comboBox_binview->currentText()); });
     connect(ui->comboBox_allheaders, qOverload<int>(&QComboBox::activated), this,

@@ -16,13 +16,16 @@ namespace rowmend::test {
 
 namespace {
 
-// Name 0, Start 1, Scene 2, Tracks 3, Sync Audio 4; row 2 has no Start.
-const QByteArray shotsAle = aleBytes(QStringLiteral("Name\tStart\tScene\tTracks\tSync Audio"),
-                                     {QStringLiteral("A001\t01:00:00:00\t12\tV\t/snd/day1/a1.wav"),
-                                      QStringLiteral("a002\t01:00:01:00\t13\tV\tC:\\snd\\b2.WAV"),
-                                      QString::fromUtf8("stra\xC3\x9F"
-                                                        "e\t\t9\t\t.cshrc"),
-                                      QStringLiteral("Clip_X\t00:00:01.50\t10\tA1\tnoext")});
+// Name 0, Start 1, Scene 2, Tracks 3, Sync Audio 4; row 2 has no Start. The
+// column "none" 5 is one that no list can choose: "none" there means no
+// column, and its cells are ones every command would change.
+const QByteArray shotsAle =
+    aleBytes(QStringLiteral("Name\tStart\tScene\tTracks\tSync Audio\tnone"),
+             {QStringLiteral("A001\t01:00:00:00\t12\tV\t/snd/day1/a1.wav\t00:00:01.50"),
+              QStringLiteral("a002\t01:00:01:00\t13\tV\tC:\\snd\\b2.WAV\ta/Clip.mov"),
+              QString::fromUtf8("stra\xC3\x9F"
+                                "e\t\t9\t\t.cshrc\t"),
+              QStringLiteral("Clip_X\t00:00:01.50\t10\tA1\tnoext\tn4")});
 
 QStringList cellsOf(const Ale& ale, const QString& name) {
     QStringList cells;
@@ -141,6 +144,10 @@ private slots:
             << QStringList{"comboBox_column_8=Name", "radioButton_lower"} << forcecase << ""
             << QStringList{"0,0"} << "Name" << QStringList{"a001", "a002", straße, "Clip_X"}
             << none;
+        QTest::newRow("upper case again after lower")
+            << QStringList{"comboBox_column_8=Name", "radioButton_lower", "radioButton_upper"}
+            << forcecase << "" << none << "Name" << QStringList{"A001", "A002", "STRASSE", "CLIP_X"}
+            << none;
 
         const QString replace = QStringLiteral("pushButton_replace");
         QTest::newRow("replace") << QStringList{"comboBox_column_replace=Name", "lineEdit_plus_8=0",
@@ -164,6 +171,11 @@ private slots:
             << QStringList{"comboBox_column_remove_path=Sync Audio", "checkBox_remove_extention"}
             << removepath << "" << none << "Sync Audio"
             << QStringList{"a1", "C:\\snd\\b2", ".cshrc", "noext"} << none;
+        QTest::newRow("remove path, the extension box clicked twice")
+            << QStringList{"comboBox_column_remove_path=Sync Audio", "checkBox_remove_extention",
+                           "checkBox_remove_extention"}
+            << removepath << "" << none << "Sync Audio"
+            << QStringList{"a1.wav", "C:\\snd\\b2.WAV", ".cshrc", "noext"} << none;
 
         const QString limitedchars = QStringLiteral("pushButton_limitedchars");
         QTest::newRow("characters 2 to 3")
@@ -190,6 +202,9 @@ private slots:
             << QStringList{"pushButton_notracks", "checkBox_ch_0", "checkBox_ch_1", "checkBox_ch_2"}
             << forcetracks << "" << QStringList{"1,3"} << "Tracks"
             << QStringList{"V", "VA1A2", "", "A1"} << none;
+        QTest::newRow("a track box clicked twice")
+            << QStringList{"pushButton_notracks", "checkBox_ch_0", "checkBox_ch_1", "checkBox_ch_1"}
+            << forcetracks << "" << none << "Tracks" << QStringList{"V", "V", "V", "V"} << none;
         QTest::newRow("no track checked")
             << QStringList{"pushButton_notracks"} << forcetracks << "" << none << "Tracks"
             << QStringList{"", "", "", ""} << none;
@@ -281,33 +296,52 @@ private slots:
         QTest::addColumn<QStringList>("steps");
         QTest::addColumn<QString>("button");
         QTest::addColumn<QStringList>("messages");
-        QTest::addColumn<int>("steps_taken");
 
         QTest::newRow("concatenation without a target")
             << QStringList{"comboBox_column_1=Name", "comboBox_column_target=none"}
-            << "pushButton_setmerge" << QStringList{"Pick a target column first!"} << 0;
+            << "pushButton_setmerge" << QStringList{"Pick a target column first!"};
         QTest::newRow("concatenation without source 1")
             << QStringList{"comboBox_column_1=none", "comboBox_column_target=Name"}
-            << "pushButton_setmerge" << QStringList{"Pick a column as source 1 first!"} << 1;
+            << "pushButton_setmerge" << QStringList{"Pick a column as source 1 first!"};
         QTest::newRow("set to without a column")
             << QStringList{"comboBox_column_7=none", "lineEdit_plus_7=OK"} << "pushButton_forcetext"
-            << QStringList{} << 1;
-        QTest::newRow("case without a column") << QStringList{"comboBox_column_8=none"}
-                                               << "pushButton_forcecase" << QStringList{} << 1;
+            << QStringList{};
+        QTest::newRow("case without a column")
+            << QStringList{"comboBox_column_8=none"} << "pushButton_forcecase" << QStringList{};
         QTest::newRow("character range without a column")
-            << QStringList{"comboBox_column_9=none"} << "pushButton_limitedchars" << QStringList{}
-            << 1;
+            << QStringList{"comboBox_column_9=none", "lineEdit_firstchar=2"}
+            << "pushButton_limitedchars" << QStringList{};
+        QTest::newRow("replace without a column")
+            << QStringList{"comboBox_column_replace=none", "lineEdit_plus_8=a", "lineEdit_plus_9=b"}
+            << "pushButton_replace" << QStringList{};
+        QTest::newRow("remove path without a column")
+            << QStringList{"comboBox_column_remove_path=none", "checkBox_remove_extention"}
+            << "pushButton_removepath" << QStringList{};
+        const QStringList noColumn{"No column was chosen (\"none\" stands for no column)."};
+        QTest::newRow("timecode without a source")
+            << QStringList{"comboBox_column_timecodesource=none",
+                           "comboBox_column_timecodetarget=none"}
+            << "pushButton_settimecode" << noColumn;
+        QTest::newRow("timecode without a target")
+            << QStringList{"comboBox_column_timecodesource=Start",
+                           "comboBox_column_timecodetarget=none"}
+            << "pushButton_settimecode" << noColumn;
+        // The columns are looked up before the amount is read.
+        QTest::newRow("timecode without a source, the amount no value")
+            << QStringList{"comboBox_column_timecodesource=none",
+                           "comboBox_column_timecodetarget=Start", "comboBox_timecodeoperator=Add",
+                           "lineEdit_TC=12:00"}
+            << "pushButton_settimecode" << noColumn;
         QTest::newRow("timecode amount that is no value")
             << QStringList{"comboBox_column_timecodesource=Start",
                            "comboBox_column_timecodetarget=Start", "comboBox_timecodeoperator=Add",
                            "lineEdit_TC=12:00"}
-            << "pushButton_settimecode" << QStringList{"No valid TC or frames value"} << 1;
+            << "pushButton_settimecode" << QStringList{"No valid TC or frames value"};
     }
     void refusals() {
         QFETCH(QStringList, steps);
         QFETCH(QString, button);
         QFETCH(QStringList, messages);
-        QFETCH(int, steps_taken);
         TestWindow made = openShown(QStringLiteral("shots.ale"), shotsAle);
         Mywindow* w = made.window.get();
         const Ale opened = *w->currentDocument();
@@ -318,17 +352,28 @@ private slots:
         QCOMPARE(messageTexts(made.dialogs), messages);
         QVERIFY(w->currentDocument()->keys == opened.keys);
         QCOMPARE(changedColumns(*w->currentDocument(), opened), QStringList());
-        QCOMPARE(int(w->undoHistory().undolist().size()), steps_taken);
+        // A refused command leaves no undo step, so Undo has nothing to take.
+        QVERIFY(w->undoHistory().undolist().empty());
+        QVERIFY(!control<QAction>(w, "actionUndo")->isEnabled());
     }
 
+    void tracksWithoutATracksColumn_data() {
+        QTest::addColumn<bool>("opened"); // a log without Tracks, else no log at all
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("a log without Tracks") << true << QStringList{};
+        QTest::newRow("no log") << false << QStringList{"No Tracks header found!"};
+    }
     void tracksWithoutATracksColumn() {
+        QFETCH(bool, opened);
+        QFETCH(QStringList, messages);
         TestWindow made =
-            openShown(QStringLiteral("log.csv"), "Name,Start\r\nA001,01:00:00:00\r\n");
+            opened ? openShown(QStringLiteral("log.csv"), "Name,Start\r\nA001,01:00:00:00\r\n")
+                   : makeWindow();
         Mywindow* w = made.window.get();
         QTest::mouseClick(control<QPushButton>(w, "pushButton_forcetracks"), Qt::LeftButton);
-        QCOMPARE(messageTexts(made.dialogs), QStringList());
+        QCOMPARE(messageTexts(made.dialogs), messages);
         QVERIFY(w->undoHistory().undolist().empty());
-        QCOMPARE(shownColumn(w->tableModel(), 0), QStringList{"A001"});
+        QCOMPARE(shownColumn(w->tableModel(), 0), opened ? QStringList{"A001"} : QStringList{});
     }
 
     void trackBoxesAndTheirButtons() {
@@ -368,8 +413,27 @@ private slots:
         QCOMPARE(previewLine(w), QStringLiteral("Name will be: 12_xV\t Scene will be: OK"));
         QTest::keyClick(first, Qt::Key_Backspace);
         QCOMPARE(previewLine(w), QStringLiteral("Name will be: 12_V\t Scene will be: OK"));
+        // An edit by hand of the first row, as the cell's editor hands it over.
+        QVERIFY(w->tableModel()->setData(w->tableModel()->index(0, 2), QStringLiteral("99")));
+        QCOMPARE(previewLine(w), QStringLiteral("Name will be: 99_V\t Scene will be: OK"));
         QCOMPARE(texts(w->preferences().texts("seperatorlist")).mid(0, 7),
                  (QStringList{"_", "", "", "", "", "", "OK"}));
+    }
+
+    void previewOfALogWithoutRows() {
+        // With every source "none" the preview needs no row.
+        TestWindow made =
+            openShown(QStringLiteral("names.ale"), aleBytes(QStringLiteral("Name\tScene"), {}));
+        Mywindow* w = made.window.get();
+        QVERIFY(w->currentDocument());
+        QCOMPARE(w->currentDocument()->rowCount(), std::size_t(0));
+        prepare(w, {"comboBox_column_target=Name", "lineEdit_plus_1=X"});
+        QCOMPARE(previewLine(w), QStringLiteral("Name will be: X\t none will be: "));
+        QTest::keyClicks(control<QLineEdit>(w, "lineEdit_plus_1"), QStringLiteral("Y"));
+        QCOMPARE(previewLine(w), QStringLiteral("Name will be: XY\t none will be: "));
+        // A source that is a column needs the first row: the line stays.
+        prepare(w, {"comboBox_column_1=Scene"});
+        QCOMPARE(previewLine(w), QStringLiteral("Name will be: XY\t none will be: "));
     }
 
     void setupMenuKeepsOneEntryChecked_data() {
@@ -418,49 +482,111 @@ private slots:
         QCOMPARE(checkedRates(made.window.get()), QStringList{"action60"});
     }
 
-    void amountField_data() {
+    void typedFields_data() {
+        QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("rate");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("stored");
 
-        QTest::newRow("25, a timecode") << "action25"
+        // The amount field writes its filtered text back into itself.
+        const QString tc = QStringLiteral("lineEdit_TC");
+        const QString value = QStringLiteral("timecodevalue");
+        QTest::newRow("25, a timecode") << tc << "action25"
                                         << "00:00:01:00"
-                                        << "00:00:01:00";
-        QTest::newRow("29.97 drop turns colons into semicolons") << "action29_97_drop"
-                                                                 << "00:00:01:00"
-                                                                 << "00;00;01;00";
-        QTest::newRow("59.94 drop too") << "action59_94drop"
+                                        << "00:00:01:00" << value << "00:00:01:00";
+        QTest::newRow("29.97 drop turns colons into semicolons")
+            << tc << "action29_97_drop"
+            << "00:00:01:00"
+            << "00;00;01;00" << value << "00;00;01;00";
+        QTest::newRow("59.94 drop too") << tc << "action59_94drop"
                                         << "01:00:00;00"
-                                        << "01;00;00;00";
-        QTest::newRow("29.97 non-drop keeps colons") << "action29_97_non_drop"
+                                        << "01;00;00;00" << value << "01;00;00;00";
+        QTest::newRow("29.97 non-drop keeps colons") << tc << "action29_97_non_drop"
                                                      << "00:00:01:00"
-                                                     << "00:00:01:00";
-        QTest::newRow("25 drops a semicolon") << "action25"
+                                                     << "00:00:01:00" << value << "00:00:01:00";
+        QTest::newRow("25 drops a semicolon") << tc << "action25"
                                               << "00:00:01;00"
-                                              << "00:00:0100";
-        QTest::newRow("a dot is two zeros") << "action25"
+                                              << "00:00:0100" << value << "00:00:0100";
+        QTest::newRow("a dot is two zeros") << tc << "action25"
                                             << "1."
-                                            << "100";
-        QTest::newRow("a comma too") << "action24"
+                                            << "100" << value << "100";
+        QTest::newRow("a comma too") << tc << "action24"
                                      << "1,2"
-                                     << "1002";
-        QTest::newRow("letters and blanks are dropped") << "action25"
+                                     << "1002" << value << "1002";
+        QTest::newRow("letters and blanks are dropped") << tc << "action25"
                                                         << "1 a-2"
-                                                        << "12";
+                                                        << "12" << value << "12";
+        // The character fields keep what was typed; their preferences hold the digits.
+        QTest::newRow("first char keeps its letters") << "lineEdit_firstchar"
+                                                      << "action25"
+                                                      << "1a2"
+                                                      << "1a2"
+                                                      << "firstchar"
+                                                      << "12";
+        QTest::newRow("last char keeps its blanks and signs") << "lineEdit_lastchar"
+                                                              << "action25"
+                                                              << " -3 x"
+                                                              << " -3 x"
+                                                              << "lastchar"
+                                                              << "3";
     }
-    void amountField() {
+    void typedFields() {
+        QFETCH(QString, field);
         QFETCH(QString, rate);
         QFETCH(QString, typed);
         QFETCH(QString, shown);
+        QFETCH(QString, key);
+        QFETCH(QString, stored);
         TestWindow made = makeWindow();
         Mywindow* w = made.window.get();
         control<QAction>(w, qPrintable(rate))->trigger();
-        // The field takes an amount only while adding or subtracting.
+        // The amount field takes an amount only while adding or subtracting.
         QVERIFY(pickText(control<QComboBox>(w, "comboBox_timecodeoperator"), "Add"));
-        auto* field = control<QLineEdit>(w, "lineEdit_TC");
-        typeInto(field, typed);
-        QCOMPARE(field->text(), shown);
-        QCOMPARE(QString::fromStdString(w->preferences().text("timecodevalue")), shown);
+        auto* edit = control<QLineEdit>(w, qPrintable(field));
+        typeInto(edit, typed);
+        QCOMPARE(edit->text(), shown);
+        QCOMPARE(QString::fromStdString(w->preferences().text(key.toStdString())), stored);
+    }
+
+    void characterRangeStoresTheStartItRead_data() {
+        QTest::addColumn<QString>("typed");  // in "First char"
+        QTest::addColumn<QString>("stored"); // firstchar after "Set"
+        QTest::addColumn<QStringList>("cells");
+        const QString straße = QString::fromUtf8("stra\xC3\x9F"
+                                                 "e");
+        QTest::newRow("0 starts at the first character")
+            << "0"
+            << "1" << QStringList{"A001", "a002", straße, "Clip_X"};
+        QTest::newRow("empty starts at the first character")
+            << ""
+            << "1" << QStringList{"A001", "a002", straße, "Clip_X"};
+        QTest::newRow("leading zeros are read away") << "003"
+                                                     << "3"
+                                                     << QStringList{"01", "02",
+                                                                    QString::fromUtf8("ra\xC3\x9F"
+                                                                                      "e"),
+                                                                    "ip_X"};
+        QTest::newRow("letters around the digits") << "x2y"
+                                                   << "2"
+                                                   << QStringList{"001", "002",
+                                                                  "tra\xC3\x9F"
+                                                                  "e",
+                                                                  "lip_X"};
+    }
+    void characterRangeStoresTheStartItRead() {
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        QFETCH(QStringList, cells);
+        TestWindow made = openShown(QStringLiteral("shots.ale"), shotsAle);
+        Mywindow* w = made.window.get();
+        prepare(w, {"comboBox_column_9=Name", "lineEdit_firstchar=" + typed});
+        QTest::mouseClick(control<QPushButton>(w, "pushButton_limitedchars"), Qt::LeftButton);
+        QCOMPARE(cellsOf(*w->currentDocument(), QStringLiteral("Name")), cells);
+        QCOMPARE(QString::fromStdString(w->preferences().text("firstchar")), stored);
+        // The field keeps what was typed.
+        QCOMPARE(control<QLineEdit>(w, "lineEdit_firstchar")->text(), typed);
     }
 
     void operatorSetsWhatCanBeUsed_data() {

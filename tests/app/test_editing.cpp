@@ -159,8 +159,9 @@ private slots:
         QTest::newRow("sort by Take, ties by Name")
             << "Sort" << false << QStringList{"3,2"}
             << "Name=A001,A002,A003,A004 | Scene=13,12,12,9 | Take=1,1,2,3" << 1;
+        // Nothing selected names no column to sort by: nothing runs.
         QTest::newRow("sort with nothing selected")
-            << "Sort" << false << QStringList{} << takesAsOpened << 1;
+            << "Sort" << false << QStringList{} << takesAsOpened << 0;
         QTest::newRow("delete rows 1, 3, 3")
             << "Delete selected rows" << false << QStringList{"1,0", "3,0", "3,2"}
             << "Name=A003,A002 | Scene=12,12 | Take=2,1" << 1;
@@ -229,6 +230,16 @@ private slots:
         QCOMPARE(row(doc, 0), (QStringList{"A001", "a\tb", "say \"hi\""}));
         QCOMPARE(row(doc, 1), (QStringList{"A002", "two\nlines", ""}));
 
+        // With nothing selected, Copy leaves the clipboard alone and Paste
+        // takes no undo step.
+        table->clearSelection();
+        QGuiApplication::clipboard()->setText(QStringLiteral("left alone"));
+        QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("left alone"));
+        QTest::keyClick(table, Qt::Key_V, Qt::ControlModifier);
+        QVERIFY(w->undoHistory().undolist().empty());
+        QCOMPARE(row(doc, 0), (QStringList{"A001", "a\tb", "say \"hi\""}));
+
         selectCells(table, {"0,0", "0,1", "0,2", "1,0", "1,1", "1,2"});
         QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(QGuiApplication::clipboard()->text(),
@@ -282,9 +293,12 @@ private slots:
         QCOMPARE(row(*w->currentDocument(), 3), (QStringList{"A001", "13", "3"}));
         QCOMPARE(field->text(), QStringLiteral("Clip"));
 
-        // Undo there takes the paste back.
+        // Undo there takes the paste back, Redo brings it again.
         QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(documentText(*w->currentDocument()), takesAsOpened);
+        QCOMPARE(field->text(), QStringLiteral("Clip"));
+        QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(row(*w->currentDocument(), 3), (QStringList{"A001", "13", "3"}));
         QCOMPARE(field->text(), QStringLiteral("Clip"));
     }
 
@@ -295,45 +309,62 @@ private slots:
         QTest::addColumn<QStringList>("headings");
         QTest::addColumn<QStringList>("messages");
         QTest::addColumn<QString>("fieldAfter");
+        QTest::addColumn<QByteArray>("csv"); // empty: the takes
 
         const QStringList opened{"Name", "Scene", "Take"};
         QTest::newRow("add") << "pushButton_addcolumn"
                              << ""
                              << "Tracks" << QStringList{"Tracks", "Name", "Scene", "Take"}
-                             << QStringList{} << "";
+                             << QStringList{} << "" << QByteArray();
         QTest::newRow("add without a name")
             << "pushButton_addcolumn"
             << ""
-            << "" << opened << QStringList{"Type a new column name"} << "";
+            << "" << opened << QStringList{"Type a new column name"} << "" << QByteArray();
         QTest::newRow("add a name in other case")
             << "pushButton_addcolumn"
             << ""
-            << "name" << opened << QStringList{"name is already in the ale! "} << "name";
+            << "name" << opened << QStringList{"name is already in the ale! "} << "name"
+            << QByteArray();
         QTest::newRow("add an upper-case name")
             << "pushButton_addcolumn"
             << ""
-            << "SCENE" << opened << QStringList{"SCENE is already in the ale! "} << "SCENE";
+            << "SCENE" << opened << QStringList{"SCENE is already in the ale! "} << "SCENE"
+            << QByteArray();
         QTest::newRow("rename") << "pushButton_renamecolumn"
                                 << "Scene"
                                 << "Sc 1" << QStringList{"Name", "Sc 1", "Take"} << QStringList{}
-                                << "Sc 1";
+                                << "Sc 1" << QByteArray();
         QTest::newRow("rename to nothing")
             << "pushButton_renamecolumn"
             << "Scene"
-            << "" << QStringList{"Name", "", "Take"} << QStringList{} << "";
+            << "" << QStringList{"Name", "", "Take"} << QStringList{} << "" << QByteArray();
         QTest::newRow("rename to another column's name")
             << "pushButton_renamecolumn"
             << "Take"
-            << "Name" << QStringList{"Name", "Scene", "Name"} << QStringList{} << "Name";
-        QTest::newRow("rename with none chosen") << "pushButton_renamecolumn"
-                                                 << "none"
-                                                 << "X" << opened << QStringList{} << "X";
+            << "Name" << QStringList{"Name", "Scene", "Name"} << QStringList{} << "Name"
+            << QByteArray();
+        QTest::newRow("rename with none chosen")
+            << "pushButton_renamecolumn"
+            << "none"
+            << "X" << opened << QStringList{} << "X" << QByteArray();
         QTest::newRow("delete") << "pushButton_deletecolumn"
                                 << "Scene"
-                                << "" << QStringList{"Name", "Take"} << QStringList{} << "";
-        QTest::newRow("delete with none chosen") << "pushButton_deletecolumn"
-                                                 << "none"
-                                                 << "" << opened << QStringList{} << "";
+                                << "" << QStringList{"Name", "Take"} << QStringList{} << ""
+                                << QByteArray();
+        QTest::newRow("delete with none chosen")
+            << "pushButton_deletecolumn"
+            << "none"
+            << "" << opened << QStringList{} << "" << QByteArray();
+        // "none" is no column, also beside a column of that name.
+        const QByteArray withNone = "Name,none\r\nA001,x\r\n";
+        QTest::newRow("delete with none chosen, a column named none")
+            << "pushButton_deletecolumn"
+            << "none"
+            << "" << QStringList{"Name", "none"} << QStringList{} << "" << withNone;
+        QTest::newRow("rename with none chosen, a column named none")
+            << "pushButton_renamecolumn"
+            << "none"
+            << "X" << QStringList{"Name", "none"} << QStringList{} << "X" << withNone;
     }
     void columnGroup() {
         QFETCH(QString, button);
@@ -342,8 +373,11 @@ private slots:
         QFETCH(QStringList, headings);
         QFETCH(QStringList, messages);
         QFETCH(QString, fieldAfter);
-        TestWindow made = openShown(takesCsv);
+        QFETCH(QByteArray, csv);
+        TestWindow made = openShown(csv.isEmpty() ? takesCsv : csv);
         Mywindow* w = made.window.get();
+        const QString asOpened = documentText(*w->currentDocument());
+        const QStringList openedHeadings = texts(w->currentDocument()->keys);
         if (!chosen.isEmpty())
             QVERIFY(pickText(control<QComboBox>(w, "comboBox_column_delete"), chosen));
         typeInto(control<QLineEdit>(w, "lineEdit_newcolumn"), typed);
@@ -354,13 +388,16 @@ private slots:
         QCOMPARE(shownHeadings(w->tableModel()), headings);
         QCOMPARE(messageTexts(made.dialogs), messages);
         QCOMPARE(control<QLineEdit>(w, "lineEdit_newcolumn")->text(), fieldAfter);
-        // Every one of them takes its undo step first, refused or not.
-        QCOMPARE(w->undoHistory().undolist().size(), std::size_t(1));
+        // One that changes the columns is one undo step; a refused one (its
+        // headings those of the log as opened) leaves none.
+        const bool ran = headings != openedHeadings;
+        QCOMPARE(w->undoHistory().undolist().size(), std::size_t(ran ? 1 : 0));
+        QCOMPARE(control<QAction>(w, "actionUndo")->isEnabled(), ran);
         QVERIFY(fits(*w->columnView(), w->currentDocument()->keys));
         if (headings.size() == 4)
             QCOMPARE(shownColumn(w->tableModel(), 0), (QStringList{"", "", "", ""}));
         undo(w);
-        QCOMPARE(documentText(*w->currentDocument()), takesAsOpened);
+        QCOMPARE(documentText(*w->currentDocument()), asOpened);
     }
 
     void tableKeysMoveTheCurrentCellOnly() {

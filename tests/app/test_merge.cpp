@@ -47,6 +47,17 @@ void clickTab(Merge_file_gui& dialog, int index) {
     QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(index).center());
 }
 
+// A click on the tab bar beside its last tab, where the bar reports that no
+// tab was hit (in this form the bar is no wider than its tabs, so the click is
+// handed to the bar itself).
+void clickBesideTabs(Merge_file_gui& dialog) {
+    auto* bar = control<QTabWidget>(&dialog, "tabWidget")->findChild<QTabBar*>();
+    const QRect last = bar->tabRect(bar->count() - 1);
+    const QPoint beside(last.right() + 20, last.center().y());
+    QCOMPARE(bar->tabAt(beside), -1);
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, beside);
+}
+
 void clickOk(Merge_file_gui& dialog) {
     QTest::mouseClick(control<QDialogButtonBox>(&dialog, "buttonBox")->button(QDialogButtonBox::Ok),
                       Qt::LeftButton);
@@ -404,6 +415,7 @@ private slots:
         bool closed = false;
         mergeInto("second/snd.csv", [&](Merge_file_gui& dialog) {
             clickTab(dialog, 0);
+            clickBesideTabs(dialog);
             choose(dialog, "comboBox_columnstocopy", "Scene");
             choose(dialog, "comboBox_targetend", "None");
             if (how == QLatin1String("Cancel"))

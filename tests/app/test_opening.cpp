@@ -381,8 +381,7 @@ private slots:
         // history and the folder remembered.
         QCOMPARE(QString::fromStdString(w->preferences().text("lastinputloc")),
                  openedBefore ? at("") : QString());
-        QCOMPARE(shownTitle(w),
-                 openedBefore ? QStringLiteral("good") : QStringLiteral("Rowmend"));
+        QCOMPARE(shownTitle(w), openedBefore ? QStringLiteral("good") : QStringLiteral("Rowmend"));
         QCOMPARE(QString::fromStdString(w->documentBasename()),
                  openedBefore ? QStringLiteral("good") : QString());
         QCOMPARE(w->currentDocument(), before);

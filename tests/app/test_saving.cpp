@@ -168,19 +168,32 @@ private slots:
     void nothingLoaded_data() {
         QTest::addColumn<QString>("button");
         QTest::addColumn<bool>("failedOpen"); // else no open at all
+        QTest::addColumn<QStringList>("messages");
 
-        QTest::newRow("ALE, no document") << "pushButton_saveale" << false;
-        QTest::newRow("ALE, no columns") << "pushButton_saveale" << true;
-        QTest::newRow("CSV, no document") << "pushButton_savecsv" << false;
-        QTest::newRow("CSV, no columns") << "pushButton_savecsv" << true;
-        QTest::newRow("search text, no document") << "pushButton_savesearchtxt" << false;
-        QTest::newRow("search text, no columns") << "pushButton_savesearchtxt" << true;
+        const QStringList nothing{"nothing loaded!"};
+        QTest::newRow("ALE, no document") << "pushButton_saveale" << false << nothing;
+        QTest::newRow("ALE, no columns") << "pushButton_saveale" << true << nothing;
+        QTest::newRow("CSV, no document") << "pushButton_savecsv" << false << nothing;
+        QTest::newRow("CSV, no columns") << "pushButton_savecsv" << true << nothing;
+        QTest::newRow("search text, no document") << "pushButton_savesearchtxt" << false << nothing;
+        QTest::newRow("search text, no columns") << "pushButton_savesearchtxt" << true << nothing;
+        // The view preset of the last run is loaded at start-up; without a log
+        // "Save" does nothing at all.
+        QTest::newRow("view preset, no document")
+            << "pushButton_savebinview" << false << QStringList{};
+        QTest::newRow("view preset, no columns")
+            << "pushButton_savebinview" << true << QStringList{};
     }
     void nothingLoaded() {
         QFETCH(QString, button);
         QFETCH(bool, failedOpen);
+        QFETCH(QStringList, messages);
+        const std::filesystem::path views = storedPreferences().viewsFolder();
+        QVERIFY(writeFile(QString::fromStdString((views / "all_headings.json").string()),
+                          R"({"labels": {"Name": true}, "order": [0], "width": [92]})"));
         TestWindow made = makeWindow();
         Mywindow* w = made.window.get();
+        QVERIFY(w->columnView());
         if (failedOpen) {
             QVERIFY(writeFile(at("empty.csv"), ""));
             openByDialog(made, at("empty.csv"));
@@ -189,9 +202,12 @@ private slots:
             made.dialogs->messages.clear();
         }
         click(w, qPrintable(button));
-        QCOMPARE(messageTexts(made.dialogs), QStringList{"nothing loaded!"});
-        QCOMPARE(made.dialogs->messages[0].title, QStringLiteral("Warning"));
+        QCOMPARE(messageTexts(made.dialogs), messages);
+        if (!messages.isEmpty())
+            QCOMPARE(made.dialogs->messages[0].title, QStringLiteral("Warning"));
         QVERIFY(made.dialogs->saveRequests.isEmpty());
+        QCOMPARE(QDir(QString::fromStdString(views.string())).entryList(QDir::Files),
+                 QStringList{"all_headings.json"});
     }
 
     void cancelledSaveChangesNothing_data() {
@@ -520,8 +536,19 @@ private slots:
         QCOMPARE(made.dialogs->saveRequests[1].dir, at("search/clips.txt"));
     }
 
+    void searchTextWithoutItsColumn_data() {
+        QTest::addColumn<QByteArray>("csv"); // empty: the clips
+        QTest::newRow("none chosen") << QByteArray();
+        // "none" is no column, also beside a column of that name.
+        QTest::newRow("none chosen, a column named none") << QByteArray("Name,none\r\nA001,x\r\n");
+    }
     void searchTextWithoutItsColumn() {
-        TestWindow made = openClips();
+        QFETCH(QByteArray, csv);
+        if (!csv.isEmpty())
+            QVERIFY(writeFile(at("in/clips.csv"), csv));
+        TestWindow made = csv.isEmpty() ? openClips() : makeWindow();
+        if (!csv.isEmpty())
+            openByDialog(made, at("in/clips.csv"));
         Mywindow* w = made.window.get();
         QVERIFY(pickText(control<QComboBox>(w, "comboBox_column_extract"), "none"));
         QCOMPARE(w->preferences().text("extract"), std::string("none"));

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "app/appcontext.h"
+#include "app/startup.h"
 #include "app/theme.h"
 #include "testenv.h"
 
@@ -138,6 +139,78 @@ private slots:
             qApp->setStyleSheet(QString());
             QCOMPARE(QApplication::style()->objectName(), QStringLiteral("fusion"));
         }
+    }
+
+    // Start-up: the theme from its folder, the theme again, then the
+    // application's sheet over it, whatever is missing.
+    void startupResources_data() {
+        QTest::addColumn<bool>("folder");      // the resources folder
+        QTest::addColumn<bool>("themeFolder"); // themes/dark with its icons
+        QTest::addColumn<bool>("themeSheet");  // themes/dark/style.css
+        QTest::addColumn<bool>("appSheet");    // style.css
+        QTest::addColumn<QString>("sheet");    // in force after: theme, application or before
+        QTest::newRow("complete") << true << true << true << true << "application";
+        QTest::newRow("no application sheet: the theme's stays")
+            << true << true << true << false << "theme";
+        QTest::newRow("no theme sheet") << true << true << false << true << "application";
+        QTest::newRow("no theme folder") << true << false << false << true << "application";
+        QTest::newRow("no resources folder") << false << false << false << false << "before";
+    }
+    void startupResources() {
+        QFETCH(bool, folder);
+        QFETCH(bool, themeFolder);
+        QFETCH(bool, themeSheet);
+        QFETCH(bool, appSheet);
+        QFETCH(QString, sheet);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString resources = dir.filePath(QStringLiteral("resources"));
+        const QString theme = resources + QStringLiteral("/themes/dark");
+        const QByteArray themeText = "QLabel { color: #111111; }";
+        const QByteArray appText = "QLabel { color: #222222; }";
+        if (folder) {
+            QVERIFY(QDir().mkpath(resources));
+            QVERIFY(QFile::copy(resourcesFolder() + QStringLiteral("/manual.pdf"),
+                                resources + QStringLiteral("/manual.pdf")));
+        }
+        if (themeFolder) {
+            QVERIFY(QDir().mkpath(theme));
+            QVERIFY(QFile::copy(resourcesFolder() + QStringLiteral("/themes/dark/icons.rcc"),
+                                theme + QStringLiteral("/icons.rcc")));
+        }
+        if (themeSheet)
+            QVERIFY(writeFile(theme + QStringLiteral("/style.css"), themeText));
+        if (appSheet)
+            QVERIFY(writeFile(resources + QStringLiteral("/style.css"), appText));
+        qApp->setStyleSheet(QStringLiteral("/* before */"));
+
+        std::ostringstream out;
+        const ResourceReport report = applyResources(*qApp, AppContext(resources), out);
+
+        // Each of the two attempts says "runs!" once it has found the folder,
+        // and a line of its own when it fails.
+        std::string attempt;
+        if (themeFolder)
+            attempt = "runs!\n";
+        if (!themeSheet)
+            attempt += "dark theme failed to load from " + theme.toStdString() + ": " +
+                       (themeFolder ? "style.css is missing or unreadable" : "no such folder") +
+                       "\n";
+        const std::string missing =
+            folder ? ""
+                   : "resources folder not found, looked for " + resources.toStdString() + "\n";
+        QCOMPARE(QString::fromStdString(out.str()),
+                 QString::fromStdString(missing + attempt + attempt));
+        const QString expected = sheet == QLatin1String("application") ? QString::fromUtf8(appText)
+                                 : sheet == QLatin1String("theme") ? QString::fromUtf8(themeText)
+                                                                   : QStringLiteral("/* before */");
+        QCOMPARE(qApp->styleSheet(), expected);
+        QCOMPARE(report.folderFound, folder);
+        QCOMPARE(report.themeApplied, themeSheet);
+        QCOMPARE(report.iconsRegistered, themeFolder);
+        QCOMPARE(report.styleSheetApplied, appSheet);
+        QCOMPARE(report.manualFound, folder);
+        QCOMPARE(report.complete(), folder && themeSheet && appSheet);
     }
 
     void shippedThemeLoadsWithItsIcons() {

@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTableView>
 
 #include <memory>
@@ -313,47 +314,53 @@ private slots:
         QTest::addColumn<QVector<int>>("picks"); // item indexes, one pick each
         QTest::addColumn<QVector<bool>>("hidden");
         QTest::addColumn<QStringList>("items");
+        QTest::addColumn<bool>("refreshed"); // by the last pick
 
         // Items: "all", "none", "-----", then the columns.
         QTest::newRow("hide one") << threeNames << QVector<int>{4}
                                   << QVector<bool>{false, true, false}
-                                  << QStringList{"all",    "none",  "-----",
-                                                 "Name *", "Start", "End *"};
+                                  << QStringList{"all", "none", "-----", "Name *", "Start", "End *"}
+                                  << true;
         QTest::newRow("hide and show again")
             << threeNames << QVector<int>{4, 4} << QVector<bool>{false, false, false}
-            << QStringList{"all", "none", "-----", "Name *", "Start *", "End *"};
+            << QStringList{"all", "none", "-----", "Name *", "Start *", "End *"} << true;
         QTest::newRow("none") << threeNames << QVector<int>{1} << QVector<bool>{true, true, true}
-                              << QStringList{"all", "none", "-----", "Name", "Start", "End"};
+                              << QStringList{"all", "none", "-----", "Name", "Start", "End"}
+                              << true;
         QTest::newRow("none, then one")
             << threeNames << QVector<int>{1, 5} << QVector<bool>{true, true, false}
-            << QStringList{"all", "none", "-----", "Name", "Start", "End *"};
+            << QStringList{"all", "none", "-----", "Name", "Start", "End *"} << true;
         QTest::newRow("none, then all")
             << threeNames << QVector<int>{1, 0} << QVector<bool>{false, false, false}
-            << QStringList{"all", "none", "-----", "Name *", "Start *", "End *"};
+            << QStringList{"all", "none", "-----", "Name *", "Start *", "End *"} << true;
         QTest::newRow("separator does nothing")
             << threeNames << QVector<int>{3, 2} << QVector<bool>{true, false, false}
-            << QStringList{"all", "none", "-----", "Name", "Start *", "End *"};
+            << QStringList{"all", "none", "-----", "Name", "Start *", "End *"} << false;
         // A column named like a command cannot be toggled alone.
         QTest::newRow("column named none")
             << QStringList{"Name", "none", "End"} << QVector<int>{4}
             << QVector<bool>{true, true, true}
-            << QStringList{"all", "none", "-----", "Name", "none", "End"};
+            << QStringList{"all", "none", "-----", "Name", "none", "End"} << true;
         QTest::newRow("column named all")
             << QStringList{"Name", "all", "End"} << QVector<int>{1, 4}
             << QVector<bool>{false, false, false}
-            << QStringList{"all", "none", "-----", "Name *", "all *", "End *"};
+            << QStringList{"all", "none", "-----", "Name *", "all *", "End *"} << true;
     }
     void visibilityChoices() {
         QFETCH(QStringList, names);
         QFETCH(QVector<int>, picks);
         QFETCH(QVector<bool>, hidden);
         QFETCH(QStringList, items);
+        QFETCH(bool, refreshed);
         TestWindow made = openWith(names);
         Mywindow* w = made.window.get();
         auto* box = control<QComboBox>(w, "comboBox_allheaders");
         QCOMPARE(box->currentText(), QStringLiteral("-----"));
-        for (int pick : picks)
-            pickIndex(box, pick);
+        for (int i = 0; i + 1 < picks.size(); ++i)
+            pickIndex(box, picks[i]);
+        QSignalSpy resets(w->tableModel(), &QAbstractItemModel::modelReset);
+        pickIndex(box, picks.last());
+        QCOMPARE(!resets.isEmpty(), refreshed);
         QCOMPARE(hiddenColumns(w->table()), hidden);
         QCOMPARE(comboItems(box), items);
         QCOMPARE(box->currentText(), QStringLiteral("-----"));
@@ -361,6 +368,93 @@ private slots:
             QCOMPARE(*w->columnView()->label(names[i].toStdString()), !hidden[i]);
         // Showing and hiding never changes the document or what the model offers.
         QCOMPARE(shownHeadings(w->tableModel()), names);
+    }
+
+    void encodingChoice_data() {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QString>("other"); // the other encoding list
+        QTest::newRow("input") << "aleinputencoding"
+                               << "aleoutputencoding";
+        QTest::newRow("output") << "aleoutputencoding"
+                                << "aleinputencoding";
+    }
+    void encodingChoice() {
+        QFETCH(QString, list);
+        QFETCH(QString, other);
+        TestWindow made = openWith(threeNames);
+        Mywindow* w = made.window.get();
+        QSignalSpy resets(w->tableModel(), &QAbstractItemModel::modelReset);
+        QVERIFY(pickText(control<QComboBox>(w, qPrintable("comboBox_" + list)), "utf-8"));
+        // Stored at once, in its own key; the file gets it when the window closes.
+        QCOMPARE(w->preferences().text(list.toStdString()), std::string("utf-8"));
+        QCOMPARE(w->preferences().text(other.toStdString()), std::string("cp1255"));
+        QCOMPARE(storedPreferences().text(list.toStdString()), std::string("cp1255"));
+        // A full refresh follows: the table is shown again.
+        QVERIFY(!resets.isEmpty());
+        QVERIFY(w->close());
+        QCOMPARE(storedPreferences().text(list.toStdString()), std::string("utf-8"));
+    }
+
+    void displayStoresGeometry_data() {
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("one column: nothing stored") << QStringList{"Name"} << false;
+        QTest::newRow("two columns") << QStringList{"Name", "Start"} << true;
+        QTest::newRow("three columns") << threeNames << true;
+    }
+    void displayStoresGeometry() {
+        QFETCH(QStringList, names);
+        QFETCH(bool, stored);
+        TestWindow made = openWith(names);
+        Mywindow* w = made.window.get();
+        const std::vector<int> pos = w->preferences().ints("mainPos");
+        const std::vector<int> widths = w->preferences().ints("columnwidth");
+        if (!stored) {
+            QVERIFY(pos.empty());
+            QVERIFY(widths.empty());
+            return;
+        }
+        QCOMPARE(qvec(pos), (QVector<int>{w->x(), w->y(), w->height(), w->width()}));
+        QCOMPARE(qvec(widths), sectionSizes(w->table()->horizontalHeader()));
+    }
+
+    void refreshSelectsTheStoredChoices_data() {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("input encoding") << "aleinputencoding"
+                                        << "utf-8"
+                                        << "utf-8";
+        QTest::newRow("output encoding") << "aleoutputencoding"
+                                         << "utf-8"
+                                         << "utf-8";
+        QTest::newRow("an encoding no item holds: the first") << "aleoutputencoding"
+                                                              << "klingon-8"
+                                                              << "cp1255";
+        QTest::newRow("digits") << "digitamount"
+                                << "4"
+                                << "4";
+        QTest::newRow("digits no item holds: the first") << "digitamount"
+                                                         << "12"
+                                                         << "As needed";
+        QTest::newRow("operator") << "timecodeoperator"
+                                  << "Subtract"
+                                  << "Subtract";
+    }
+    void refreshSelectsTheStoredChoices() {
+        QFETCH(QString, list);
+        QFETCH(QString, stored);
+        QFETCH(QString, shown);
+        TestWindow made = openWith(threeNames);
+        Mywindow* w = made.window.get();
+        auto* box = control<QComboBox>(w, qPrintable("comboBox_" + list));
+        // The list stands on another item first, chosen by the user.
+        pickIndex(box, (box->findText(shown) + 1) % box->count());
+        QVERIFY(box->currentText() != shown);
+        w->preferences().set(list.toStdString(), stored.toStdString());
+        // Any choice in a list bound to a preference refreshes.
+        QVERIFY(pickText(control<QComboBox>(w, "comboBox_allheaders"), "all"));
+        QCOMPARE(box->currentText(), shown);
     }
 
     void hiddenColumnSavedAndLoadedAgain() {

@@ -354,6 +354,11 @@ private slots:
         QCOMPARE(child<QLineEdit>(w, "lineEdit_TC")->text(), QStringLiteral("00:00:10:00"));
         QCOMPARE(child<QComboBox>(w, "comboBox_digitamount")->currentText(),
                  QStringLiteral("As needed"));
+        // "Add" takes an amount and no digits.
+        QVERIFY(child<QLineEdit>(w, "lineEdit_TC")->isEnabled());
+        QVERIFY(child<QLabel>(w, "label_framesortc")->isEnabled());
+        QVERIFY(!child<QComboBox>(w, "comboBox_digitamount")->isEnabled());
+        QVERIFY(!child<QLabel>(w, "label_digitamount")->isEnabled());
         for (int n = 0; n <= 24; ++n)
             QCOMPARE(w->findChild<QCheckBox*>(QStringLiteral("checkBox_ch_%1").arg(n))->isChecked(),
                      bool(tracks[n]));
@@ -380,6 +385,74 @@ private slots:
         QCOMPARE(QString::fromStdString(now.dump()), QString::fromStdString(stored.dump()));
     }
 
+    void fieldsShowThePreferenceOfTheirName_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value"); // stored as JSON
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("storedKey"); // what the field's handler then stores
+        QTest::addColumn<QString>("stored");    // as JSON
+
+        QTest::newRow("newcolumn") << "newcolumn"
+                                   << "\"Reel\""
+                                   << "lineEdit_newcolumn"
+                                   << "Reel"
+                                   << "newcolumn"
+                                   << "\"Reel\"";
+        // The search fields and the amount field take the text as if typed:
+        // their preferences follow.
+        QTest::newRow("searchdelim") << "searchdelim"
+                                     << "\";\""
+                                     << "lineEdit_searchdelim"
+                                     << ";"
+                                     << "searchlist"
+                                     << "[\"*\",\"*\",\";\"]";
+        QTest::newRow("TC") << "TC"
+                            << "\"00:00:02:00\""
+                            << "lineEdit_TC"
+                            << "00:00:02:00"
+                            << "timecodevalue"
+                            << "\"00:00:02:00\"";
+        QTest::newRow("TC through the amount filter") << "TC"
+                                                      << "\"1.\""
+                                                      << "lineEdit_TC"
+                                                      << "100"
+                                                      << "timecodevalue"
+                                                      << "\"100\"";
+        QTest::newRow("plus_3") << "plus_3"
+                                << "\"-\""
+                                << "lineEdit_plus_3"
+                                << "-"
+                                << "seperatorlist"
+                                << "[\"\",\"\",\"-\",\"\",\"\",\"\",\"\",\"\",\"\"]";
+        QTest::newRow("a number") << "newcolumn"
+                                  << "12"
+                                  << "lineEdit_newcolumn"
+                                  << "12"
+                                  << "newcolumn"
+                                  << "12";
+        QTest::newRow("a list is not shown") << "newcolumn"
+                                             << "[\"a\"]"
+                                             << "lineEdit_newcolumn"
+                                             << ""
+                                             << "newcolumn"
+                                             << "[\"a\"]";
+    }
+    void fieldsShowThePreferenceOfTheirName() {
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QFETCH(QString, field);
+        QFETCH(QString, shown);
+        QFETCH(QString, storedKey);
+        QFETCH(QString, stored);
+        storePreference(key.toStdString(), Json::parse(value.toStdString()));
+        TestWindow made = makeWindow();
+        QCOMPARE(child<QLineEdit>(made.window.get(), qPrintable(field))->text(), shown);
+        QCOMPARE(QString::fromStdString(
+                     made.window->preferences().record().at(storedKey.toStdString()).dump()),
+                 stored);
+    }
+
     void defaultsAtFirstStart() {
         TestWindow made = makeWindow();
         Mywindow* w = made.window.get();
@@ -387,6 +460,11 @@ private slots:
                  QStringLiteral("To Frames"));
         QCOMPARE(child<QComboBox>(w, "comboBox_digitamount")->currentText(), QStringLiteral("7"));
         QCOMPARE(child<QLineEdit>(w, "lineEdit_TC")->text(), QStringLiteral("00:00:01:00"));
+        // "To Frames" takes digits and no amount.
+        QVERIFY(!child<QLineEdit>(w, "lineEdit_TC")->isEnabled());
+        QVERIFY(!child<QLabel>(w, "label_framesortc")->isEnabled());
+        QVERIFY(child<QComboBox>(w, "comboBox_digitamount")->isEnabled());
+        QVERIFY(child<QLabel>(w, "label_digitamount")->isEnabled());
         QCOMPARE(child<QLineEdit>(w, "lineEdit_plus_10")->text(), QStringLiteral("*"));
         QCOMPARE(child<QLineEdit>(w, "lineEdit_searchdelim")->text(), QStringLiteral("|"));
         QCOMPARE(child<QLineEdit>(w, "lineEdit_firstchar")->text(), QStringLiteral("1"));

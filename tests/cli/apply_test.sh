@@ -66,6 +66,10 @@ fails() { # name message arguments...
 }
 fails "missing column" 'error: --set-text: The log has no column named "name".' \
     --set-text Tape x --set-text name x
+# "none" names no column, even beside a column of that name.
+fails "none chooses no column" \
+    'error: --set-text: No column was chosen ("none" stands for no column).' \
+    --add-column none --set-text none x
 fails "refused name" 'error: --add-column: tape is already in the ale! ' --add-column tape
 fails "empty name" 'error: --add-column: Type a new column name' --add-column ''
 fails "no Tracks column" 'error: --tracks: No Tracks header found!' --delete-column Tracks --tracks V

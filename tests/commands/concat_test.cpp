@@ -117,6 +117,13 @@ TEST(ConcatText, IsWhatARowWouldGet) {
     EXPECT_EQ(concatText(ale, r, 0), "A001_12");
     EXPECT_EQ(concatText(ale, r, 3), std::nullopt);
     EXPECT_EQ(concatText(ale, request({{"Take", ""}}, "Name"), 0), std::nullopt);
+    // Every source "none": the texts alone, which need no row.
+    const ConcatRequest textsOnly = request({{"none", "X"}, {"none", "Y"}}, "Name");
+    EXPECT_EQ(concatText(ale, textsOnly, 3), "XY");
+    EXPECT_EQ(concatText(makeAle({"Name"}, {}), textsOnly, 0), "XY");
+    // A column named "none" is no source.
+    const Ale named = makeAle({"Name", "none"}, {{"Clip", "n"}});
+    EXPECT_EQ(concatText(named, request({{"none", "-"}, {"Name", ""}}, "Name"), 0), "-Clip");
 }
 
 TEST(ConcatRequest, ComesFromThePanelsPreferences) {

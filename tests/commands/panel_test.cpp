@@ -73,6 +73,15 @@ TEST(PreviewSentence, NeedsAFirstRowAndKnownColumns) {
     EXPECT_FALSE(previewSentence(sample(), headers, separators));
 }
 
+TEST(PreviewSentence, WithEverySourceNoneNeedsNoRow) {
+    Ale empty;
+    empty.initcontent({"Name"});
+    Texts headers(10, "none");
+    headers[9] = "Name";
+    const Texts separators{"X", "Y", "", "", "", "", "", "", ""};
+    EXPECT_EQ(previewSentence(empty, headers, separators), "Name will be: XY\t none will be: ");
+}
+
 TEST(DropMissingColumns, KeepsNamesOfTheDocumentOnly) {
     EXPECT_EQ(dropMissingColumns({"Tracks", "Name", "", "none"}, {"Name", "Start"}),
               (Texts{"none", "Name", "none", "none"}));

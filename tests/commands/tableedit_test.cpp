@@ -112,6 +112,10 @@ TEST(DeleteColumn, TheFirstOfThatName) {
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(r.quiet);
     EXPECT_EQ(ale.keys, (Texts{"B", "A"}));
+    // "none" is no column's name but the choice of none.
+    Ale withNone = makeAle({"A", "none"}, {{"1", "2"}});
+    EXPECT_FALSE(deleteColumn(withNone, "none").ok);
+    EXPECT_EQ(withNone.keys, (Texts{"A", "none"}));
 }
 
 TEST(RenameColumn, TakesTheNameAsTyped) {
@@ -124,6 +128,11 @@ TEST(RenameColumn, TakesTheNameAsTyped) {
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(r.quiet);
     EXPECT_EQ(ale.keys, (Texts{"", "B", "B"}));
+    Ale withNone = makeAle({"A", "none"}, {{"1", "2"}});
+    const CommandResult none = renameColumn(withNone, "none", "C");
+    EXPECT_FALSE(none.ok);
+    EXPECT_EQ(none.message, "No column was chosen (\"none\" stands for no column).");
+    EXPECT_EQ(withNone.keys, (Texts{"A", "none"}));
 }
 
 TEST(EditCell, WritesOneCellInsideTheTableOnly) {

@@ -56,6 +56,11 @@ INSTANTIATE_TEST_SUITE_P(
         ConvertCase{"a plus and leading zeros do not survive", "25", Op::ToFrames, "", std::nullopt,
                     "+0042", "42"},
         ConvertCase{"drop-frame counting", "29.97d", Op::ToFrames, "", 7, "00:01:00;02", "0001800"},
+        // White space is Unicode's, not only the ASCII blanks.
+        ConvertCase{"no-break space and em space around a timecode", "25", Op::ToFrames, "", 7,
+                    "\u00a001:00:00:00\u2003", "0090000"},
+        ConvertCase{"ideographic space and line separator around a count", "25", Op::ToFrames, "",
+                    7, "\u3000100\u2028", "0000100"},
         ConvertCase{"the rate decides, not the separator", "29.97", Op::ToFrames, "", 7,
                     "00:01:00;02", "0001802"},
         ConvertCase{"blanks around a timecode are trimmed", "25", Op::ToFrames, "", 7,
@@ -146,7 +151,19 @@ TEST(ConvertTimecodes, RefusesBeforeChangingAnything) {
     };
     const Case cases[] = {
         {"a missing source", toFrames("Begin", "End"), "The log has no column named \"Begin\"."},
-        {"a missing target", toFrames("Start", "none"), "The log has no column named \"none\"."},
+        {"a missing target", toFrames("Start", "Reel"), "The log has no column named \"Reel\"."},
+        // "none" chooses no column, although the log has one of that name.
+        {"none as the source", toFrames("none", "End"),
+         "No column was chosen (\"none\" stands for no column)."},
+        {"none as the target", toFrames("Start", "none"),
+         "No column was chosen (\"none\" stands for no column)."},
+        // The columns are looked up before the amount is read.
+        {"none as the source and an unreadable amount", with([](TimecodeRequest& r) {
+             r.source = "none";
+             r.operation = Op::Add;
+             r.amount = "1:00";
+         }),
+         "No column was chosen (\"none\" stands for no column)."},
         {"an unreadable amount", with([](TimecodeRequest& r) {
              r.operation = Op::Add;
              r.amount = "1:00";
@@ -169,11 +186,11 @@ TEST(ConvertTimecodes, RefusesBeforeChangingAnything) {
          "The log has no FPS heading: choose a frame rate in the Setup menu."},
     };
     for (const Case& c : cases) {
-        Ale ale = makeAle({"Start", "End"}, {{"01:00:00:00", "x"}});
+        Ale ale = makeAle({"Start", "End", "none"}, {{"01:00:00:00", "x", "00:00:01:00"}});
         const CommandResult r = convertTimecodes(ale, c.request, {0});
         EXPECT_FALSE(r.ok) << c.name;
         EXPECT_EQ(r.message, c.message) << c.name;
-        EXPECT_EQ(rowsOf(ale), (std::vector<Texts>{{"01:00:00:00", "x"}})) << c.name;
+        EXPECT_EQ(rowsOf(ale), (std::vector<Texts>{{"01:00:00:00", "x", "00:00:01:00"}})) << c.name;
     }
 }
 
@@ -207,7 +224,7 @@ TEST(TimecodeRate, FromTheLogsFpsHeading) {
         {"29.97 written with :", heading("FPS\t29.97"), {"01:00:00:00"}, "29.97"},
         {"59.94 drop after empty cells",
          heading("FPS\t59.94"),
-         {"", "  ", " 01:00:00;00"},
+         {"", "  ", "\u00a0", " 01:00:00;00\u3000"},
          "59.94d"},
         {"only the first non-empty cell counts",
          heading("FPS\t29.97"),
@@ -280,6 +297,10 @@ TEST(CellRule, ElevenCharactersWithAColonOrSemicolonAreTimecodeText) {
     const FrameRate rate("25");
     EXPECT_EQ(readTimecodeCell(" 00:00:01:00 ", rate), 25);
     EXPECT_EQ(readTimecodeCell(" -7 ", rate), -7);
+    EXPECT_EQ(readTimecodeCell("\u00a000:00:01:00", rate), 25);
+    EXPECT_EQ(readTimecodeCell("-7\u2003", rate), -7);
+    // A zero-width space is no white space.
+    EXPECT_EQ(readTimecodeCell("\u200b00:00:01:00", rate), std::nullopt);
     EXPECT_EQ(readTimecodeCell("", rate), std::nullopt);
     EXPECT_EQ(readTimecodeCell("1e3", rate), std::nullopt);
     EXPECT_EQ(readTimecodeCell("\xc3\xa9"

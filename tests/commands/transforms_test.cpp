@@ -210,6 +210,23 @@ TEST(ColumnCommands, ANameNoColumnHasIsRefusedQuietlyAndChangesNothing) {
     EXPECT_EQ(ale.body, before.body);
 }
 
+TEST(ColumnCommands, NoneChoosesNoColumnAlsoWhenTheLogHasOneOfThatName) {
+    const Ale before =
+        makeAle({"Name", "none"}, {{"a001", "/x/a.mov"}, {"b002", "ABCDEFGHIJKLMNOPQRSTUVWXYZ"}});
+    Ale ale = before;
+    const CharRangeResult chars = keepCharRange(ale, "none", {0, 1}, "2", "3");
+    for (const CommandResult& r :
+         {setText(ale, "none", {0, 1}, "x"), setCase(ale, "none", {0, 1}, false),
+          replaceText(ale, "none", {0, 1}, "a", "b"), removePaths(ale, "none", {0, 1}, true),
+          static_cast<const CommandResult&>(chars)}) {
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(r.quiet);
+        EXPECT_EQ(r.message, "No column was chosen (\"none\" stands for no column).");
+    }
+    EXPECT_EQ(chars.firstchar, "2");
+    EXPECT_EQ(ale.body, before.body);
+}
+
 TEST(ColumnCommands, CharacterRangeRewritesFirstcharOnlyWhenItRuns) {
     Ale ale = clips();
     CharRangeResult r = keepCharRange(ale, "Name", {0, 1}, "0", "");

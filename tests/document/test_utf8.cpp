@@ -209,6 +209,32 @@ TEST(Utf8Ascii, ClassesOfBytes) {
     }
 }
 
+TEST(Utf8WhiteSpace, TrimsUnicodeWhiteSpaceAtBothEnds) {
+    struct Case {
+        std::string_view text, trimmed;
+    };
+    const std::vector<Case> cases = {
+        {"", ""},
+        {" \t\n\v\f\r", ""},
+        {" 01:00:00:00\r\n", "01:00:00:00"},
+        // NEL, NO-BREAK SPACE, OGHAM SPACE MARK, EN QUAD, HAIR SPACE, LINE and
+        // PARAGRAPH SEPARATOR, NARROW NO-BREAK SPACE, MEDIUM MATHEMATICAL SPACE,
+        // IDEOGRAPHIC SPACE.
+        {"\u0085\u00a0\u1680\u2000\u200a100\u2028\u2029\u202f\u205f\u3000", "100"},
+        // Inside the text it stays.
+        {"\u2003a\u00a0b\u2003", "a\u00a0b"},
+        // Not White_Space: zero-width space, word joiner, BOM, Mongolian vowel separator.
+        {"\u200bx\u2060", "\u200bx\u2060"},
+        {"\ufeffx\u180e", "\ufeffx\u180e"},
+        // Ill-formed bytes are no white space, nor a sequence cut short.
+        {"\xa0x\xc2", "\xa0x\xc2"},
+        {"x\xe2\x80", "x\xe2\x80"},
+        {"\u00a0\u00a0", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(trimWhiteSpace(c.text), c.trimmed) << testing::PrintToString(std::string(c.text));
+}
+
 TEST(Utf8Ascii, LowersOnlyAsciiLetters) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"", ""},
