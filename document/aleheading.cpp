@@ -87,6 +87,10 @@ HeadingEntry makeEntry(std::string keyword, std::string value, std::string writt
     return entry;
 }
 
+bool holdsNothing(std::string_view line) {
+    return line.find_first_not_of(" \t") == std::string_view::npos;
+}
+
 // The entries of one heading line that holds more than blanks and tabs.
 void appendEntriesOfLine(std::vector<HeadingEntry>& entries, std::string_view line) {
     const std::size_t tab = line.find('\t');
@@ -117,15 +121,12 @@ void appendEntriesOfLine(std::vector<HeadingEntry>& entries, std::string_view li
     }
     for (std::size_t i = 0; i < fields.size(); i += 2) {
         const std::string_view keyword = fields[i];
-        const bool hasValue = i + 1 < fields.size();
-        const std::string_view value = hasValue ? fields[i + 1] : std::string_view();
-        if (keyword.empty() && value.empty())
-            continue; // trailing tabs
-        std::string written(keyword);
-        if (hasValue) {
-            written += '\t';
-            written += value;
-        }
+        const std::string_view value = i + 1 < fields.size() ? fields[i + 1] : std::string_view();
+        std::string written = std::string(keyword) + '\t' + std::string(value);
+        // Trailing tabs and blanks hold no entry. Every pair is written with
+        // its tab, so none can read as the "Column" line.
+        if (holdsNothing(written))
+            continue;
         entries.push_back(makeEntry(std::string(keyword), std::string(value), std::move(written)));
     }
 }
@@ -179,7 +180,7 @@ std::vector<HeadingEntry> headingEntries(const std::vector<std::string>& header)
     std::vector<HeadingEntry> entries;
     for (auto it = heading == header.end() ? header.begin() : heading + 1;
          it != header.end() && *it != "Column"; ++it)
-        if (it->find_first_not_of(" \t") != std::string::npos)
+        if (!holdsNothing(*it))
             appendEntriesOfLine(entries, *it);
     return entries;
 }

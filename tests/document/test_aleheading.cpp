@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {{"TAPE", "A", "TAPE\tA", none},
                      {"UNC", "/x", "UNC\t/x", none},
                      {"FPS", "25", "FPS\t25", "FPS 25"},
-                     {"LAST", "", "LAST", none},
+                     {"LAST", "", "LAST\t", none},
                      {"FPS", "25", "FPS\t25", "FPS 25"},
                      {"TAPE", "B", "TAPE\tB", none}}},
         EntriesCase{"one listed keyword among the odd fields: one entry",
@@ -194,6 +194,12 @@ INSTANTIATE_TEST_SUITE_P(
                     "FPS\t26",
                     "Heading\rFIELD_DELIM\tTABS\rVIDEO_FORMAT\t2K DCI\rAUDIO_FORMAT\t48khz\r\n"
                     "FPS\t26\r\rColumn\r"},
+        WrittenCase{"a pair named Column keeps its tab and is no marker",
+                    {"Heading", "FPS\t25\tTAPE\tA\tColumn", "Column"},
+                    "VIDEO_FORMAT 1080",
+                    "FPS 25",
+                    "Heading\rFIELD_DELIM\tTABS\rVIDEO_FORMAT\t1080\rAUDIO_FORMAT\t48khz\r\n"
+                    "FPS\t25\rTAPE\tA\rColumn\t\r\rColumn\r"},
         WrittenCase{"an entry holding a line break stays one line",
                     {"TAPE\ta\r\nb"},
                     "VIDEO_FORMAT 1080",
