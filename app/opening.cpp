@@ -38,17 +38,21 @@ void Mywindow::picksource(const QString& path, OpenMode mode) {
     mode = doc.adopt(std::move(fresh), mode, filePath);
     updateTitle();
     updateUndoActions();
-    if (mode == OpenMode::Merge)
-        return showMergeOptions();
-    if (mode == OpenMode::Append)
-        return appendfile();
-
-    // The preset is loaded without its own redisplay; the one display below
-    // shows the document, so the heading check speaks once per open.
-    model->refresh();
-    if (!doc.readPreset(prefs.text(pref::binview)))
-        newview();
-    setIface();
+    if (mode == OpenMode::Merge) {
+        showMergeOptions();
+    } else if (mode == OpenMode::Append) {
+        appendfile();
+    } else {
+        // The preset is loaded without its own redisplay; the one display
+        // below shows the document, so the heading check speaks once per open.
+        model->refresh();
+        if (!doc.readPreset(prefs.text(pref::binview)))
+            newview();
+        setIface();
+    }
+    // Said last, so the display's own preview does not cover it at once.
+    if (!result.note.empty())
+        info_status(qs(result.note));
 }
 
 bool Mywindow::getfiles(const QStringList& paths, const QStringList& extensions) {

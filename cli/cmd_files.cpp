@@ -94,8 +94,9 @@ std::optional<Arguments> parse(const char* usage, const std::vector<std::string>
 constexpr const char* kDumpUsage =
     "dump FILE [--encoding NAME]\n"
     "      reads an ALE, CSV, XLSX or tab-separated text file as the window opens it\n"
-    "      (ALE and text decoded with NAME, default cp1255) and prints the document\n"
-    "      as one line of undo-snapshot JSON";
+    "      (ALE and text decoded with NAME, default cp1255, unless a byte-order mark\n"
+    "      or valid UTF-8 says otherwise) and prints the document as one line of\n"
+    "      undo-snapshot JSON";
 
 int dumpCommand(const std::vector<std::string>& args) {
     const auto parsed = parse(kDumpUsage, args, 1, {"encoding"});
@@ -117,8 +118,9 @@ constexpr const char* kConvertUsage =
     "      reads IN as dump does and writes OUT by its extension: \".csv\", or\n"
     "      \".ale\" encoded in --output-encoding (default cp1255) with the heading\n"
     "      entries --format and --fps; where one is not given, the entry IN's own\n"
-    "      heading names (a later format line winning), else \"VIDEO_FORMAT 1080\"\n"
-    "      and \"FPS 25\"";
+    "      heading names (a later format line winning; one no list holds as IN\n"
+    "      writes it), else \"VIDEO_FORMAT 1080\" and \"FPS 25\". IN's other heading\n"
+    "      entries (TAPE, UNC, the other format, ...) are written too";
 
 int convertCommand(const std::vector<std::string>& args) {
     const auto parsed =

@@ -43,6 +43,8 @@ std::optional<Ale> readLog(const std::string& file, const std::string& encoding,
     }
     if (!r.message.empty())
         std::fprintf(stderr, "%s\n", r.message.c_str());
+    if (!r.note.empty())
+        std::fprintf(stderr, "%s\n", r.note.c_str());
     return ale;
 }
 
@@ -73,9 +75,19 @@ std::optional<std::string> checkOutputOptions(const std::string& out,
 }
 
 bool writeLog(const std::string& out, const Ale& ale, const OutputOptions& options) {
+    // A format or rate the log names but no list holds is written as the log
+    // has it; the defaults are for logs that name none (CSV, XLSX, text).
     const OutputHeading own = outputHeadingOf(ale.header);
-    const std::string format = options.format.value_or(own.format.value_or("VIDEO_FORMAT 1080"));
-    const std::string fps = options.fps.value_or(own.fps.value_or("FPS 25"));
+    const auto ownEntry = [](const std::optional<std::string>& known,
+                             const std::optional<HeadingEntry>& unknown) {
+        return known     ? known
+               : unknown ? std::optional<std::string>(unknown->written)
+                         : std::nullopt;
+    };
+    const std::string format = options.format.value_or(
+        ownEntry(own.format, own.unknownFormat).value_or("VIDEO_FORMAT 1080"));
+    const std::string fps =
+        options.fps.value_or(ownEntry(own.fps, own.unknownFps).value_or("FPS 25"));
     const WriteResult r = outputKindOf(out) == OutputKind::Csv
                               ? writeCsv(out, ale)
                               : writeAle(out, ale, format, fps, options.encoding);

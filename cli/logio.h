@@ -31,7 +31,9 @@ enum class OutputKind { Ale, Csv };
 std::optional<OutputKind> outputKindOf(const std::string& path);
 
 // The choices for writing a log: explicit heading entries win over those the
-// log names, which win over "VIDEO_FORMAT 1080" and "FPS 25".
+// log names (one no list holds written as the log has it), which win over
+// "VIDEO_FORMAT 1080" and "FPS 25". The log's other heading entries are
+// written after them, as the window's Save ALE writes them.
 struct OutputOptions {
     std::optional<std::string> format;
     std::optional<std::string> fps;

@@ -2,6 +2,7 @@
 
 #include "commands/celltext.h"
 #include "document/alefile.h"
+#include "document/excerpt.h"
 #include "document/utf8.h"
 
 #include <algorithm>
@@ -83,6 +84,11 @@ std::string padFrames(std::int64_t frames, std::optional<std::size_t> digits) {
     return text;
 }
 
+std::string unknownFpsHeadingMessage(std::string_view entry) {
+    return "The log's FPS heading " + quotedExcerpt(entry) +
+           " is not a frame rate Rowmend knows: choose one in the Setup menu.";
+}
+
 RateResult timecodeRate(const Ale& ale, std::string_view colorsystem,
                         std::string_view sourceColumn) {
     RateResult result;
@@ -90,10 +96,12 @@ RateResult timecodeRate(const Ale& ale, std::string_view colorsystem,
         result.rate = colorsystem;
         return result;
     }
-    const std::optional<std::string> fps = outputHeadingOf(ale.header).fps;
+    const OutputHeading heading = outputHeadingOf(ale.header);
+    const std::optional<std::string>& fps = heading.fps;
     if (!fps) {
-        static_cast<CommandResult&>(result) =
-            CommandResult::refused(std::string(kNoFpsHeadingMessage));
+        static_cast<CommandResult&>(result) = CommandResult::refused(
+            heading.unknownFps ? unknownFpsHeadingMessage(heading.unknownFps->text())
+                               : std::string(kNoFpsHeadingMessage));
         return result;
     }
     result.rate = fps->substr(fps->find(' ') + 1);

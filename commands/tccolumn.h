@@ -54,12 +54,16 @@ inline constexpr std::string_view kRateFromAle = "0";
 inline constexpr std::string_view kNoValidAmountMessage = "No valid TC or frames value";
 inline constexpr std::string_view kNoFpsHeadingMessage =
     "The log has no FPS heading: choose a frame rate in the Setup menu.";
+// For a log whose FPS heading entry (as the heading check reads it, "FPS 26")
+// names a rate no list holds.
+std::string unknownFpsHeadingMessage(std::string_view entry);
 
 // The rate a frame-rate setting stands for. A Setup-menu rate is itself. For
-// "From ALE" it is the rate of the log's FPS heading line (outputHeadingOf),
+// "From ALE" it is the rate of the log's FPS heading entry (outputHeadingOf),
 // drop-frame at 29.97 and 59.94 when the first non-empty cell of the source
 // column writes ";" before its frames; a log without one is refused with
-// kNoFpsHeadingMessage. The window asks this before its undo snapshot.
+// kNoFpsHeadingMessage, one whose rate no list holds with
+// unknownFpsHeadingMessage. The window asks this before its undo snapshot.
 struct RateResult : CommandResult {
     std::string rate;
 };

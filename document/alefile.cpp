@@ -22,41 +22,7 @@ namespace {
 
 constexpr std::size_t maxCellCodePoints = 255;
 
-std::string blanksToTabs(std::string_view entry) {
-    std::string out(entry);
-    std::replace(out.begin(), out.end(), ' ', '\t');
-    return out;
-}
-
-bool listed(std::span<const std::string_view> entries, std::string_view text) {
-    return std::find(entries.begin(), entries.end(), text) != entries.end();
-}
-
-bool contains(const std::string& text, std::string_view part) {
-    return text.find(part) != std::string::npos;
-}
-
-// Calls `each` with the heading lines the heading check looks at: those
-// before the first empty line, every tab read as a blank.
-template <typename Fn> void forEachHeadingLine(const std::vector<std::string>& header, Fn each) {
-    for (const std::string& raw : header) {
-        if (raw.empty())
-            break;
-        std::string line = raw;
-        std::replace(line.begin(), line.end(), '\t', ' ');
-        each(line);
-    }
-}
-
 } // namespace
-
-bool isFpsEntry(std::string_view text) {
-    return listed(fpsEntries, text);
-}
-
-bool isFormatEntry(std::string_view text) {
-    return listed(videoFormatEntries, text) || listed(filmFormatEntries, text);
-}
 
 LoadResult decodeLogBytes(const std::filesystem::path& path, std::string_view bytes,
                           const std::string& encoding, std::string& text) {
@@ -384,8 +350,16 @@ LoadResult readAleLines(Ale& ale, LineCursor lines, const std::filesystem::path&
     }
     if (!marker)
         return loadEnds(path, "There is no line \"Column\", so the file names no columns.");
-    if (lines.next(line))
-        ale.initcontent(namesOfLine(line, budget));
+    if (lines.next(line)) {
+        // Some tools put empty lines between "Column" and the names; the
+        // first line after them names the columns, unless it is the "Data"
+        // line, which leaves the log without names as only empty lines do.
+        bool skipped = false;
+        while (line.empty() && lines.next(line))
+            skipped = true;
+        if (!(skipped && line == "Data"))
+            ale.initcontent(namesOfLine(line, budget));
+    }
     if (ale.keys.empty())
         return loadEnds(path, "The line after \"Column\" names no columns.");
 
@@ -422,54 +396,6 @@ LoadResult readale(Ale& ale, std::string_view text, const std::filesystem::path&
         ReadBudget budget(limits);
         return readAleLines(ale, LineCursor(text), path, budget);
     });
-}
-
-HeadingCheck syncheader(const std::vector<std::string>& header) {
-    // The three tests run independently on every line; only the film sentence
-    // ends without a line feed, as the warning has always read.
-    struct Rule {
-        std::string_view keyword;
-        bool skipAudio;
-        std::span<const std::string_view> entries;
-        std::optional<std::string> HeadingCheck::*selected;
-        std::string_view sentence;
-    };
-    static const Rule rules[] = {
-        {"FPS", false, fpsEntries, &HeadingCheck::fps, "FPS not properly defined.\n"},
-        {"VIDEO_FORMAT", true, videoFormatEntries, &HeadingCheck::videoFormat,
-         "VIDEO_FORMAT not properly defined.\n"},
-        {"FILM_FORMAT", true, filmFormatEntries, &HeadingCheck::filmFormat,
-         "FILM_FORMAT not properly defined."},
-    };
-    HeadingCheck check;
-    std::string message = "Warning!\n";
-    bool appended = false;
-    forEachHeadingLine(header, [&](const std::string& line) {
-        for (const Rule& rule : rules) {
-            if (!contains(line, rule.keyword) || (rule.skipAudio && contains(line, "AUDIO")))
-                continue;
-            if (listed(rule.entries, line)) {
-                check.*rule.selected = line;
-            } else {
-                message += rule.sentence;
-                appended = true;
-            }
-        }
-    });
-    if (appended)
-        check.warning = std::move(message);
-    return check;
-}
-
-OutputHeading outputHeadingOf(const std::vector<std::string>& header) {
-    OutputHeading found;
-    forEachHeadingLine(header, [&](const std::string& line) {
-        if (isFpsEntry(line))
-            found.fps = line;
-        else if (isFormatEntry(line))
-            found.format = line;
-    });
-    return found;
 }
 
 namespace {
@@ -510,12 +436,7 @@ void appendAleCell(std::string& out, std::string_view cell) {
 template <class Flush>
 void writeAleText(const Ale& ale, std::string_view headingFormat, std::string_view headingFPS,
                   std::string& out, Flush&& flush) {
-    out += "Heading\r";
-    out += "FIELD_DELIM\tTABS\r";
-    out += blanksToTabs(headingFormat) + "\r";
-    out += "AUDIO_FORMAT\t48khz\r\n";
-    out += blanksToTabs(headingFPS) + "\r\r";
-    out += "Column\r";
+    appendAleHeading(out, ale.header, headingFormat, headingFPS);
     for (std::size_t c = 0; c < ale.keys.size(); ++c) {
         if (c > 0)
             out += '\t';

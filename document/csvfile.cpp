@@ -448,10 +448,14 @@ CsvDecoding decodeCsvBytes(std::string_view bytes, const std::string& inputEncod
         }
         return true;
     };
-    if (bytes.starts_with("\xEF\xBB\xBF")) {
+    // The rule of every text reader first (ownEncoding); then what only CSV
+    // files get: UTF-16 told without a mark, and UTF-8 with a few stray bytes.
+    const OwnEncoding own = ownEncoding(bytes);
+    if (own == OwnEncoding::Utf8Mark) {
         // The mark says UTF-8, whatever bytes follow it.
-        result.ok = asUtf8(bytes.substr(3), utf8Census(bytes.substr(3)));
-    } else if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
+        const std::string_view rest = bytes.substr(markLength(own));
+        result.ok = asUtf8(rest, utf8Census(rest));
+    } else if (own == OwnEncoding::Utf16LeMark || own == OwnEncoding::Utf16BeMark) {
         result.encoding = "UTF-16";
         result.ok = decodeBytes(bytes, "utf-16", decoded, &result.error);
     } else {
@@ -459,6 +463,8 @@ CsvDecoding decodeCsvBytes(std::string_view bytes, const std::string& inputEncod
             bytes.find('\0') != std::string_view::npos ? utf16WithoutMark(bytes) : nullptr;
         if (utf16 && decodeBytes(bytes, utf16, decoded)) {
             result.ok = true;
+        } else if (own == OwnEncoding::Utf8) {
+            result.ok = asUtf8(bytes, Utf8Census{});
         } else {
             // Text in a legacy encoding forms a well-formed multi-byte UTF-8
             // sequence only by rare chance, and has many bytes that do not.

@@ -559,6 +559,72 @@ Utf8Census utf8Census(std::string_view bytes) {
     return census;
 }
 
+OwnEncoding ownEncoding(std::string_view bytes) {
+    if (bytes.starts_with(utf8Bom))
+        return OwnEncoding::Utf8Mark;
+    if (bytes.starts_with(std::string_view("\xFF\xFE\0\0", 4)))
+        return OwnEncoding::None; // UTF-32LE
+    if (bytes.starts_with("\xFF\xFE"))
+        return OwnEncoding::Utf16LeMark;
+    if (bytes.starts_with("\xFE\xFF"))
+        return OwnEncoding::Utf16BeMark;
+    // Runs of ASCII are passed eight bytes at a time; the first ill-formed
+    // sequence ends the look, which in a code-page file comes at once.
+    const auto* s = reinterpret_cast<const uint8_t*>(bytes.data());
+    const std::size_t length = bytes.size();
+    std::size_t i = asciiRunLength(bytes);
+    if (i == length)
+        return OwnEncoding::None;
+    while (i < length) {
+        UChar32 c;
+        U8_NEXT(s, i, length, c);
+        if (c < 0)
+            return OwnEncoding::None;
+        i += asciiRunLength(bytes.substr(i));
+    }
+    return OwnEncoding::Utf8;
+}
+
+std::size_t markLength(OwnEncoding own) {
+    switch (own) {
+    case OwnEncoding::Utf8Mark:
+        return utf8Bom.size();
+    case OwnEncoding::Utf16LeMark:
+    case OwnEncoding::Utf16BeMark:
+        return 2;
+    case OwnEncoding::None:
+    case OwnEncoding::Utf8:
+        break;
+    }
+    return 0;
+}
+
+std::string_view ownEncodingName(OwnEncoding own) {
+    switch (own) {
+    case OwnEncoding::Utf16LeMark:
+    case OwnEncoding::Utf16BeMark:
+        return "UTF-16";
+    case OwnEncoding::None:
+    case OwnEncoding::Utf8Mark:
+    case OwnEncoding::Utf8:
+        break;
+    }
+    return "UTF-8";
+}
+
+bool isOwnEncoding(const std::string& encoding, OwnEncoding own) {
+    if (own == OwnEncoding::None)
+        return false;
+    std::string ignored;
+    Converter cnv = openConverter(resolve(encoding), &ignored);
+    if (!cnv)
+        return false;
+    const UConverterType type = ucnv_getType(cnv.get());
+    if (own == OwnEncoding::Utf8 || own == OwnEncoding::Utf8Mark)
+        return type == UCNV_UTF8;
+    return type == UCNV_UTF16 || type == UCNV_UTF16_BigEndian || type == UCNV_UTF16_LittleEndian;
+}
+
 std::string replaceInvalidUtf8(std::string_view bytes) {
     std::string text;
     text.reserve(bytes.size() + 16);

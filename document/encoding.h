@@ -124,6 +124,26 @@ struct Utf8Census {
 };
 Utf8Census utf8Census(std::string_view bytes);
 
+// What a text file's bytes say of their own encoding, asked before the
+// "Input:" encoding is. A byte-order mark names UTF-8, UTF-16LE or UTF-16BE
+// (a UTF-32 mark, which starts like a UTF-16 one, names none of them).
+// Without one, bytes that are well-formed UTF-8 and hold at least one
+// multi-byte sequence are UTF-8: text in a code page forms such a sequence
+// only by rare chance, never at every byte above ASCII. Bytes of plain ASCII
+// say nothing. The readers of ALE, text and CSV files all go by this.
+enum class OwnEncoding { None, Utf8Mark, Utf16LeMark, Utf16BeMark, Utf8 };
+OwnEncoding ownEncoding(std::string_view bytes);
+
+// The bytes of its byte-order mark (0 without one), and its name as the user
+// is told it: "UTF-8" or "UTF-16".
+std::size_t markLength(OwnEncoding own);
+std::string_view ownEncodingName(OwnEncoding own);
+
+// Whether `encoding` (a name of the encoding list) is the one the bytes name
+// (any UTF-8 name for UTF-8, any UTF-16 name for a UTF-16 mark), so that
+// reading the file in its own encoding tells the user nothing new.
+bool isOwnEncoding(const std::string& encoding, OwnEncoding own);
+
 // The bytes as UTF-8 text: each byte that belongs to no well-formed sequence
 // becomes U+FFFD, one for every byte, as the encoder writes one "?" for each.
 std::string replaceInvalidUtf8(std::string_view bytes);

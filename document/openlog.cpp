@@ -8,12 +8,43 @@
 #include "document/utf8.h"
 #include "document/xlsxfile.h"
 
+#include <optional>
+#include <string_view>
+
 namespace rowmend {
 namespace {
 
-// ALE and tab-separated text. Where the encoding allows it the rows are cut
-// straight from the file's mapped bytes; otherwise, and for a file that does
-// not decode (whose message says where), the text is decoded whole first.
+// The text of a file in the encoding its bytes name (ownEncoding), its mark
+// dropped: UTF-8 as the bytes stand, UTF-16 decoded into `decoded`. Nothing
+// when they name none, or do not decode in the one they name: such a file is
+// read in the chosen encoding, as it always was.
+std::optional<std::string_view> textInOwnEncoding(std::string_view bytes, OwnEncoding own,
+                                                  std::string& decoded) {
+    const std::string_view rest = bytes.substr(markLength(own));
+    switch (own) {
+    case OwnEncoding::Utf8:
+        return rest; // ownEncoding has found it well-formed
+    case OwnEncoding::Utf8Mark:
+        if (isValidUtf8(rest))
+            return rest;
+        break;
+    case OwnEncoding::Utf16LeMark:
+    case OwnEncoding::Utf16BeMark:
+        // "utf-16" takes the byte order from the mark and drops it.
+        if (decodeBytes(bytes, "utf-16", decoded))
+            return std::string_view(decoded);
+        break;
+    case OwnEncoding::None:
+        break;
+    }
+    return std::nullopt;
+}
+
+// ALE and tab-separated text. A file whose bytes name their encoding is read
+// in it, and the load says so when it is not the chosen one. Otherwise, where
+// the chosen encoding allows it, the rows are cut straight from the file's
+// mapped bytes; else, and for a file that does not decode (whose message says
+// where), the text is decoded whole first.
 LoadResult readTabSeparated(Ale& ale, const std::filesystem::path& path,
                             const std::string& inputEncoding, bool isAle,
                             const ReadLimits& limits) {
@@ -28,6 +59,17 @@ LoadResult readTabSeparated(Ale& ale, const std::filesystem::path& path,
                          : readTxtLines(ale, lines, path, budget);
         });
     };
+    const OwnEncoding own = ownEncoding(file.bytes());
+    std::string ownDecoded;
+    if (const auto text = textInOwnEncoding(file.bytes(), own, ownDecoded)) {
+        LoadResult result = read(LineCursor(*text));
+        if (result.goesOn && !isOwnEncoding(inputEncoding, own)) {
+            const std::string name(ownEncodingName(own));
+            result.note =
+                "Read as " + name + ": the file is " + name + ", not " + inputEncoding + ".";
+        }
+        return result;
+    }
     PieceDecoder decoder(inputEncoding);
     if (decoder.kind() != InPlace::No) {
         try {

@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QMenu>
 
+#include <algorithm>
+
 #include "app/alemodel.h"
 #include "guihelpers.h"
 
@@ -654,6 +656,44 @@ private slots:
         // A refused "From ALE" leaves no undo step behind.
         QCOMPARE(w->undoHistory().undolist().size(), std::size_t(messages.isEmpty() ? 1 : 0));
         QCOMPARE(w->preferences().text("colorsystem"), std::string("0"));
+    }
+
+    // The notations other tools write: the heading check still says the line
+    // was not in the list's form, and From ALE converts at the rate it names,
+    // or says which rate it does not know.
+    void fromAleReadsOtherNotations_data() {
+        QTest::addColumn<QStringList>("heading");
+        QTest::addColumn<QString>("result");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("FPS 23.98") << QStringList{"VIDEO_FORMAT\t1080", "FPS\t23.98"} << "0000024"
+                                   << "";
+        QTest::newRow("every entry on one line")
+            << QStringList{"VIDEO_FORMAT\t1080\tAUDIO_FORMAT\t48Khz\tFPS\t23.98"} << "0000024"
+            << "";
+        QTest::newRow("FPS 26") << QStringList{"VIDEO_FORMAT\t1080", "FPS\t26"} << "00:00:01:00"
+                                << "The log's FPS heading \"FPS 26\" is not a frame rate Rowmend "
+                                   "knows: choose one in the Setup menu.";
+    }
+    void fromAleReadsOtherNotations() {
+        QFETCH(QStringList, heading);
+        QFETCH(QString, result);
+        QFETCH(QString, refusal);
+        TestWindow made = openShown(QStringLiteral("log.ale"),
+                                    aleBytes(QStringLiteral("Name\tStart"),
+                                             {QStringLiteral("A001\t00:00:01:00")}, heading));
+        Mywindow* w = made.window.get();
+        const QString warning = QStringLiteral("Warning!\nFPS not properly defined.\n");
+        QCOMPARE(messageTexts(made.dialogs), QStringList{warning});
+        prepare(w, {"actionSame_as_ale", "comboBox_column_timecodesource=Start",
+                    "comboBox_column_timecodetarget=Start"});
+        QTest::mouseClick(control<QPushButton>(w, "pushButton_settimecode"), Qt::LeftButton);
+        QCOMPARE(cellsOf(*w->currentDocument(), QStringLiteral("Start")), QStringList{result});
+        const QStringList messages = messageTexts(made.dialogs);
+        if (refusal.isEmpty())
+            QVERIFY(std::all_of(messages.begin(), messages.end(),
+                                [&](const QString& m) { return m == warning; }));
+        else
+            QCOMPARE(messages.last(), refusal);
     }
 };
 

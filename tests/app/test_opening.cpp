@@ -10,6 +10,8 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
+#include <QLabel>
 #include <QMimeData>
 #include <QUrl>
 
@@ -458,11 +460,19 @@ private slots:
                                       << "FILM_FORMAT 35mm, 2 perf"
                                       << "FPS 25"
                                       << "VIDEO_FORMAT 1080";
+        QTest::newRow("FPS 26") << QStringList{"VIDEO_FORMAT\t720", "FPS\t26"}
+                                << "Warning!\nFPS not properly defined.\n"
+                                << "VIDEO_FORMAT 720"
+                                << "FILM_FORMAT 35mm, 2 perf"
+                                << "FPS 25"
+                                << "VIDEO_FORMAT 720";
+        // Editing systems write 23.976 so: it is selected, and the warning
+        // still says the line was not in the list's form.
         QTest::newRow("FPS 23.98") << QStringList{"VIDEO_FORMAT\t720", "FPS\t23.98"}
                                    << "Warning!\nFPS not properly defined.\n"
                                    << "VIDEO_FORMAT 720"
                                    << "FILM_FORMAT 35mm, 2 perf"
-                                   << "FPS 25"
+                                   << "FPS 23.976"
                                    << "VIDEO_FORMAT 720";
         QTest::newRow("film format")
             << QStringList{"FILM_FORMAT\t35mm, 4 perf", "AUDIO_FORMAT\t48khz", "FPS\t24"} << ""
@@ -477,7 +487,7 @@ private slots:
             << "FPS 29.97"
             << "FILM_FORMAT 35mm, 3 perf";
         QTest::newRow("two unmatched")
-            << QStringList{"VIDEO_FORMAT\t4K", "FPS\t23.98"}
+            << QStringList{"VIDEO_FORMAT\t4K", "FPS\t26"}
             << "Warning!\nVIDEO_FORMAT not properly defined.\nFPS not properly defined.\n"
             << "VIDEO_FORMAT 1080"
             << "FILM_FORMAT 35mm, 2 perf"
@@ -539,6 +549,119 @@ private slots:
         QVERIFY(pickText(control<QComboBox>(made.window.get(), "comboBox_allheaders"),
                          QStringLiteral("Name *")));
         QCOMPARE(messageTexts(made.dialogs), (QStringList{bad, bad, bad, bad}));
+    }
+
+    // Logs written by other tools (fixtures/real-logs): every column and row
+    // shows, the lists show the log's own rate and formats, and only a
+    // heading line not in the lists' form brings the warning.
+    void realLogsOpen_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QString>("fps");
+        QTest::addColumn<QString>("format"); // video list
+        QTest::addColumn<QString>("film");   // film list
+        QTest::addColumn<QString>("warning");
+
+        const QString first = QStringLiteral("FILM_FORMAT 35mm, 2 perf"); // nothing selected
+        const QString fps = QStringLiteral("Warning!\nFPS not properly defined.\n");
+        const QString film = QStringLiteral("Warning!\nFILM_FORMAT not properly defined.");
+        QTest::newRow("dfti") << "dfti__fixture-772f82e.ale" << 32 << 28 << "FPS 23.976"
+                              << "VIDEO_FORMAT 1080"
+                              << "FILM_FORMAT 35mm, 4 perf"
+                              << "";
+        QTest::newRow("edltools") << "edltools__Simple_test_ale-5493b46.ale" << 16 << 5 << "FPS 25"
+                                  << "VIDEO_FORMAT 1080" << first << "";
+        QTest::newRow("kloptops all headings")
+            << "kloptops__all_headings-dc9e205.ale" << 58 << 5 << "FPS 24"
+            << "VIDEO_FORMAT NTSC"
+            << "FILM_FORMAT 35mm, 4 perf"
+            << "";
+        QTest::newRow("kloptops simple") << "kloptops__simple-6865cc6.ale" << 4 << 1 << "FPS 29.97"
+                                         << "VIDEO_FORMAT NTSC" << first << "";
+        QTest::newRow("otio sample a3ffe49") << "otio__sample-a3ffe49.ale" << 130 << 4 << "FPS 24"
+                                             << "VIDEO_FORMAT 1080" << first << "";
+        QTest::newRow("otio sample e1e1829") << "otio__sample-e1e1829.ale" << 129 << 4 << "FPS 24"
+                                             << "VIDEO_FORMAT 1080" << first << "";
+        QTest::newRow("otio sample f2b1c9d") << "otio__sample-f2b1c9d.ale" << 129 << 4 << "FPS 24"
+                                             << "VIDEO_FORMAT 1080" << first << "";
+        QTest::newRow("otio sample2 4129fa5")
+            << "otio__sample2-4129fa5.ale" << 32 << 2 << "FPS 23.976"
+            << "VIDEO_FORMAT 1080" << first << fps;
+        QTest::newRow("otio sample2 c370cfe")
+            << "otio__sample2-c370cfe.ale" << 32 << 2 << "FPS 23.976"
+            << "VIDEO_FORMAT 1080" << first << fps;
+        QTest::newRow("otio sample3") << "otio__sample3-2d46af6.ale" << 17 << 4 << "FPS 23.976"
+                                      << "VIDEO_FORMAT PAL"
+                                      << "FILM_FORMAT 35mm, 4 perf" << film;
+        QTest::newRow("otio sampleUHD") << "otio__sampleUHD-a493298.ale" << 7 << 1 << "FPS 23.976"
+                                        << "VIDEO_FORMAT CUSTOM" << first << "";
+        QTest::newRow("otio sample_cdl")
+            << "otio__sample_cdl-dfe4dfe.ale" << 17 << 4 << "FPS 23.976"
+            << "VIDEO_FORMAT PAL"
+            << "FILM_FORMAT 35mm, 4 perf" << film;
+        QTest::newRow("otio-ale blanks")
+            << "otioale__sample_blanks-35826ea.ale" << 37 << 1 << "FPS 25"
+            << "VIDEO_FORMAT 1080" << first << "";
+        QTest::newRow("otio-ale no blanks 3634171")
+            << "otioale__sample_no_blanks-3634171.ale" << 245 << 6 << "FPS 25"
+            << "VIDEO_FORMAT 1080" << first << "";
+        QTest::newRow("otio-ale no blanks a3074e7")
+            << "otioale__sample_no_blanks-a3074e7.ale" << 245 << 6 << "FPS 25"
+            << "VIDEO_FORMAT 1080" << first << "";
+    }
+    void realLogsOpen() {
+        QFETCH(QString, file);
+        QFETCH(int, columns);
+        QFETCH(int, rows);
+        QFETCH(QString, fps);
+        QFETCH(QString, format);
+        QFETCH(QString, film);
+        QFETCH(QString, warning);
+        TestWindow made = makeWindow();
+        Mywindow* w = made.window.get();
+        test::openByDialog(made, QStringLiteral(ROWMEND_FIXTURES "/real-logs/") + file);
+        QVERIFY(w->currentDocument());
+        QCOMPARE(int(w->currentDocument()->keys.size()), columns);
+        QCOMPARE(int(w->currentDocument()->rowCount()), rows);
+        QCOMPARE(w->tableModel()->columnCount(), columns);
+        QCOMPARE(w->tableModel()->rowCount(), rows);
+        QCOMPARE(messageTexts(made.dialogs),
+                 warning.isEmpty() ? QStringList() : QStringList{warning});
+        QCOMPARE(control<QComboBox>(w, "comboBox_FPS")->currentText(), fps);
+        QCOMPARE(control<QComboBox>(w, "comboBox_format")->currentText(), format);
+        QCOMPARE(control<QComboBox>(w, "comboBox_format_film")->currentText(), film);
+        QCOMPARE(QString::fromStdString(w->preferences().text("headingFPS")), fps);
+        QCOMPARE(shownTitle(w), QFileInfo(file).completeBaseName());
+    }
+
+    // A UTF-8 log under the default "Input:" cp1255 reads as UTF-8, and the
+    // preview line says so.
+    void utf8LogIsReadAsUtf8_data() {
+        QTest::addColumn<QByteArray>("mark");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("no mark") << QByteArray() << "log.ale";
+        QTest::newRow("a byte-order mark") << QByteArray("\xEF\xBB\xBF") << "log.ale";
+        QTest::newRow("a text file") << QByteArray() << "notes.txt";
+    }
+    void utf8LogIsReadAsUtf8() {
+        QFETCH(QByteArray, mark);
+        QFETCH(QString, name);
+        const QString cafe = QStringLiteral("Jos\u00E9 caf\u00E9");
+        const QByteArray bytes =
+            name.endsWith(QLatin1String(".txt"))
+                ? (QStringLiteral("Name\tNote\tTape\nA001\t") + cafe + "\tT1\n").toUtf8()
+                : aleBytes(QStringLiteral("Name\tNote"), {QStringLiteral("A001\t") + cafe});
+        QVERIFY(writeFile(at(name), mark + bytes));
+        TestWindow made = makeWindow();
+        Mywindow* w = made.window.get();
+        QCOMPARE(w->preferences().text("aleinputencoding"), std::string("cp1255"));
+        test::openByDialog(made, at(name));
+        QVERIFY(w->currentDocument());
+        QCOMPARE(shownColumn(w->tableModel(), 1), QStringList{cafe});
+        QCOMPARE(control<QLabel>(w, "info")->text(),
+                 QStringLiteral("Read as UTF-8: the file is UTF-8, not cp1255."));
+        QCOMPARE(messageTexts(made.dialogs), QStringList());
     }
 };
 

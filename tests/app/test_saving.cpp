@@ -31,9 +31,11 @@ void click(Mywindow* window, const char* button) {
 }
 
 // The ALE heading the writer puts before the names, with these two entries.
-QByteArray aleHeading(const QByteArray& formatLine, const QByteArray& fpsLine) {
-    return "Heading\rFIELD_DELIM\tTABS\r" + formatLine + "\rAUDIO_FORMAT\t48khz\r\n" + fpsLine +
-           "\r\rColumn\r";
+// `kept`: the log's own format line of the other kind, written just before.
+QByteArray aleHeading(const QByteArray& formatLine, const QByteArray& fpsLine,
+                      const QByteArray& kept = {}) {
+    return "Heading\rFIELD_DELIM\tTABS\r" + kept + formatLine + "\rAUDIO_FORMAT\t48khz\r\n" +
+           fpsLine + "\r\rColumn\r";
 }
 
 } // namespace
@@ -336,36 +338,37 @@ private slots:
         QTest::addColumn<QStringList>("heading"); // of the log opened; empty: a CSV
         QTest::addColumn<QString>("format");
         QTest::addColumn<QString>("fps");
+        QTest::addColumn<QByteArray>("kept"); // the log's other format line, kept
 
         QTest::newRow("first start, a CSV")
             << ""
             << ""
             << "comboBox_format" << QStringList{} << "VIDEO_FORMAT 1080"
-            << "FPS 25";
+            << "FPS 25" << QByteArray();
         QTest::newRow("stored film format, a CSV")
             << "FILM_FORMAT 35mm, 4 perf"
             << "FPS 23.976"
             << "comboBox_format_film" << QStringList{} << "FILM_FORMAT 35mm, 4 perf"
-            << "FPS 23.976";
+            << "FPS 23.976" << QByteArray();
         QTest::newRow("a 23.976 log over stored NTSC")
             << "VIDEO_FORMAT NTSC"
             << "FPS 29.97"
             << "comboBox_format" << QStringList{"VIDEO_FORMAT\t1080", "FPS\t23.976"}
             << "VIDEO_FORMAT 1080"
-            << "FPS 23.976";
+            << "FPS 23.976" << QByteArray();
         QTest::newRow("film line then video line: the later wins")
             << "VIDEO_FORMAT NTSC"
             << "FPS 29.97"
             << "comboBox_format"
             << QStringList{"FILM_FORMAT\t35mm, 3 perf", "VIDEO_FORMAT\tPAL", "FPS\t24"}
             << "VIDEO_FORMAT PAL"
-            << "FPS 24";
+            << "FPS 24" << QByteArray("FILM_FORMAT\t35mm, 3 perf\r");
         QTest::newRow("lines no list holds change nothing")
             << "VIDEO_FORMAT NTSC"
             << "FPS 29.97"
-            << "comboBox_format" << QStringList{"VIDEO_FORMAT\t4K", "FPS\t23.98"}
+            << "comboBox_format" << QStringList{"VIDEO_FORMAT\t4K", "FPS\t26"}
             << "VIDEO_FORMAT NTSC"
-            << "FPS 29.97";
+            << "FPS 29.97" << QByteArray();
     }
     void headingListsAreWhatIsWritten() {
         QFETCH(QString, storedFormat);
@@ -374,6 +377,7 @@ private slots:
         QFETCH(QStringList, heading);
         QFETCH(QString, format);
         QFETCH(QString, fps);
+        QFETCH(QByteArray, kept);
         if (!storedFormat.isEmpty()) {
             Prefs stored = storedPreferences();
             stored.set("headingFormat", storedFormat.toStdString());
@@ -403,7 +407,7 @@ private slots:
         const QByteArray saved = readFile(at("out/saved.ale"));
         QByteArray formatLine = format.toUtf8().replace(' ', '\t');
         QByteArray fpsLine = fps.toUtf8().replace(' ', '\t');
-        QVERIFY2(saved.startsWith(aleHeading(formatLine, fpsLine)), saved.constData());
+        QVERIFY2(saved.startsWith(aleHeading(formatLine, fpsLine, kept)), saved.constData());
     }
 
     void windowAndCommandLineWriteTheSameBytes_data() {
@@ -422,6 +426,14 @@ private slots:
             << aleBytes(QStringLiteral("Name\tTape"), {QStringLiteral("A001\tT1")},
                         {"VIDEO_FORMAT\tNTSC", "FILM_FORMAT\t35mm, 4 perf", "FPS\t24"})
             << "cp1255";
+        // Logs of other tools: the window and convert keep the same entries.
+        for (const char* file : {"kloptops__simple-6865cc6.ale", "otio__sample2-4129fa5.ale",
+                                 "otio__sample3-2d46af6.ale", "dfti__fixture-772f82e.ale",
+                                 "otioale__sample_blanks-35826ea.ale"})
+            QTest::newRow(file) << QString::fromLatin1(file)
+                                << readFile(QStringLiteral(ROWMEND_FIXTURES "/real-logs/") +
+                                            QString::fromLatin1(file))
+                                << "cp1255";
         QTest::newRow("a CSV into UTF-8")
             << "notes.csv" << QByteArray("Name,Note\r\nA001,caf\xC3\xA9 \xE2\x9C\x93\r\n")
             << "utf-8";
@@ -454,6 +466,40 @@ private slots:
         QVERIFY2(cli.exitCode() == 0, cli.readAllStandardError().constData());
         QCOMPARE(readFile(at("out/cli.ale")), readFile(at("out/window.ale")));
 #endif
+    }
+
+    // What a log says in its heading stays on a save: a global TAPE and
+    // another audio format kept, 23.98 written as the list's 23.976.
+    void savedHeadingKeepsTheLogsEntries_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("heading");
+        QTest::newRow("a global TAPE")
+            << "kloptops__simple-6865cc6.ale"
+            << QByteArray("Heading\rFIELD_DELIM\tTABS\rVIDEO_FORMAT\tNTSC\r"
+                          "AUDIO_FORMAT\t44kHz\r\nFPS\t29.97\r"
+                          "TAPE\t001\r\rColumn\r");
+        QTest::newRow("every entry on one line")
+            << "otio__sample2-4129fa5.ale"
+            << QByteArray("Heading\rFIELD_DELIM\tTABS\rVIDEO_FORMAT\t1080\rAUDIO_FORMAT\t48khz\r\n"
+                          "FPS\t23.976\r\rColumn\r");
+        QTest::newRow("a film notation, the video format kept")
+            << "otio__sample3-2d46af6.ale"
+            << QByteArray("Heading\rFIELD_DELIM\tTABS\rVIDEO_FORMAT\tPAL\r"
+                          "FILM_FORMAT\t35mm,\t4\tperf\rAUDIO_FORMAT\t48khz\r\n"
+                          "FPS\t23.976\r\rColumn\r");
+    }
+    void savedHeadingKeepsTheLogsEntries() {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, heading);
+        TestWindow made = makeWindow();
+        Mywindow* w = made.window.get();
+        openByDialog(made, QStringLiteral(ROWMEND_FIXTURES "/real-logs/") + file);
+        QVERIFY(w->currentDocument());
+        QDir().mkpath(at("out"));
+        made.dialogs->saveAnswers.append(at("out/saved.ale"));
+        click(w, "pushButton_saveale");
+        const QByteArray saved = readFile(at("out/saved.ale"));
+        QCOMPARE(saved.left(heading.size()), heading);
     }
 
     void searchFieldsSetTheSearchList_data() {

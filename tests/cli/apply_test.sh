@@ -159,10 +159,17 @@ done
 printf 'Heading\rVIDEO_FORMAT\tPAL\rFILM_FORMAT\t35mm, 3 perf\rFPS\t23.98\r\rColumn\rA\tB\r\rData\r1\t2\r' \
     >"$work/film.ale"
 "$cli" apply "$work/film.ale" "$work/film-out.ale" --format "VIDEO_FORMAT 720" --sort A
-check "--format overrides" "VIDEO_FORMAT 720|FPS 25|" "$(heading "$work/film-out.ale")"
+check "--format overrides, the film line kept" "FILM_FORMAT 35mm, 3 perf|VIDEO_FORMAT 720|FPS 23.976|" \
+    "$(heading "$work/film-out.ale")"
 "$cli" convert "$work/film.ale" "$work/film-conv.ale"
-check "a later film line wins; an unlisted rate leaves FPS 25" \
-    "FILM_FORMAT 35mm, 3 perf|FPS 25|" "$(heading "$work/film-conv.ale")"
+check "a later film line wins; 23.98 is 23.976" \
+    "VIDEO_FORMAT PAL|FILM_FORMAT 35mm, 3 perf|FPS 23.976|" "$(heading "$work/film-conv.ale")"
+# Entries no list holds are written as the log has them, never as a default.
+printf 'Heading\rVIDEO_FORMAT\t2K\rFPS\t26\r\rColumn\rA\tB\r\rData\r1\t2\r' >"$work/odd.ale"
+for sub in convert apply; do
+    "$cli" $sub "$work/odd.ale" "$work/$sub-odd.ale"
+    check "$sub keeps unknown entries" "VIDEO_FORMAT 2K|FPS 26|" "$(heading "$work/$sub-odd.ale")"
+done
 
 [ "$failures" -eq 0 ] || { echo "$failures check(s) failed"; exit 1; }
 echo "all apply checks passed"

@@ -57,8 +57,9 @@ fi
 check "names and rows survive" "$("$cli" dump "$fixtures/ale_hebrew_cp1255.ale" |
     sed 's/^{"header": \[[^]]*\], //')" "$("$cli" dump "$work/second.ale" |
     sed 's/^{"header": \[[^]]*\], //')"
-check "written heading" "$(printf 'Heading\rFIELD_DELIM\tTABS\rFILM_FORMAT\t35mm,\t4\tperf\rAUDIO_FORMAT\t48khz\r\nFPS\t24\r\rColumn\r')" \
-    "$(head -c 85 "$work/second.ale")"
+# The log's own VIDEO_FORMAT is kept, just before the format written.
+check "written heading" "$(printf 'Heading\rFIELD_DELIM\tTABS\rVIDEO_FORMAT\t1080\rFILM_FORMAT\t35mm,\t4\tperf\rAUDIO_FORMAT\t48khz\r\nFPS\t24\r\rColumn\r')" \
+    "$(head -c 103 "$work/second.ale")"
 
 # The same round trip through UTF-8 in and out.
 "$cli" convert "$work/first.ale" "$work/utf8.ale" --output-encoding utf-8 &&

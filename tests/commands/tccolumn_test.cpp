@@ -232,12 +232,13 @@ TEST(TimecodeRate, FromTheLogsFpsHeading) {
          "29.97"},
         {"a frame count is no drop-frame text", heading("FPS\t29.97"), {"1800"}, "29.97"},
         {"25 has no drop-frame form", heading("FPS\t25"), {"01:00:00;00"}, "25"},
-        {"a rate no entry holds", heading("FPS\t23.98"), {"1"}, std::nullopt},
-        {"no heading at all", {}, {"1"}, std::nullopt},
-        {"a line after the first empty one does not count",
-         {"Heading", "", "FPS\t24", "Column"},
+        {"23.98, as editing systems write 23.976", heading("FPS\t23.98"), {"1"}, "23.976"},
+        {"one pair of a heading line of several",
+         {"Heading", "FIELD_DELIM\tTABS\tVIDEO_FORMAT\t1080\tFPS\t23.98", "", "Column"},
          {"1"},
-         std::nullopt},
+         "23.976"},
+        {"no heading at all", {}, {"1"}, std::nullopt},
+        {"a line after an empty one counts too", {"Heading", "", "FPS\t24", "Column"}, {"1"}, "24"},
     };
     for (const Case& c : cases) {
         const Ale ale = logWithHeading(c.header, c.starts);
@@ -253,6 +254,36 @@ TEST(TimecodeRate, FromTheLogsFpsHeading) {
     // A Setup-menu rate is itself, whatever the log says.
     EXPECT_EQ(timecodeRate(logWithHeading(heading("FPS\t25"), {"1"}), "29.97d", "Start").rate,
               "29.97d");
+}
+
+TEST(TimecodeRate, ARateNoListHoldsIsNamed) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> header;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"a rate of its own",
+         {"Heading", "FPS\t26", "", "Column"},
+         "The log's FPS heading \"FPS 26\" is not a frame rate Rowmend knows: choose one in the "
+         "Setup menu."},
+        {"tabs read as blanks",
+         {"Heading", "FPS\t\t25", "Column"},
+         "The log's FPS heading \"FPS  25\" is not a frame rate Rowmend knows: choose one in the "
+         "Setup menu."},
+        {"a known rate wins over an unknown one", {"Heading", "FPS\t26", "FPS\t50", "Column"}, ""},
+    };
+    for (const Case& c : cases) {
+        const RateResult r = timecodeRate(logWithHeading(c.header, {"1"}), kRateFromAle, "Start");
+        EXPECT_EQ(r.ok, c.message.empty()) << c.name;
+        EXPECT_EQ(r.message, c.message) << c.name;
+    }
+    // The refusal leaves the cells as they were.
+    Ale ale = logWithHeading({"Heading", "FPS\t26", "Column"}, {"00:00:01:00"});
+    TimecodeRequest request = toFrames("Start", "Start");
+    request.rate = std::string(kRateFromAle);
+    EXPECT_FALSE(convertTimecodes(ale, request, {0}).ok);
+    EXPECT_EQ(ale.cell(0, 0), "00:00:01:00");
 }
 
 TEST(TimecodeRate, FromTheLogConvertsAtItsRate) {

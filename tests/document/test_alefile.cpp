@@ -1,5 +1,6 @@
 #include "document/alefile.h"
 
+#include "casename.h"
 #include "scratchdir.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 namespace rowmend {
 namespace {
 
+using testsupport::caseName;
 using testsupport::expectTable;
 using testsupport::fixture;
 using testsupport::readBytes;
@@ -232,6 +234,44 @@ INSTANTIATE_TEST_SUITE_P(
                       FailCase{"empty text", "", 0}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
+// Empty lines between "Column" and the names, as some tools write them.
+class ReadAleAfterColumn : public ::testing::TestWithParam<TableCase> {};
+
+TEST_P(ReadAleAfterColumn, EmptyLinesBeforeTheNamesArePassedOver) {
+    const auto& c = GetParam();
+    Ale ale;
+    const LoadResult r = readale(ale, c.text, "t.ale");
+    ASSERT_TRUE(r.goesOn) << c.what << ": " << r.message;
+    EXPECT_EQ(ale.header, (Texts{"Heading", "Column"})) << c.what;
+    expectTable(ale, c);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReadAleAfterColumn,
+    ::testing::Values(
+        TableCase{"LF", "Heading\nColumn\n\n\nA\tB\n\n\nData\na\tb\n", {"A", "B"}, {{"a", "b"}}},
+        TableCase{"CR", "Heading\rColumn\r\rA\tB\r\rData\ra\tb\r", {"A", "B"}, {{"a", "b"}}},
+        TableCase{"one column", "Heading\nColumn\n\nName\n\nData\nclip\n", {"Name"}, {{"clip"}}},
+        // As it always was: a log that names its one column "Data".
+        TableCase{"Data right after Column names a column",
+                  "Heading\nColumn\nData\nclip\n",
+                  {"Data"},
+                  {{"clip"}}}),
+    [](const auto& info) { return caseName(info.param.what); });
+
+TEST(ReadAleAfterColumn, DataOrNothingAfterTheEmptyLinesNamesNoColumns) {
+    for (const std::string text : {"Heading\nColumn\n\n\nData\na\tb\n", "Heading\nColumn\n\n\n",
+                                   "Heading\nColumn\n\n\t\t\nData\na\tb\n"}) {
+        Ale ale;
+        const LoadResult r = readale(ale, text, "/logs/day1.ale");
+        EXPECT_FALSE(r.goesOn) << text;
+        EXPECT_EQ(r.message,
+                  "Could not load:\n/logs/day1.ale\nThe line after \"Column\" names no columns.")
+            << text;
+        EXPECT_TRUE(ale.keys.empty()) << text;
+    }
+}
+
 // --- heading check ----------------------------------------------------------
 
 struct SyncCase {
@@ -259,8 +299,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         SyncCase{"no heading, nothing", {}, none, none, none, ""},
         SyncCase{"unlisted rate",
-                 {"Heading", "FPS\t23.98"},
+                 {"Heading", "FPS\t26"},
                  none,
+                 none,
+                 none,
+                 "Warning!\nFPS not properly defined.\n"},
+        SyncCase{"23.98 selects 23.976 and still warns",
+                 {"Heading", "FPS\t23.98"},
+                 "FPS 23.976",
                  none,
                  none,
                  "Warning!\nFPS not properly defined.\n"},
@@ -308,6 +354,27 @@ INSTANTIATE_TEST_SUITE_P(
                  none,
                  none,
                  "Warning!\nFPS not properly defined.\n"},
+        SyncCase{"every entry on one line",
+                 {"Heading",
+                  "FIELD_DELIM\tTABS\tVIDEO_FORMAT\t1080\tAUDIO_FORMAT\t48Khz\tFPS\t23.98", "",
+                  "Column"},
+                 "FPS 23.976",
+                 "VIDEO_FORMAT 1080",
+                 none,
+                 "Warning!\nFPS not properly defined.\n"},
+        SyncCase{"a film notation of another tool",
+                 {"Heading", "VIDEO_FORMAT\tPAL", "FPS\t23.976", "FILM_FORMAT\t35mm,4perf", "",
+                  "Column"},
+                 "FPS 23.976",
+                 "VIDEO_FORMAT PAL",
+                 "FILM_FORMAT 35mm, 4 perf",
+                 "Warning!\nFILM_FORMAT not properly defined."},
+        SyncCase{"entries after empty lines are selected",
+                 {"Heading", "", "FPS\t25", "", "VIDEO_FORMAT\tPAL", "", "Column"},
+                 "FPS 25",
+                 "VIDEO_FORMAT PAL",
+                 none,
+                 ""},
         SyncCase{"a later matching line selects again",
                  {"FPS\t24", "VIDEO_FORMAT\tPAL", "FPS\t50"},
                  "FPS 50",
@@ -358,14 +425,14 @@ INSTANTIATE_TEST_SUITE_P(
                           "VIDEO_FORMAT 720",
                           none},
         OutputHeadingCase{"an unmatched line changes nothing",
-                          {"FPS\t24", "FPS\t23.98", "VIDEO_FORMAT\tPAL", "FILM_FORMAT\t16mm"},
+                          {"FPS\t24", "FPS\t26", "VIDEO_FORMAT\tPAL", "FILM_FORMAT\t16mm"},
                           "VIDEO_FORMAT PAL",
                           "FPS 24"},
         OutputHeadingCase{"a later frame-rate line wins", {"FPS\t24", "FPS\t50"}, none, "FPS 50"},
-        OutputHeadingCase{"lines after the first empty one do not count",
+        OutputHeadingCase{"lines after the first empty one count too",
                           {"Heading", "", "FPS\t24", "Column"},
                           none,
-                          none},
+                          "FPS 24"},
         OutputHeadingCase{"no heading (CSV, XLSX, text)", {}, none, none}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 

@@ -303,6 +303,61 @@ TEST(IsKnownEncoding, TakesTheProgramsOwnNames) {
         EXPECT_FALSE(isKnownEncoding(name)) << name;
 }
 
+struct OwnCase {
+    const char* what;
+    std::string bytes;
+    OwnEncoding own;
+};
+
+class OwnEncodingOf : public ::testing::TestWithParam<OwnCase> {};
+
+TEST_P(OwnEncodingOf, MarksAndWellFormedUtf8Speak) {
+    EXPECT_EQ(ownEncoding(GetParam().bytes), GetParam().own);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OwnEncodingOf,
+    ::testing::Values(
+        OwnCase{"nothing", "", OwnEncoding::None},
+        OwnCase{"plain ASCII", "Name\tStart\r\nA\t1\r\n", OwnEncoding::None},
+        OwnCase{"a UTF-8 mark, whatever follows", bom + "a\xFF", OwnEncoding::Utf8Mark},
+        OwnCase{"a UTF-16LE mark",
+                "\xFF\xFE"
+                "a\0",
+                OwnEncoding::Utf16LeMark},
+        OwnCase{"a UTF-16BE mark", "\xFE\xFF\0a", OwnEncoding::Utf16BeMark},
+        OwnCase{"a UTF-32LE mark names none", std::string("\xFF\xFE\0\0a\0\0\0", 8),
+                OwnEncoding::None},
+        OwnCase{"a UTF-32BE mark names none", std::string("\0\0\xFE\xFF\0\0\0a", 8),
+                OwnEncoding::None},
+        OwnCase{"UTF-8 after a long ASCII run", times("x", 1000) + alef + times("y", 9) + grin,
+                OwnEncoding::Utf8},
+        OwnCase{"UTF-8 at the very end", "abc" + shekel, OwnEncoding::Utf8},
+        OwnCase{"a stray byte after UTF-8", "caf\xC3\xA9 \xE9", OwnEncoding::None},
+        OwnCase{"a sequence cut at the end", "caf\xC3\xA9\xE2\x82", OwnEncoding::None},
+        OwnCase{"cp1255 Hebrew", "\xF9\xEC\xE5\xED", OwnEncoding::None},
+        OwnCase{"a surrogate is no UTF-8", "a\xED\xA0\x80", OwnEncoding::None},
+        OwnCase{"an overlong form is no UTF-8", "a\xC0\xAF", OwnEncoding::None}),
+    [](const auto& info) { return caseName(info.param.what); });
+
+TEST(IsOwnEncoding, AnyNameOfTheSameEncoding) {
+    for (const char* name : {"utf-8", "UTF-8", "utf-8-sig", "utf8"}) {
+        EXPECT_TRUE(isOwnEncoding(name, OwnEncoding::Utf8)) << name;
+        EXPECT_TRUE(isOwnEncoding(name, OwnEncoding::Utf8Mark)) << name;
+        EXPECT_FALSE(isOwnEncoding(name, OwnEncoding::Utf16LeMark)) << name;
+    }
+    for (const char* name : {"utf-16", "UTF-16LE", "UTF-16BE"}) {
+        EXPECT_TRUE(isOwnEncoding(name, OwnEncoding::Utf16LeMark)) << name;
+        EXPECT_TRUE(isOwnEncoding(name, OwnEncoding::Utf16BeMark)) << name;
+        EXPECT_FALSE(isOwnEncoding(name, OwnEncoding::Utf8)) << name;
+    }
+    for (const char* name : {"cp1255", "ISO-8859-1", "", "no-such-encoding"})
+        EXPECT_FALSE(isOwnEncoding(name, OwnEncoding::Utf8)) << name;
+    EXPECT_FALSE(isOwnEncoding("utf-8", OwnEncoding::None));
+    EXPECT_EQ(ownEncodingName(OwnEncoding::Utf8Mark), "UTF-8");
+    EXPECT_EQ(ownEncodingName(OwnEncoding::Utf16BeMark), "UTF-16");
+}
+
 TEST(WriteEncoded, WritesBytesAndCountsReplacements) {
     ScratchDir dir;
     const auto file = dir.path() / "out.txt";

@@ -1,5 +1,7 @@
 #include "document/openlog.h"
 
+#include "casename.h"
+#include "document/alefile.h"
 #include "document/filenames.h"
 #include "scratchdir.h"
 
@@ -10,6 +12,7 @@
 namespace rowmend {
 namespace {
 
+using testsupport::caseName;
 using testsupport::fixture;
 using testsupport::readBytes;
 using testsupport::ScratchDir;
@@ -121,6 +124,174 @@ TEST(ReadLogFile, UndecodableTextEndsWithTheEncodingMessage) {
     EXPECT_EQ(r.message, "Failed to read the ALE, try another encoding\n" + file.string() +
                              ": line 2 holds bytes that are not defined in cp1255");
     EXPECT_TRUE(ale.keys.empty());
+}
+
+// ALE and text files whose bytes name their encoding are read in it,
+// whatever "Input:" says, and the load says so; any other file reads in the
+// chosen encoding as it always did.
+struct OwnEncodingCase {
+    const char* what;
+    std::string name;
+    std::string bytes;
+    std::string inputEncoding;
+    Texts firstColumn; // the names, then the cells of the second column
+    std::string firstHeadingLine;
+    std::string note;
+};
+
+std::string utf16(std::u16string_view text, bool bigEndian) {
+    std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (char16_t unit : text) {
+        const char high = static_cast<char>(unit >> 8);
+        const char low = static_cast<char>(unit & 0xFF);
+        out += bigEndian ? high : low;
+        out += bigEndian ? low : high;
+    }
+    return out;
+}
+
+const std::string joseCafe = "Jos\xC3\xA9 caf\xC3\xA9";
+const std::string aleWith(const std::string& note) {
+    return "Heading\nFIELD_DELIM\tTABS\nFPS\t25\n\nColumn\nName\tNote\tTape\n\nData\nA001\t" +
+           note + "\tT1\n";
+}
+const std::string readAsUtf8 = "Read as UTF-8: the file is UTF-8, not cp1255.";
+const std::string readAsUtf16 = "Read as UTF-16: the file is UTF-16, not cp1255.";
+
+class ReadInOwnEncoding : public ::testing::TestWithParam<OwnEncodingCase> {};
+
+TEST_P(ReadInOwnEncoding, WhateverInputSays) {
+    const auto& c = GetParam();
+    ScratchDir dir;
+    Ale ale;
+    std::ostringstream diagnostics;
+    const LoadResult r = readLogFile(ale, dir.write(c.name, c.bytes), c.inputEncoding, diagnostics);
+    ASSERT_TRUE(r.goesOn) << r.message;
+    EXPECT_EQ(r.message, "");
+    EXPECT_EQ(r.note, c.note);
+    ASSERT_EQ(ale.keys.size(), 3u);
+    EXPECT_EQ(ale.keys[1], c.firstColumn[0]);
+    EXPECT_EQ(ale.body[1][0], c.firstColumn[1]);
+    if (!c.firstHeadingLine.empty()) {
+        ASSERT_FALSE(ale.header.empty());
+        EXPECT_EQ(ale.header[0], c.firstHeadingLine);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReadInOwnEncoding,
+    ::testing::Values(
+        OwnEncodingCase{"UTF-8 under cp1255",
+                        "log.ale",
+                        aleWith(joseCafe),
+                        "cp1255",
+                        {"Note", joseCafe},
+                        "Heading",
+                        readAsUtf8},
+        OwnEncodingCase{"UTF-8 under utf-8 says nothing",
+                        "log.ale",
+                        aleWith(joseCafe),
+                        "utf-8",
+                        {"Note", joseCafe},
+                        "Heading",
+                        ""},
+        OwnEncodingCase{"UTF-8 under ISO-8859-1",
+                        "log.ale",
+                        aleWith(joseCafe),
+                        "ISO-8859-1",
+                        {"Note", joseCafe},
+                        "Heading",
+                        "Read as UTF-8: the file is UTF-8, not ISO-8859-1."},
+        OwnEncodingCase{"UTF-8 text file",
+                        "notes.txt",
+                        "Name\tNote\tTape\nA001\t" + joseCafe + "\tT1\n",
+                        "cp1255",
+                        {"Note", joseCafe},
+                        "",
+                        readAsUtf8},
+        OwnEncodingCase{"a UTF-8 mark is dropped",
+                        "log.ale",
+                        "\xEF\xBB\xBF" + aleWith("x"),
+                        "cp1255",
+                        {"Note", "x"},
+                        "Heading",
+                        readAsUtf8},
+        OwnEncodingCase{"a UTF-8 mark under utf-8 is dropped too",
+                        "log.ale",
+                        "\xEF\xBB\xBF" + aleWith("x"),
+                        "utf-8",
+                        {"Note", "x"},
+                        "Heading",
+                        ""},
+        OwnEncodingCase{"a UTF-8 mark starts the names of a text file",
+                        "notes.txt",
+                        "\xEF\xBB\xBFName\tNote\tTape\nA001\tx\tT1\n",
+                        "cp1255",
+                        {"Note", "x"},
+                        "",
+                        readAsUtf8},
+        OwnEncodingCase{"UTF-16LE with its mark",
+                        "log.ale",
+                        utf16(u"Heading\r\nColumn\r\nName\tNote\tTape\r\n\r\nData\r\nA\t"
+                              u"\u05E9\u05DC\u05D5\u05DD\tT\r\n",
+                              false),
+                        "cp1255",
+                        {"Note", "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D"},
+                        "Heading",
+                        readAsUtf16},
+        OwnEncodingCase{"UTF-16BE with its mark",
+                        "log.ale",
+                        utf16(u"Heading\rColumn\rName\tNote\tTape\rData\rA\tJos\u00E9\tT\r", true),
+                        "cp1255",
+                        {"Note", "Jos\xC3\xA9"},
+                        "Heading",
+                        readAsUtf16},
+        OwnEncodingCase{"UTF-16 under utf-16 says nothing",
+                        "log.ale",
+                        utf16(u"Heading\rColumn\rName\tNote\tTape\rData\rA\tx\tT\r", false),
+                        "utf-16",
+                        {"Note", "x"},
+                        "Heading",
+                        ""},
+        // Not UTF-8: the chosen code page, as always.
+        OwnEncodingCase{"UTF-8 with a stray byte reads in the code page",
+                        "log.ale",
+                        aleWith("Jos\xC3\xA9 \xE9"),
+                        "cp1255",
+                        {"Note", "Jos\xD6\xB3\xC2\xA9 \xD7\x99"},
+                        "Heading",
+                        ""},
+        OwnEncodingCase{"a UTF-8 mark before bytes that are no UTF-8",
+                        "log.ale",
+                        "\xEF\xBB\xBF" + aleWith("\xE9"),
+                        "cp1255",
+                        {"Note", "\xD7\x99"},
+                        "\xD7\x9F\xC2\xBB\xC2\xBFHeading",
+                        ""},
+        OwnEncodingCase{"plain ASCII says nothing",
+                        "log.ale",
+                        aleWith("cafe"),
+                        "cp1255",
+                        {"Note", "cafe"},
+                        "Heading",
+                        ""}),
+    [](const auto& info) { return caseName(info.param.what); });
+
+TEST(ReadInOwnEncoding, ACodePageFileReadsAsBefore) {
+    const auto file = fixture("ale_hebrew_cp1255.ale");
+    std::string text;
+    ASSERT_TRUE(decodelog(file, "cp1255", text).goesOn);
+    Ale expected;
+    ASSERT_TRUE(readale(expected, text).goesOn);
+    Ale ale;
+    const LoadResult r = readLog(ale, file);
+    ASSERT_TRUE(r.goesOn);
+    EXPECT_EQ(r.note, "");
+    EXPECT_EQ(ale.keys, expected.keys);
+    EXPECT_EQ(ale.header, expected.header);
+    ASSERT_EQ(ale.body.size(), expected.body.size());
+    for (std::size_t c = 0; c < ale.body.size(); ++c)
+        EXPECT_EQ(ale.body[c][0], expected.body[c][0]);
 }
 
 TEST(ReadLogFile, MissingFileNamesIt) {

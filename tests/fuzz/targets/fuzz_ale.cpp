@@ -1,6 +1,6 @@
 // An ALE file as the program opens it: the bytes decoded strictly with the
 // default input encoding, the text read, then the heading lines compared
-// with the output lists.
+// with the output lists and written again as a save writes them.
 #include "document/alefile.h"
 #include "fuzztarget.h"
 
@@ -16,6 +16,18 @@ ROWMEND_FUZZ_TARGET(ale) {
     fuzz::checkLoad(ale, result);
     if (result.goesOn) {
         syncheader(ale.header);
-        outputHeadingOf(ale.header);
+        // The heading a save writes keeps the log's entries and reads back to
+        // itself: a second save writes the same heading.
+        const OutputHeading own = outputHeadingOf(ale.header);
+        const std::string format = own.format.value_or("VIDEO_FORMAT 1080");
+        const std::string fps = own.fps.value_or("FPS 25");
+        std::string written;
+        appendAleHeading(written, ale.header, format, fps);
+        Ale back;
+        readale(back, written + "Name\r", "written.ale");
+        std::string again;
+        appendAleHeading(again, back.header, format, fps);
+        if (again != written)
+            fuzz::fault("a written heading does not read back to itself");
     }
 }
