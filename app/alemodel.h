@@ -28,7 +28,10 @@ public:
     void refresh();
     // What one change of the document did, as the model's own signals:
     // columns and rows removed and inserted, headings renamed, cells changed.
-    // A replaced document is a refresh.
+    // A replaced document is a refresh. The document has changed already
+    // when it says so: between a begin and its end the model counts as
+    // before but reads the document as it is, which the table view, its
+    // headers and its selection never look at there.
     void apply(const DocumentChange& change);
     void setEditHandler(EditHandler handler) { onEdit_ = std::move(handler); }
 

@@ -6,6 +6,8 @@
 #include <QAction>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTableView>
 
 #include <filesystem>
@@ -116,6 +118,54 @@ private slots:
             QCOMPARE(snapshotFiles().size(), int(w->undoHistory().undolist().size()));
         }
         QCOMPARE(messageTexts(made.dialogs), QStringList());
+    }
+
+    void undoAndRedoNameTheirStep() {
+        TestWindow made = openClipLog();
+        Mywindow* w = made.window.get();
+        auto* undoAction = control<QAction>(w, "actionUndo");
+        auto* redoAction = control<QAction>(w, "actionRedo");
+        auto state = [&] {
+            return QStringList{undoAction->text(), undoAction->isEnabled() ? "on" : "off",
+                               redoAction->text(), redoAction->isEnabled() ? "on" : "off",
+                               shownTitle(w)};
+        };
+        QCOMPARE(state(), (QStringList{"Undo", "off", "Redo", "off", "clips"}));
+
+        // Two commands from the panel, as the user gives them.
+        QVERIFY(pickText(control<QComboBox>(w, "comboBox_column_7"), "Start"));
+        typeInto(control<QLineEdit>(w, "lineEdit_plus_7"), "x");
+        QTest::mouseClick(control<QPushButton>(w, "pushButton_forcetext"), Qt::LeftButton);
+        QCOMPARE(state(), (QStringList{"Undo Set Text in Start", "on", "Redo", "off", "clips*"}));
+        QCOMPARE(undoAction->toolTip(), QStringLiteral("Undo Set Text in Start"));
+        typeInto(control<QLineEdit>(w, "lineEdit_newcolumn"), "Notes");
+        QTest::mouseClick(control<QPushButton>(w, "pushButton_addcolumn"), Qt::LeftButton);
+        QCOMPARE(state(),
+                 (QStringList{"Undo Add Column Notes", "on", "Redo", "off", "clips*"}));
+
+        undo(w);
+        QCOMPARE(state(), (QStringList{"Undo Set Text in Start", "on", "Redo Add Column Notes",
+                                       "on", "clips*"}));
+        undo(w);
+        // Back to the log as it was opened: nothing to save.
+        QCOMPARE(state(), (QStringList{"Undo", "off", "Redo Set Text in Start", "on", "clips"}));
+        redo(w);
+        redo(w);
+        QCOMPARE(state(),
+                 (QStringList{"Undo Add Column Notes", "on", "Redo", "off", "clips*"}));
+
+        // A refused command changes none of it.
+        QTest::mouseClick(control<QPushButton>(w, "pushButton_addcolumn"), Qt::LeftButton);
+        QCOMPARE(messageTexts(made.dialogs), QStringList{"Type a new column name"});
+        QCOMPARE(state(),
+                 (QStringList{"Undo Add Column Notes", "on", "Redo", "off", "clips*"}));
+
+        // Saved, the title loses its mark; opening another log empties the history.
+        made.dialogs->saveAnswers.append(at("saved.ale"));
+        QTest::mouseClick(control<QPushButton>(w, "pushButton_saveale"), Qt::LeftButton);
+        QCOMPARE(state(), (QStringList{"Undo Add Column Notes", "on", "Redo", "off", "saved"}));
+        openByDialog(made, at("clips.ale"));
+        QCOMPARE(state(), (QStringList{"Undo", "off", "Redo", "off", "clips"}));
     }
 
     void nothingToUndoBeforeAnyOpen() {
