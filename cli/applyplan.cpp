@@ -127,14 +127,10 @@ TimecodeOp readTimecode(Cursor& args, const std::string& option) {
     r.source = args.take(option, "SOURCE");
     r.target = args.take(option, "TARGET");
     const std::string operation = args.take(option, "add, subtract or to-frames");
-    if (operation == "add")
-        r.operation = TimecodeOperation::Add;
-    else if (operation == "subtract")
-        r.operation = TimecodeOperation::Subtract;
-    else if (operation == "to-frames")
-        r.operation = TimecodeOperation::ToFrames;
-    else
+    const auto read = timecodeOperationWord(operation);
+    if (!read)
         throw Refusal{option + ": \"" + operation + "\" is none of add, subtract, to-frames"};
+    r.operation = *read;
     r.amount = args.take(option, "AMOUNT");
     bool rate = false, digits = false;
     while (!args.done() && (args.peek() == "--rate" || args.peek() == "--digits")) {

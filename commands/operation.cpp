@@ -32,6 +32,8 @@ constexpr std::array<std::string_view, 12> kRates = {"23.976", "24", "25", "29.9
 
 constexpr std::string_view kFromAle = "from-ale";
 
+} // namespace
+
 std::string_view timecodeOperationWord(TimecodeOperation op) {
     switch (op) {
     case TimecodeOperation::Add:
@@ -44,7 +46,13 @@ std::string_view timecodeOperationWord(TimecodeOperation op) {
     return "to-frames";
 }
 
-} // namespace
+std::optional<TimecodeOperation> timecodeOperationWord(std::string_view word) {
+    for (TimecodeOperation op :
+         {TimecodeOperation::Add, TimecodeOperation::Subtract, TimecodeOperation::ToFrames})
+        if (word == timecodeOperationWord(op))
+            return op;
+    return std::nullopt;
+}
 
 // ---- the pieces, as people write them -----------------------------------------
 
@@ -428,15 +436,10 @@ TimecodeRequest readTimecode(Members& m) {
     TimecodeRequest r;
     r.source = m.text("source");
     r.target = m.text("target");
-    const std::string operation = m.text("operation");
-    if (operation == "add")
-        r.operation = TimecodeOperation::Add;
-    else if (operation == "subtract")
-        r.operation = TimecodeOperation::Subtract;
-    else if (operation == "to-frames")
-        r.operation = TimecodeOperation::ToFrames;
-    else
+    const auto operation = timecodeOperationWord(m.text("operation"));
+    if (!operation)
         m.refuse("operation", "must be add, subtract or to-frames");
+    r.operation = *operation;
     r.amount = m.text("amount", r.operation == TimecodeOperation::ToFrames
                                     ? std::optional<std::string>(r.amount)
                                     : std::nullopt);

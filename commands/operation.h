@@ -166,6 +166,9 @@ std::string rateSettingText(std::string_view setting);
 std::optional<std::vector<bool>> trackListNamed(std::string_view text);
 // The names of the set tracks: "V", "A1", ...
 std::vector<std::string> trackNames(const std::vector<bool>& tracks);
+// A timecode operation's word: "add", "subtract", "to-frames", and back.
+std::string_view timecodeOperationWord(TimecodeOperation op);
+std::optional<TimecodeOperation> timecodeOperationWord(std::string_view word);
 // A minimum width of "To Frames": "as-needed" (none), or 1 to 20.
 std::optional<std::optional<std::size_t>> framesDigitsNamed(std::string_view text);
 
