@@ -50,6 +50,9 @@ void Mywindow::showDocument() {
     Ale* ale = doc.curAle();
     if (!ale)
         return;
+    // The Edit menu and the title follow the document whatever changed it.
+    updateUndoActions();
+    updateTitle();
     if (!doc.viewdict() || ale->keys.empty()) {
         // No names to make a view from: an empty table.
         model->refresh();

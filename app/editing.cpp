@@ -72,13 +72,13 @@ void Mywindow::documentChanged(const DocumentChange& change) {
     // One cell edited by hand changes nothing the panel lists: the table
     // repaints it where it is, keeping the user's place, and the preview
     // follows the first row.
-    if (change.cell) {
-        doc.setLock(true);
-        makepreviewcolumn();
-        doc.setLock(false);
-    } else {
+    if (!change.cell) {
         showDocument();
+        return;
     }
+    doc.setLock(true);
+    makepreviewcolumn();
+    doc.setLock(false);
     updateUndoActions();
     updateTitle();
 }

@@ -383,7 +383,8 @@ private slots:
         // history and the folder remembered.
         QCOMPARE(QString::fromStdString(w->preferences().text("lastinputloc")),
                  openedBefore ? at("") : QString());
-        QCOMPARE(shownTitle(w), openedBefore ? QStringLiteral("good") : QStringLiteral("Rowmend"));
+        // The title keeps the mark of the unsaved change.
+        QCOMPARE(shownTitle(w), openedBefore ? QStringLiteral("good*") : QStringLiteral("Rowmend"));
         QCOMPARE(QString::fromStdString(w->documentBasename()),
                  openedBefore ? QStringLiteral("good") : QString());
         QCOMPARE(w->currentDocument(), before);
