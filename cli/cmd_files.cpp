@@ -215,7 +215,8 @@ const Registration convertRegistration(
     "convert",
     {"reads a log and writes it as ALE or CSV", kConvertUsage,
      "rowmend-cli convert day01_sound.csv day01_sound.ale --output-encoding utf-8\n"
-     "rowmend-cli convert day01_camera.ale day01_camera.csv"},
+     "rowmend-cli convert day01_camera.ale day01_camera.csv\n"
+     "cat day01_camera.ale | rowmend-cli convert - - --to csv | head"},
     convertCommand);
 const Registration
     searchTextRegistration("search-text",

@@ -114,7 +114,9 @@ LogKind sniffLogKind(std::string_view head) {
     bool first = true;
     while (!head.empty()) {
         const std::size_t end = head.find_first_of("\r\n");
-        const std::string_view line = head.substr(0, end);
+        std::string_view line = head.substr(0, end);
+        // Blanks an editor or a spreadsheet left at the end do not count.
+        line = line.substr(0, line.find_last_not_of(" \t") + 1);
         if ((first && line == "Heading") || line == "Column")
             return LogKind::Ale;
         if (end == std::string_view::npos)

@@ -44,7 +44,8 @@ std::optional<LogKind> logKindNamed(std::string_view name);
 
 // What the first bytes of a log without a name make it: a workbook when they
 // begin a zip archive, an ALE when its first line is "Heading" or one of its
-// lines is "Column", otherwise CSV (whose reader finds its own delimiter).
+// lines is "Column" (blanks after either word aside), otherwise CSV (whose
+// reader finds its own delimiter).
 LogKind sniffLogKind(std::string_view head);
 
 // How much of the input sniffLogKind is given.

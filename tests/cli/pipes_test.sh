@@ -44,6 +44,8 @@ CASES
 # "Column" line; anything else is CSV.
 printf 'Column\nName\tTake\n\nData\nA1\t2\n' >"$work/noheading"
 printf 'Name,Column,Take\r\nA1,Column,2\r\n' >"$work/column.csv"
+printf '\357\273\277Heading \r\nFPS\t25\r\n\r\nColumn\r\nName\tTake\r\n\r\nData\r\nA1\t2\r\n' \
+    >"$work/bom.ale"
 while IFS='|' read -r name file from want; do
     out=$(cat "$work/$file" | "$cli" dump - $from); rc=$?
     check "sniffing $name: status" 0 "$rc"
@@ -52,6 +54,7 @@ done <<'CASES'
 an ALE with no Heading line|noheading||["Name", "Take"]
 a CSV naming a column "Column"|column.csv||["Name", "Column", "Take"]
 an ALE read as CSV with --from|noheading|--from csv|["Column"]
+an ALE with a byte-order mark and CR LF|bom.ale||["Name", "Take"]
 CASES
 check "tab-separated text with --from txt" \
     "$("$cli" dump "$fixtures/txt_shotlist.txt")" \
