@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the scripts: the Debian packages each purpose needs, one list a
 # purpose, and rowmend_install_for PURPOSE..., which installs those missing.
 #

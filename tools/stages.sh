@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the scripts: how many jobs builds and CTest run, and stages that
 # print one line each and their whole log only when they fail.
 

@@ -47,6 +47,7 @@ printf 'Name,Column,Take\r\nA1,Column,2\r\n' >"$work/column.csv"
 printf '\357\273\277Heading \r\nFPS\t25\r\n\r\nColumn\r\nName\tTake\r\n\r\nData\r\nA1\t2\r\n' \
     >"$work/bom.ale"
 while IFS='|' read -r name file from want; do
+    # shellcheck disable=SC2086 # an empty FROM is no argument
     out=$(cat "$work/$file" | "$cli" dump - $from); rc=$?
     check "sniffing $name: status" 0 "$rc"
     check "sniffing $name" "$want" "$(printf '%s' "$out" | sed 's/.*"keys": \(\[[^]]*\]\).*/\1/')"

@@ -3,6 +3,7 @@
 # as ROWMEND_JOBS says: ./run, ./test (quick and --all), ./fuzz and
 # bench/compare, each run against stand-ins for cmake, ctest, nproc and the
 # package tools that record how they were called and build nothing.
+# shellcheck disable=SC2016 # the stand-ins' bodies expand when they run
 source=${1:?usage: jobs_test.sh SOURCE-DIR}
 . "$(dirname "$0")/../cli/checks.sh"
 
