@@ -21,7 +21,7 @@ template <typename Combine>
 CommandResult combineWith(Ale& ale, const std::string& file, const std::string& encoding,
                           Combine combine) {
     std::string why;
-    const std::optional<Ale> add = readLog(file, encoding, why);
+    const std::optional<Ale> add = readLog(file, InputOptions{encoding, std::nullopt}, why);
     if (!add)
         return CommandResult::refused(why);
     const MergeResult result = combine(ale, *add);
@@ -85,13 +85,13 @@ int applyCommand(const std::vector<std::string>& args) {
         printHelp("apply");
         return 0;
     }
-    auto ale = loadLog(plan.in, plan.encoding);
+    auto ale = loadLog(plan.in, plan.input);
     if (!ale)
         return kFailed;
     // Everything runs on the document in memory; OUT is written once, at the
     // end, so a failing operation leaves it as it was.
     for (std::size_t i = 0; i < plan.operations.size(); ++i) {
-        const CommandResult result = run(*ale, plan.operations[i], plan.encoding);
+        const CommandResult result = run(*ale, plan.operations[i], plan.input.encoding);
         if (!result.ok) {
             error(plan.labels[i] + ": " + result.message);
             return kFailed;
