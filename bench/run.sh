@@ -3,8 +3,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/deps.sh
-rowmend_install_deps
-cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build-bench -j2 --target bench_open bench_commands
-QT_QPA_PLATFORM=offscreen build-bench/bench/bench_open "$@"
-build-bench/bench/bench_commands "$@"
+source tools/stages.sh
+rowmend_install_for run
+jobs=$(rowmend_jobs)
+build=${ROWMEND_BENCH_BUILD_DIR:-build-bench}
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+cmake --build "$build" -j "$jobs" --target bench_open bench_commands
+QT_QPA_PLATFORM=offscreen "$build/bench/bench_open" "$@"
+"$build/bench/bench_commands" "$@"

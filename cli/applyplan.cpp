@@ -1,5 +1,6 @@
 #include "cli/applyplan.h"
 
+#include "cli/pipes.h"
 #include "cli/subcommand.h"
 #include "commands/transforms.h"
 
@@ -13,13 +14,15 @@ namespace rowmend::cli {
 
 const char* const kApplyUsage =
     "apply IN OUT [--encoding NAME] [--output-encoding NAME] [--format ENTRY]\n"
-    "        [--fps ENTRY] OPERATION...\n"
+    "        [--fps ENTRY] [--from ale|csv|txt|xlsx] [--to ale|csv] OPERATION...\n"
     "      reads IN as dump does, runs the operations in the order given on every\n"
-    "      row, and writes OUT as convert does (\".ale\" or \".csv\"; heading entries\n"
-    "      --format and --fps, else those IN's heading names, else\n"
-    "      \"VIDEO_FORMAT 1080\" and \"FPS 25\"). An operation that fails prints why\n"
-    "      and exits 1 without writing OUT. COLUMN names a column exactly (the\n"
-    "      first of that name; \"none\" names no column). Operations:\n"
+    "      row, and writes OUT as convert does (--to, or \".ale\" or \".csv\"; heading\n"
+    "      entries --format and --fps, else those IN's heading names, else\n"
+    "      \"VIDEO_FORMAT 1080\" and \"FPS 25\"). IN \"-\" is standard input, read as\n"
+    "      --from says or as its first lines show; OUT \"-\" is standard output,\n"
+    "      which needs --to. An operation that fails prints why and exits 1\n"
+    "      without writing OUT. COLUMN names a column exactly (the first of that\n"
+    "      name; \"none\" names no column). Operations:\n"
     "        --set-text COLUMN TEXT\n"
     "        --case COLUMN upper|lower\n"
     "        --replace COLUMN FIND REPLACEMENT      (empty FIND: around every character)\n"
@@ -47,7 +50,8 @@ const char* const kApplyUsage =
     "                                              (rows whose range meets a range of FILE,\n"
     "                                               or its NEW_START alone with None, get\n"
     "                                               the COLUMNs of FILE's last such row)\n"
-    "      FILE is read as IN is, with the same --encoding. COLUMN...: the columns of\n"
+    "      FILE is read as IN is, with the same --encoding; \"-\" is standard input\n"
+    "      (read at most once, by its first lines). COLUMN...: the columns of\n"
     "      FILE to copy, none or more; those the log lacks are added at its end.\n"
     "      An operation's arguments are taken as they stand, even when they start\n"
     "      with \"--\"; the pairs of --concat end at the next option, the COLUMN\n"
@@ -270,8 +274,8 @@ const std::map<std::string, Reader>& operationReaders() {
 }
 
 // The options that are no operation, each given at most once.
-constexpr std::array<std::string_view, 4> kSettings = {"--encoding", "--output-encoding",
-                                                       "--format", "--fps"};
+constexpr std::array<std::string_view, 6> kSettings = {
+    "--encoding", "--output-encoding", "--format", "--fps", "--from", "--to"};
 
 bool isKnownOption(const std::string& arg) {
     return arg == "--help" || operationReaders().contains(arg) ||
@@ -309,7 +313,13 @@ ApplyPlan readPlan(const std::vector<std::string>& args) {
     plan.in = files[0];
     plan.out = files[1];
     if (auto it = settings.find("--encoding"); it != settings.end())
-        plan.encoding = it->second;
+        plan.input.encoding = it->second;
+    if (auto it = settings.find("--from"); it != settings.end())
+        if (const auto problem = setInputFormat(plan.input, it->second))
+            throw Refusal{*problem};
+    if (auto it = settings.find("--to"); it != settings.end())
+        if (const auto problem = setOutputFormat(plan.output, it->second))
+            throw Refusal{*problem};
     if (auto it = settings.find("--output-encoding"); it != settings.end())
         plan.output.encoding = it->second;
     if (auto it = settings.find("--format"); it != settings.end())
@@ -318,6 +328,17 @@ ApplyPlan readPlan(const std::vector<std::string>& args) {
         plan.output.fps = it->second;
     if (const auto problem = checkOutputOptions(plan.out, plan.output))
         throw Refusal{*problem};
+    // Standard input can be read once only.
+    std::size_t fromStdin = isStdio(plan.in) ? 1 : 0;
+    for (const Operation& op : plan.operations)
+        std::visit(
+            [&](const auto& o) {
+                if constexpr (requires { o.file; })
+                    fromStdin += isStdio(o.file) ? 1 : 0;
+            },
+            op);
+    if (fromStdin > 1)
+        throw Refusal{"standard input (-) can be read only once, as IN or as one FILE"};
     return plan;
 }
 

@@ -17,7 +17,7 @@ namespace rowmend::cli {
 struct ApplyPlan {
     bool help = false; // --help: print the usage, do nothing else
     std::string in, out;
-    std::string encoding = "cp1255"; // of IN (and of any other log read)
+    InputOptions input; // of IN; any other log is read with its encoding
     OutputOptions output;
     std::vector<Operation> operations;
     // The operations as written, for messages: "--sort Name".

@@ -26,7 +26,7 @@ int applyCommand(const std::vector<std::string>& args) {
         printHelp("apply");
         return 0;
     }
-    auto ale = loadLog(plan.in, plan.encoding);
+    auto ale = loadLog(plan.in, plan.input);
     if (!ale)
         return kFailed;
     // The same open log the window drives, without an undo history: every
@@ -45,7 +45,7 @@ int applyCommand(const std::vector<std::string>& args) {
                                           ? std::get<AppendOp>(op).file
                                           : std::get<MergeOp>(op).file;
             std::string why;
-            auto second = readLog(file, plan.encoding, why);
+            auto second = readLog(file, InputOptions{plan.input.encoding, std::nullopt}, why);
             if (!second) {
                 error(plan.labels[i] + ": " + why);
                 return kFailed;

@@ -2,6 +2,7 @@
 // and writers for scripts and for checking files without the window.
 
 #include "cli/logio.h"
+#include "cli/pipes.h"
 #include "cli/subcommand.h"
 #include "document/searchtext.h"
 #include "document/snapshot.h"
@@ -20,24 +21,10 @@
 namespace rowmend::cli {
 namespace {
 
-bool writeStdout(std::string_view bytes) {
-    if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() &&
-        std::fflush(stdout) == 0)
-        return true;
-    error("cannot write standard output");
-    return false;
-}
-
 // Streamed a block at a time: the snapshot of a big log never stands whole
 // in memory.
 bool writeSnapshotToStdout(const Ale& ale) {
-    const bool ok = writeSnapshot(ale, [](std::string_view block) {
-        return std::fwrite(block.data(), 1, block.size(), stdout) == block.size();
-    });
-    if (ok && std::fputc('\n', stdout) != EOF && std::fflush(stdout) == 0)
-        return true;
-    error("cannot write standard output");
-    return false;
+    return writeSnapshot(ale, writeOutput) && writeOutput("\n");
 }
 
 // FILE arguments and "--name VALUE" options, each option at most once; help
@@ -91,22 +78,40 @@ std::optional<Arguments> parse(const char* usage, const std::vector<std::string>
     return std::nullopt;
 }
 
+// --encoding and --from; nothing after reporting a bad --from.
+std::optional<InputOptions> inputOptionsOf(const Arguments& parsed) {
+    InputOptions options;
+    options.encoding = parsed.option("encoding", "cp1255");
+    if (parsed.options.contains("from"))
+        if (const auto problem = setInputFormat(options, parsed.option("from", ""))) {
+            error(*problem);
+            return std::nullopt;
+        }
+    return options;
+}
+
 constexpr const char* kDumpUsage =
-    "dump FILE [--encoding NAME]\n"
+    "dump FILE [--encoding NAME] [--from ale|csv|txt|xlsx]\n"
     "      reads an ALE, CSV, XLSX or tab-separated text file as the window opens it\n"
     "      (ALE and text decoded with NAME, default cp1255, unless a byte-order mark\n"
     "      or valid UTF-8 says otherwise) and prints the document as one line of\n"
-    "      undo-snapshot JSON";
+    "      undo-snapshot JSON. FILE \"-\" is standard input, read as --from says or\n"
+    "      else as its first lines show: ALE by its \"Heading\" or \"Column\" line,\n"
+    "      XLSX by its zip signature, otherwise CSV. --from also reads a file\n"
+    "      whatever its extension";
 
 int dumpCommand(const std::vector<std::string>& args) {
-    const auto parsed = parse(kDumpUsage, args, 1, {"encoding"});
+    const auto parsed = parse(kDumpUsage, args, 1, {"encoding", "from"});
     if (!parsed)
         return kBadArguments;
     if (parsed->help) {
         printHelp("dump");
         return 0;
     }
-    const auto ale = loadLog(parsed->files[0], parsed->option("encoding", "cp1255"));
+    const auto input = inputOptionsOf(*parsed);
+    if (!input)
+        return kBadArguments;
+    const auto ale = loadLog(parsed->files[0], *input);
     if (!ale)
         return kFailed;
     return writeSnapshotToStdout(*ale) ? 0 : kFailed;
@@ -114,17 +119,19 @@ int dumpCommand(const std::vector<std::string>& args) {
 
 constexpr const char* kConvertUsage =
     "convert IN OUT [--encoding NAME] [--output-encoding NAME] [--fps ENTRY]\n"
-    "        [--format ENTRY]\n"
-    "      reads IN as dump does and writes OUT by its extension: \".csv\", or\n"
-    "      \".ale\" encoded in --output-encoding (default cp1255) with the heading\n"
-    "      entries --format and --fps; where one is not given, the entry IN's own\n"
-    "      heading names (a later format line winning; one no list holds as IN\n"
-    "      writes it), else \"VIDEO_FORMAT 1080\" and \"FPS 25\". IN's other heading\n"
-    "      entries (TAPE, UNC, the other format, ...) are written too";
+    "        [--format ENTRY] [--from ale|csv|txt|xlsx] [--to ale|csv]\n"
+    "      reads IN as dump does and writes OUT in the format --to names, else by\n"
+    "      its extension: \".csv\", or \".ale\" encoded in --output-encoding\n"
+    "      (default cp1255) with the heading entries --format and --fps; where one\n"
+    "      is not given, the entry IN's own heading names (a later format line\n"
+    "      winning; one no list holds as IN writes it), else \"VIDEO_FORMAT 1080\"\n"
+    "      and \"FPS 25\". IN's other heading entries (TAPE, UNC, the other format,\n"
+    "      ...) are written too. IN \"-\" is standard input (see dump); OUT \"-\" is\n"
+    "      standard output, which needs --to";
 
 int convertCommand(const std::vector<std::string>& args) {
-    const auto parsed =
-        parse(kConvertUsage, args, 2, {"encoding", "output-encoding", "fps", "format"});
+    const auto parsed = parse(kConvertUsage, args, 2,
+                              {"encoding", "output-encoding", "fps", "format", "from", "to"});
     if (!parsed)
         return kBadArguments;
     if (parsed->help) {
@@ -139,11 +146,19 @@ int convertCommand(const std::vector<std::string>& args) {
         options.format = parsed->option("format", "");
     options.encoding = parsed->option("output-encoding", "cp1255");
     // Everything that can be refused is refused before the input is read.
-    if (const auto problem = checkOutputOptions(out, options)) {
+    std::optional<std::string> problem;
+    if (parsed->options.contains("to"))
+        problem = setOutputFormat(options, parsed->option("to", ""));
+    if (!problem)
+        problem = checkOutputOptions(out, options);
+    if (problem) {
         error(*problem);
         return kBadArguments;
     }
-    const auto ale = loadLog(parsed->files[0], parsed->option("encoding", "cp1255"));
+    const auto input = inputOptionsOf(*parsed);
+    if (!input)
+        return kBadArguments;
+    const auto ale = loadLog(parsed->files[0], *input);
     if (!ale)
         return kFailed;
     return writeLog(out, *ale, options) ? 0 : kFailed;
@@ -151,14 +166,14 @@ int convertCommand(const std::vector<std::string>& args) {
 
 constexpr const char* kSearchTextUsage =
     "search-text FILE --column NAME [--prefix P] [--suffix S] [--delimiter D]\n"
-    "        [--encoding NAME]\n"
+    "        [--encoding NAME] [--from ale|csv|txt|xlsx]\n"
     "      writes the search text of column NAME (its non-empty cells, each between\n"
     "      P and S, default \"*\", joined by D, default \"|\") in cp1255 to standard\n"
-    "      output";
+    "      output. FILE \"-\" is standard input (see dump)";
 
 int searchTextCommand(const std::vector<std::string>& args) {
-    const auto parsed =
-        parse(kSearchTextUsage, args, 1, {"column", "prefix", "suffix", "delimiter", "encoding"});
+    const auto parsed = parse(kSearchTextUsage, args, 1,
+                              {"column", "prefix", "suffix", "delimiter", "encoding", "from"});
     if (!parsed)
         return kBadArguments;
     if (parsed->help) {
@@ -170,13 +185,16 @@ int searchTextCommand(const std::vector<std::string>& args) {
         std::fprintf(stderr, "usage: rowmend-cli %s\n", kSearchTextUsage);
         return kBadArguments;
     }
-    const auto ale = loadLog(parsed->files[0], parsed->option("encoding", "cp1255"));
+    const auto input = inputOptionsOf(*parsed);
+    if (!input)
+        return kBadArguments;
+    const auto ale = loadLog(parsed->files[0], *input);
     if (!ale)
         return kFailed;
     const std::string name = parsed->option("column", "");
     const Column* cells = ale->column(name);
     if (!cells) {
-        error("no column named \"" + name + "\" in " + parsed->files[0]);
+        error("no column named \"" + name + "\" in " + placeName(parsed->files[0]));
         return kFailed;
     }
     const Encoded bytes = searchTextBytes(searchText(*cells, parsed->option("prefix", "*"),
@@ -186,7 +204,7 @@ int searchTextCommand(const std::vector<std::string>& args) {
         error(bytes.error);
         return kFailed;
     }
-    if (!writeStdout(bytes.bytes))
+    if (!writeOutput(bytes.bytes))
         return kFailed;
     reportReplaced(bytes.replaced);
     return 0;
@@ -200,7 +218,8 @@ const Registration convertRegistration(
     "convert",
     {"reads a log and writes it as ALE or CSV", kConvertUsage,
      "rowmend-cli convert day01_sound.csv day01_sound.ale --output-encoding utf-8\n"
-     "rowmend-cli convert day01_camera.ale day01_camera.csv"},
+     "rowmend-cli convert day01_camera.ale day01_camera.csv\n"
+     "cat day01_camera.ale | rowmend-cli convert - - --to csv | head"},
     convertCommand);
 const Registration
     searchTextRegistration("search-text",

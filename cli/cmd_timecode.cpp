@@ -2,6 +2,7 @@
 // texts and frame counts at one frame rate, for scripts and for checking the
 // timecode arithmetic against other tools.
 
+#include "cli/pipes.h"
 #include "cli/subcommand.h"
 #include "document/limits.h"
 #include "timemath/timecode.h"
@@ -42,12 +43,9 @@ public:
         std::fwrite(text.data(), 1, text.size(), stderr);
     }
     void flush() {
-        if (!buffer_.empty() &&
-            std::fwrite(buffer_.data(), 1, buffer_.size(), stdout) != buffer_.size())
+        if (!buffer_.empty() && !writeOutput(buffer_))
             failed_ = true;
         buffer_.clear();
-        if (std::fflush(stdout) != 0)
-            failed_ = true;
     }
     bool failed() const { return failed_; }
 
@@ -83,8 +81,8 @@ template <class Fn> bool for_each_input_line(Output& out, Fn each) {
             out.error("cannot read standard input");
             return false;
         }
-        if (got == 0)
-            break;
+        if (got == 0 || out.failed())
+            break; // the end, or no reader left for the results
         std::string_view data(chunk.data(), static_cast<std::size_t>(got));
         for (std::size_t newline; (newline = data.find('\n')) != std::string_view::npos;) {
             std::string_view line = data.substr(0, newline);
@@ -192,10 +190,9 @@ int convert_all(const char* name, const char* usage, const std::vector<std::stri
         input_ok = for_each_input_line(out, each);
     }
     out.flush();
-    if (out.failed()) {
-        std::fputs("error: cannot write standard output\n", stderr);
-        return kValueFailed;
-    }
+    if (out.failed())
+        return kValueFailed; // writeOutput said why
+
     return (any_failed || !input_ok) ? kValueFailed : 0;
 }
 

@@ -1,5 +1,7 @@
 #include "cli/logio.h"
 
+#include "cli/pipes.h"
+
 #include "document/alefile.h"
 #include "document/csvfile.h"
 #include "document/encoding.h"
@@ -9,6 +11,7 @@
 
 #include <cstdio>
 #include <iostream>
+#include <sstream>
 
 namespace rowmend::cli {
 
@@ -24,21 +27,52 @@ void reportReplaced(std::size_t replaced) {
         std::fprintf(stderr, "%zu characters written as ?\n", replaced);
 }
 
-std::optional<Ale> loadLog(const std::string& file, const std::string& encoding) {
+std::optional<Ale> loadLog(const std::string& file, const InputOptions& options) {
     std::string why;
-    std::optional<Ale> ale = readLog(file, encoding, why);
+    std::optional<Ale> ale = readLog(file, options, why);
     if (!ale)
         error(why);
     return ale;
 }
 
-std::optional<Ale> readLog(const std::string& file, const std::string& encoding, std::string& why) {
+namespace {
+
+// `text` with every mention of `path` made `name`.
+std::string renamed(std::string text, std::string_view path, std::string_view name) {
+    for (std::size_t at = 0; (at = text.find(path, at)) != std::string::npos; at += name.size())
+        text.replace(at, path.size(), name);
+    return text;
+}
+
+// Standard input read as a log: a reader given with --from, else the one its
+// first bytes call for. The readers know it by a path of the system's, which
+// their messages call "standard input" instead.
+LoadResult readStandardInput(Ale& ale, const InputOptions& options) {
+    StandardInput input;
+    std::string why;
+    if (!input.open(why))
+        return {false, why};
+    const LogKind kind = options.from.value_or(sniffLogKind(input.head()));
+    std::ostringstream diagnostics;
+    LoadResult r = readLogFile(ale, input.path(), kind, options.encoding, diagnostics);
+    const std::string lines = renamed(diagnostics.str(), input.path(), kStdinName);
+    std::fwrite(lines.data(), 1, lines.size(), stderr);
+    r.message = renamed(std::move(r.message), input.path(), kStdinName);
+    return r;
+}
+
+} // namespace
+
+std::optional<Ale> readLog(const std::string& file, const InputOptions& options, std::string& why) {
     Ale ale;
     // Standard output may carry the document; the readers' diagnostic lines
     // go with the messages to standard error.
-    const LoadResult r = readLogFile(ale, file, encoding, std::cerr);
+    const LoadResult r = isStdio(file) ? readStandardInput(ale, options)
+                         : options.from
+                             ? readLogFile(ale, file, *options.from, options.encoding, std::cerr)
+                             : readLogFile(ale, file, options.encoding, std::cerr);
     if (!r.goesOn) {
-        why = r.message.empty() ? "could not load " + file : r.message;
+        why = r.message.empty() ? "could not load " + placeName(file) : r.message;
         return std::nullopt;
     }
     if (!r.message.empty())
@@ -57,11 +91,43 @@ std::optional<OutputKind> outputKindOf(const std::string& path) {
     return std::nullopt;
 }
 
+std::optional<std::string> setInputFormat(InputOptions& options, const std::string& name) {
+    options.from = logKindNamed(name);
+    if (!options.from)
+        return "--from \"" + name + "\" is none of ale, csv, txt, xlsx";
+    return std::nullopt;
+}
+
+std::optional<std::string> setOutputFormat(OutputOptions& options, const std::string& name) {
+    if (name == "ale")
+        options.to = OutputKind::Ale;
+    else if (name == "csv")
+        options.to = OutputKind::Csv;
+    else
+        return "--to \"" + name + "\" is neither ale nor csv";
+    return std::nullopt;
+}
+
+namespace {
+
+// The format OUT is written in: --to, else its extension; nothing for
+// standard output without --to.
+std::optional<OutputKind> formatOf(const std::string& out, const OutputOptions& options) {
+    if (options.to)
+        return options.to;
+    return isStdio(out) ? std::nullopt : outputKindOf(out);
+}
+
+} // namespace
+
 std::optional<std::string> checkOutputOptions(const std::string& out,
                                               const OutputOptions& options) {
-    const std::optional<OutputKind> kind = outputKindOf(out);
+    const std::optional<OutputKind> kind = formatOf(out, options);
+    if (!kind && isStdio(out))
+        return "standard output (-) needs the format to write: --to ale or --to csv";
     if (!kind)
-        return "cannot tell the format of " + out + ": its extension is neither .ale nor .csv";
+        return "cannot tell the format of " + out +
+               ": its extension is neither .ale nor .csv (--to ale or --to csv gives it)";
     if (*kind != OutputKind::Ale)
         return std::nullopt;
     if (options.fps && !isFpsEntry(*options.fps))
@@ -88,11 +154,16 @@ bool writeLog(const std::string& out, const Ale& ale, const OutputOptions& optio
         ownEntry(own.format, own.unknownFormat).value_or("VIDEO_FORMAT 1080"));
     const std::string fps =
         options.fps.value_or(ownEntry(own.fps, own.unknownFps).value_or("FPS 25"));
-    const WriteResult r = outputKindOf(out) == OutputKind::Csv
-                              ? writeCsv(out, ale)
-                              : writeAle(out, ale, format, fps, options.encoding);
+    const bool csv = formatOf(out, options) == OutputKind::Csv;
+    WriteResult r;
+    if (isStdio(out))
+        r = csv ? writeCsvTo(writeOutput, ale)
+                : writeAleTo(writeOutput, ale, format, fps, options.encoding);
+    else
+        r = csv ? writeCsv(out, ale) : writeAle(out, ale, format, fps, options.encoding);
     if (!r.ok) {
-        error(r.error);
+        if (!r.error.empty())
+            error(r.error);
         return false;
     }
     reportReplaced(r.replaced);

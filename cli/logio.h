@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/ale.h"
+#include "document/openlog.h"
 
 #include <cstddef>
 #include <optional>
@@ -19,34 +20,51 @@ void error(std::string_view message);
 // "N characters written as ?" on standard error, when N is not 0.
 void reportReplaced(std::size_t replaced);
 
+// The choices for reading a log: the encoding of ALE and text files, and the
+// reader to use (--from) where not the one the file's extension picks.
+// Standard input ("-") without a reader given is sniffed (see pipes.h).
+struct InputOptions {
+    std::string encoding = "cp1255";
+    std::optional<LogKind> from;
+};
+
 // Reads a log as the window's open button does; a load that ends is reported
 // on standard error and gives nothing.
-std::optional<Ale> loadLog(const std::string& file, const std::string& encoding);
+std::optional<Ale> loadLog(const std::string& file, const InputOptions& options);
 // The same, except that a load that ends gives nothing with `why` set, for the
 // caller to report.
-std::optional<Ale> readLog(const std::string& file, const std::string& encoding, std::string& why);
+std::optional<Ale> readLog(const std::string& file, const InputOptions& options, std::string& why);
 
-// What an output file is, by its extension (".ale" or ".csv", any case).
+// The formats a log is written in.
 enum class OutputKind { Ale, Csv };
+// By a file's extension (".ale" or ".csv", any case).
 std::optional<OutputKind> outputKindOf(const std::string& path);
 
 // The choices for writing a log: explicit heading entries win over those the
 // log names (one no list holds written as the log has it), which win over
-// "VIDEO_FORMAT 1080" and "FPS 25". The log's other heading entries are
-// written after them, as the window's Save ALE writes them.
+// "VIDEO_FORMAT 1080" and "FPS 25"; the format (--to) where not the one OUT's
+// extension gives. The log's other heading entries are written after them,
+// as the window's Save ALE writes them.
 struct OutputOptions {
     std::optional<std::string> format;
     std::optional<std::string> fps;
     std::string encoding = "cp1255";
+    std::optional<OutputKind> to;
 };
 
-// A usage problem with the output choices (an extension, a heading entry or
-// an output encoding the writers do not know), or nothing.
+// The values of --from ("ale", "csv", "txt" or "xlsx") and --to ("ale" or
+// "csv") into the options; a usage problem, or nothing.
+std::optional<std::string> setInputFormat(InputOptions& options, const std::string& name);
+std::optional<std::string> setOutputFormat(OutputOptions& options, const std::string& name);
+
+// A usage problem with the output choices (no format for OUT, a heading entry
+// or an output encoding the writers do not know), or nothing.
 std::optional<std::string> checkOutputOptions(const std::string& out, const OutputOptions& options);
 
-// Writes the log to `out` by its extension, through the atomic writer;
-// characters the ALE encoding lacks are counted on standard error. False
-// after reporting a failure.
+// Writes the log to `out` in its format: a file through the atomic writer,
+// standard output ("-") as it is made. Characters the ALE encoding lacks are
+// counted on standard error. False after reporting a failure (or, for a
+// closed pipe, after saying nothing).
 bool writeLog(const std::string& out, const Ale& ale, const OutputOptions& options);
 
 } // namespace rowmend::cli

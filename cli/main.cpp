@@ -1,3 +1,4 @@
+#include "cli/pipes.h"
 #include "cli/subcommand.h"
 #include "document/allocator.h"
 #include "rowmend_version.h"
@@ -5,6 +6,7 @@
 #include <cstdio>
 #include <iostream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -35,7 +37,9 @@ void printOverview(std::ostream& out) {
         out << e.help.summary << "\n";
     }
     out << "\n'rowmend-cli SUBCOMMAND --help' tells more of one, with an example.\n"
-           "Exit status: 0 done, 1 failed (the message says why), 2 usage error.\n";
+           "A log named - is standard input, or standard output where one is written.\n"
+           "Exit status: 0 done, 1 failed (the message says why), 2 usage error,\n"
+           "141 output cut short (its reader closed the pipe).\n";
 }
 
 int usageError(const std::string& message) {
@@ -51,27 +55,27 @@ Registration::Registration(const char* name, Help help, SubcommandFn fn) {
 
 void printHelp(const std::string& name) {
     const Help& help = registry().at(name).help;
-    std::cout << "rowmend-cli " << name << ": " << help.summary << "\n\n"
-              << "usage: rowmend-cli " << help.usage << "\n\nexample:\n";
+    std::ostringstream out;
+    out << "rowmend-cli " << name << ": " << help.summary << "\n\n"
+        << "usage: rowmend-cli " << help.usage << "\n\nexample:\n";
     for (std::string_view rest = help.example; !rest.empty();) {
         const std::size_t end = rest.find('\n');
-        std::cout << "  " << rest.substr(0, end) << "\n";
+        out << "  " << rest.substr(0, end) << "\n";
         rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
     }
-    std::cout.flush();
+    writeOutput(out.str());
 }
-} // namespace rowmend::cli
 
-int main(int argc, char** argv) {
-    using namespace rowmend::cli;
-    rowmend::reuseFreedMemory(rowmend::LargePages::Use);
-    std::ios::sync_with_stdio(false);
+namespace {
+int run(int argc, char** argv) {
     if (argc < 2)
         return usageError("a SUBCOMMAND is needed");
     const std::string name = argv[1];
     if (isHelpOption(name) || name == "help") {
         if (argc == 2) {
-            printOverview(std::cout);
+            std::ostringstream out;
+            printOverview(out);
+            writeOutput(out.str());
             return 0;
         }
         if (!registry().contains(argv[2]))
@@ -80,7 +84,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (name == "--version") {
-        std::cout << "rowmend-cli " << rowmend::kProgramVersion << "\n";
+        writeOutput("rowmend-cli " + std::string(rowmend::kProgramVersion) + "\n");
         return 0;
     }
     if (isOptionLike(name))
@@ -94,4 +98,14 @@ int main(int argc, char** argv) {
         return 0;
     }
     return it->second.fn(args);
+}
+} // namespace
+} // namespace rowmend::cli
+
+int main(int argc, char** argv) {
+    using namespace rowmend::cli;
+    rowmend::reuseFreedMemory(rowmend::LargePages::Use);
+    std::ios::sync_with_stdio(false);
+    takeBrokenPipes();
+    return finishRun(run(argc, argv));
 }

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -431,8 +432,9 @@ void appendAleCell(std::string& out, std::string_view cell) {
     }
 }
 
-// The ALE text into `out`, handed to flush(out) whenever a block has
-// gathered; flush empties `out` (or keeps it, for the whole text).
+// The ALE text into `out`, handed to flush(out) after each row; flush empties
+// `out` once a block has gathered (or keeps it, for the whole text), and a
+// flush that returns false ends the text there.
 template <class Flush>
 void writeAleText(const Ale& ale, std::string_view headingFormat, std::string_view headingFPS,
                   std::string& out, Flush&& flush) {
@@ -472,7 +474,8 @@ void writeAleText(const Ale& ale, std::string_view headingFormat, std::string_vi
                 appendAleCell(out, ale.body[c][r]);
         }
         out += '\r';
-        flush(out);
+        if (!flush(out))
+            return;
     }
 }
 
@@ -486,7 +489,7 @@ std::string prepareAleCell(std::string_view cell) {
 
 std::string aleText(const Ale& ale, std::string_view headingFormat, std::string_view headingFPS) {
     std::string out;
-    writeAleText(ale, headingFormat, headingFPS, out, [](std::string&) {});
+    writeAleText(ale, headingFormat, headingFPS, out, [](std::string&) { return true; });
     return out;
 }
 
@@ -494,9 +497,40 @@ WriteResult writeAle(const std::filesystem::path& path, const Ale& ale,
                      std::string_view headingFormat, std::string_view headingFPS,
                      const std::string& encoding) {
     EncodedFileWriter writer(path, encoding);
-    writeAleText(ale, headingFormat, headingFPS, writer.text(),
-                 [&](std::string&) { writer.maybeFlush(); });
+    writeAleText(ale, headingFormat, headingFPS, writer.text(), [&](std::string&) {
+        writer.maybeFlush();
+        return true;
+    });
     return writer.finish();
+}
+
+WriteResult writeAleTo(const std::function<bool(std::string_view)>& sink, const Ale& ale,
+                       std::string_view headingFormat, std::string_view headingFPS,
+                       const std::string& encoding) {
+    WriteResult result;
+    TextEncoder encoder(encoding);
+    bool taken = encoder.ok();
+    std::string bytes;
+    const auto pass = [&](std::string& text, bool last) {
+        bytes.clear();
+        taken = encoder.encode(text, bytes, last) && sink(bytes);
+        text.clear();
+        return taken;
+    };
+    if (taken) {
+        constexpr std::size_t block = EncodedFileWriter::flushBytes;
+        std::string text;
+        text.reserve(block + block / 4);
+        writeAleText(ale, headingFormat, headingFPS, text,
+                     [&](std::string& t) { return t.size() < block || pass(t, false); });
+        if (taken)
+            pass(text, true);
+    }
+    if (!encoder.ok())
+        result.error = "Could not write: " + encoder.error();
+    result.ok = taken;
+    result.replaced = encoder.replaced();
+    return result;
 }
 
 } // namespace rowmend

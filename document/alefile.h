@@ -8,6 +8,7 @@
 #include "document/loadresult.h"
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -80,5 +81,13 @@ std::string aleText(const Ale& ale, std::string_view headingFormat, std::string_
 WriteResult writeAle(const std::filesystem::path& path, const Ale& ale,
                      std::string_view headingFormat, std::string_view headingFPS,
                      const std::string& encoding);
+
+// The bytes writeAle would write, handed to `sink` a block at a time instead
+// of going to a file (standard output, a pipe). A sink that returns false
+// ends the writing: the result is not ok and its `error` empty, as the sink
+// knows why; an unusable encoding is refused before anything is handed over.
+WriteResult writeAleTo(const std::function<bool(std::string_view)>& sink, const Ale& ale,
+                       std::string_view headingFormat, std::string_view headingFPS,
+                       const std::string& encoding);
 
 } // namespace rowmend

@@ -730,9 +730,11 @@ std::string csvText(const Ale& ale) {
     return out;
 }
 
+// Written a block at a time: the text of a big log never stands whole.
+constexpr std::size_t csvBlockBytes = std::size_t{1} << 20;
+
 WriteResult writeCsv(const std::filesystem::path& path, const Ale& ale) {
-    // Written a block at a time: the text of a big log never stands whole.
-    constexpr std::size_t block = std::size_t{1} << 20;
+    constexpr std::size_t block = csvBlockBytes;
     // Each full block is written on a second thread while the next gathers.
     AtomicFileWriter writer(path);
     BlockHandoff handoff([&](std::string& text) { return writer.write(text); });
@@ -744,6 +746,21 @@ WriteResult writeCsv(const std::filesystem::path& path, const Ale& ale) {
         writer.write(out);
     WriteResult result;
     result.ok = writer.commit(&result.error);
+    return result;
+}
+
+WriteResult writeCsvTo(const std::function<bool(std::string_view)>& sink, const Ale& ale) {
+    std::string out;
+    out.reserve(csvBlockBytes + csvBlockBytes / 4);
+    const auto flush = [&](std::string& text) {
+        if (text.size() < csvBlockBytes)
+            return true;
+        const bool taken = sink(text);
+        text.clear();
+        return taken;
+    };
+    WriteResult result;
+    result.ok = writeCsvText(ale, out, flush) && sink(out);
     return result;
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <span>
@@ -138,5 +139,10 @@ void appendDelimitedRecord(std::string& out, std::span<const std::string_view> f
 // Writes csvText as UTF-8 through a temporary file renamed over `path`. On
 // failure the reason names the file, and the old file is untouched.
 WriteResult writeCsv(const std::filesystem::path& path, const Ale& ale);
+
+// The bytes writeCsv would write, handed to `sink` a block at a time instead
+// of going to a file. A sink that returns false ends the writing: the result
+// is not ok and its `error` empty, as the sink knows why.
+WriteResult writeCsvTo(const std::function<bool(std::string_view)>& sink, const Ale& ale);
 
 } // namespace rowmend

@@ -88,11 +88,26 @@ LoadResult readTabSeparated(Ale& ale, const std::filesystem::path& path,
 
 } // namespace
 
+LogKind logKindOf(const std::filesystem::path& path) {
+    const std::string extension = asciiLower(extensionOf(path.filename().string()));
+    if (extension == ".xlsx")
+        return LogKind::Xlsx;
+    if (extension == ".csv")
+        return LogKind::Csv;
+    return extension == ".ale" ? LogKind::Ale : LogKind::Txt;
+}
+
 LoadResult readLogFile(Ale& ale, const std::filesystem::path& path,
                        const std::string& inputEncoding, std::ostream& diagnostics,
                        const ReadLimits& limits) {
-    const std::string extension = asciiLower(extensionOf(path.filename().string()));
-    if (extension == ".xlsx") {
+    return readLogFile(ale, path, logKindOf(path), inputEncoding, diagnostics, limits);
+}
+
+LoadResult readLogFile(Ale& ale, const std::filesystem::path& path, LogKind kind,
+                       const std::string& inputEncoding, std::ostream& diagnostics,
+                       const ReadLimits& limits) {
+    switch (kind) {
+    case LogKind::Xlsx: {
         // The other readers refuse anything but a regular file as they open
         // it; the workbook reader opens it through the zip library.
         std::string error;
@@ -100,9 +115,13 @@ LoadResult readLogFile(Ale& ale, const std::filesystem::path& path,
             return {false, std::move(error)};
         return readxlsx(ale, path, {}, limits);
     }
-    if (extension == ".csv")
+    case LogKind::Csv:
         return readcsv(ale, path, inputEncoding, diagnostics, limits);
-    return readTabSeparated(ale, path, inputEncoding, extension == ".ale", limits);
+    case LogKind::Ale:
+    case LogKind::Txt:
+        break;
+    }
+    return readTabSeparated(ale, path, inputEncoding, kind == LogKind::Ale, limits);
 }
 
 } // namespace rowmend

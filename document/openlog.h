@@ -10,14 +10,24 @@
 
 namespace rowmend {
 
-// Reads a log file into a fresh document with the reader its extension picks,
-// compared in lower case: ".xlsx" the workbook reader, ".csv" the CSV reader,
-// ".ale" the ALE reader, anything else (".txt" above all) the tab-separated
-// text reader. ALE and text files are decoded with `inputEncoding` first.
+// The readers a log can be read with.
+enum class LogKind { Ale, Csv, Txt, Xlsx };
+
+// The reader a file's extension picks, compared in lower case: ".xlsx" the
+// workbook reader, ".csv" the CSV reader, ".ale" the ALE reader, anything else
+// (".txt" above all) the tab-separated text reader.
+LogKind logKindOf(const std::filesystem::path& path);
+
+// Reads a log file into a fresh document with the reader its extension picks
+// (logKindOf). ALE and text files are decoded with `inputEncoding` first.
 // Diagnostic lines of the readers go to `diagnostics`. Every reader works
 // within `limits`; a file that passes them, or memory that runs out, ends the
 // load with a message naming the file.
 LoadResult readLogFile(Ale& ale, const std::filesystem::path& path,
+                       const std::string& inputEncoding, std::ostream& diagnostics,
+                       const ReadLimits& limits = {});
+// The same with the reader of `kind`, whatever the file is named.
+LoadResult readLogFile(Ale& ale, const std::filesystem::path& path, LogKind kind,
                        const std::string& inputEncoding, std::ostream& diagnostics,
                        const ReadLimits& limits = {});
 

@@ -396,6 +396,58 @@ TEST(WriteStreamed, CsvFileHoldsTheWholeText) {
     EXPECT_EQ(readBytes(file), whole);
 }
 
+// The writers for a pipe hand over, block by block, the bytes of the file.
+TEST(WriteStreamed, ASinkGetsWhatTheFileHolds) {
+    ScratchDir dir;
+    const Ale ale = writerLog();
+    for (const char* encoding : {"", "cp1255", "utf-8", "utf-16"}) {
+        const bool csv = *encoding == 0;
+        const auto file = dir.path() / (csv ? std::string("out.csv") : std::string("out.ale"));
+        const WriteResult toFile =
+            csv ? writeCsv(file, ale)
+                : writeAle(file, ale, "FILM_FORMAT 35mm, 4 perf", "FPS 24", encoding);
+        ASSERT_TRUE(toFile.ok) << toFile.error;
+        std::string received;
+        std::size_t blocks = 0;
+        const auto sink = [&](std::string_view block) {
+            received.append(block);
+            ++blocks;
+            return true;
+        };
+        const WriteResult toSink =
+            csv ? writeCsvTo(sink, ale)
+                : writeAleTo(sink, ale, "FILM_FORMAT 35mm, 4 perf", "FPS 24", encoding);
+        ASSERT_TRUE(toSink.ok) << encoding;
+        EXPECT_TRUE(toSink.error.empty()) << encoding;
+        EXPECT_EQ(received, readBytes(file)) << encoding;
+        EXPECT_EQ(toSink.replaced, toFile.replaced) << encoding;
+        EXPECT_GT(blocks, 1u) << encoding;
+    }
+}
+
+TEST(WriteStreamed, ASinkThatRefusesEndsTheWrite) {
+    const Ale ale = writerLog();
+    std::size_t blocks = 0;
+    const auto refusing = [&](std::string_view) {
+        ++blocks;
+        return false;
+    };
+    const WriteResult ale1 = writeAleTo(refusing, ale, "VIDEO_FORMAT 1080", "FPS 25", "cp1255");
+    EXPECT_FALSE(ale1.ok);
+    EXPECT_TRUE(ale1.error.empty()) << "the sink knows why: " << ale1.error;
+    EXPECT_EQ(blocks, 1u);
+    blocks = 0;
+    const WriteResult csv = writeCsvTo(refusing, ale);
+    EXPECT_FALSE(csv.ok);
+    EXPECT_EQ(blocks, 1u);
+    // An encoding that cannot be used is refused before anything goes out.
+    blocks = 0;
+    const WriteResult unknown = writeAleTo(refusing, ale, "VIDEO_FORMAT 1080", "FPS 25", "no-such");
+    EXPECT_FALSE(unknown.ok);
+    EXPECT_FALSE(unknown.error.empty());
+    EXPECT_EQ(blocks, 0u);
+}
+
 TEST(WriteStreamed, SnapshotFileHoldsTheWholeText) {
     ScratchDir dir;
     Ale ale = writerLog();

@@ -93,6 +93,59 @@ INSTANTIATE_TEST_SUITE_P(
                                "Notes.ale", false, Texts{}, 7}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
+// A reader named for the file, whatever its name (rowmend-cli --from).
+struct KindCase {
+    const char* what;
+    std::string fixtureName;
+    std::string name;
+    LogKind kind;
+    Texts keys;
+    std::size_t headerLines;
+};
+
+class ReadLogFileAs : public ::testing::TestWithParam<KindCase> {};
+
+TEST_P(ReadLogFileAs, TakesTheReaderGivenWhateverTheName) {
+    const auto& c = GetParam();
+    ScratchDir dir;
+    const auto file = copyAs(dir, c.fixtureName, c.name);
+    Ale ale;
+    std::ostringstream diagnostics;
+    const LoadResult r = readLogFile(ale, file, c.kind, "cp1255", diagnostics);
+    ASSERT_TRUE(r.goesOn) << c.what << ": " << r.message;
+    EXPECT_EQ(ale.keys, c.keys) << c.what;
+    EXPECT_EQ(ale.header.size(), c.headerLines) << c.what;
+    if (logKindOf(file) != c.kind) {
+        // The reader the name picks reads something else, or nothing.
+        Ale byName;
+        const LoadResult named = readLogFile(byName, file, "cp1255", diagnostics);
+        EXPECT_FALSE(named.goesOn && byName.keys == ale.keys &&
+                     byName.header.size() == ale.header.size())
+            << c.what << ": the case shows no reader given";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReadLogFileAs,
+    ::testing::Values(KindCase{"an ALE without its extension", "ale_basic_lf.ale", "clip.log",
+                               LogKind::Ale, Texts{"Name", "Start", "End"}, 7},
+                      KindCase{"a CSV named as text", "csv_semicolon.csv", "sound.txt",
+                               LogKind::Csv, Texts{"Name", "Scene", "Note"}, 0},
+                      KindCase{"text named as an ALE", "txt_shotlist.txt", "notes.ale",
+                               LogKind::Txt, Texts{"Name", "Scene", "Take", "Note"}, 0},
+                      KindCase{"an ALE by its own extension", "ale_basic_cr.ale", "x.ale",
+                               LogKind::Ale, Texts{"Name", "Start", "End"}, 7}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
+
+TEST(LogKindOf, ReadsTheLowerCasedExtension) {
+    EXPECT_EQ(logKindOf("a/Log.XLSX"), LogKind::Xlsx);
+    EXPECT_EQ(logKindOf("Log.Csv"), LogKind::Csv);
+    EXPECT_EQ(logKindOf("Log.ale"), LogKind::Ale);
+    EXPECT_EQ(logKindOf("Log.txt"), LogKind::Txt);
+    EXPECT_EQ(logKindOf(".ale"), LogKind::Txt);
+    EXPECT_EQ(logKindOf("noextension"), LogKind::Txt);
+}
+
 TEST(ReadLogFile, CsvGoesToTheCsvReader) {
     ScratchDir dir;
     const auto file = dir.write("Log.CSV", "Name,Start\r\nA001,10:00:00:00\r\n");
