@@ -247,7 +247,9 @@ OperationResult runOperation(Ale& cur, const Ale& second, const Operation& opera
                 return result;
             } else if constexpr (std::is_same_v<Op, AppendOp>) {
                 const std::size_t columns = cur.columnCount();
-                OperationResult result = OperationResult::from(fromMerge(appendfile(cur, second)));
+                const MergeResult appended = appendfile(cur, second);
+                OperationResult result = OperationResult::from(fromMerge(appended));
+                result.merge = appended.report;
                 if (result.ok) {
                     result.change = columnsAppended(columns, cur.columnCount() - columns);
                     result.change.rowsAppended = second.rowCount();
@@ -256,8 +258,9 @@ OperationResult runOperation(Ale& cur, const Ale& second, const Operation& opera
             } else {
                 static_assert(std::is_same_v<Op, MergeOp>);
                 const std::size_t columns = cur.columnCount();
-                OperationResult result =
-                    OperationResult::from(fromMerge(mergeFiles(cur, second, op.options)));
+                const MergeResult merged = mergeFiles(cur, second, op.options);
+                OperationResult result = OperationResult::from(fromMerge(merged));
+                result.merge = merged.report;
                 result.change = columnsAppended(columns, cur.columnCount() - columns);
                 for (std::string name : op.options.columnstocopy) {
                     if (op.options.mergetype == 0 && name == op.options.targetmergecolumn)

@@ -20,6 +20,8 @@ struct OperationResult : CommandResult {
     // A character range: what "First char" holds afterwards (the start read,
     // plus 1).
     std::string firstchar;
+    // An append or a merge: what it found.
+    MergeReport merge;
 
     static OperationResult from(CommandResult result) {
         OperationResult r;

@@ -5,6 +5,7 @@
 #include <numeric>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 namespace rowmend {
@@ -14,7 +15,64 @@ namespace {
 constexpr std::size_t kNoRow = static_cast<std::size_t>(-1);
 
 MergeResult refused(std::string message) {
-    return {false, std::move(message)};
+    return {false, std::move(message), {}};
+}
+
+// What the winners of the current rows say: matched, and which did not.
+MergeResult reported(const std::vector<std::size_t>& winner, std::size_t secondRows,
+                     std::size_t secondUnmatched) {
+    MergeResult result;
+    result.report.rows = winner.size();
+    result.report.secondRows = secondRows;
+    result.report.secondUnmatched = secondUnmatched;
+    for (std::size_t i = 0; i < winner.size(); ++i) {
+        if (winner[i] == kNoRow)
+            result.report.unmatched.push_back(i);
+        else
+            ++result.report.matched;
+    }
+    return result;
+}
+
+// The new rows whose match text is the text of no current row.
+std::size_t unmetTexts(const Column& current, const Column& added) {
+    std::unordered_set<std::string_view> texts(current.begin(), current.end());
+    std::size_t unmet = 0;
+    for (std::string_view text : added)
+        unmet += !texts.contains(text);
+    return unmet;
+}
+
+// The new rows (t0 alone, or t0 to t1) whose range meets no current range
+// (s0, s1). A current range whose start sorts after its end meets every row;
+// otherwise a new row with smaller text lo and larger hi meets (s0, s1) when
+// s0 <= hi and s1 >= lo, so it meets one when the largest s1 among the
+// current ranges with s0 <= hi reaches lo.
+std::size_t unmetRanges(const Column& s0, const Column& s1, const Column& t0, const Column* t1) {
+    std::vector<std::pair<std::string_view, std::string_view>> ranges;
+    ranges.reserve(s0.size());
+    for (std::size_t i = 0; i < s0.size(); ++i) {
+        if (s1[i] < s0[i])
+            return 0;
+        ranges.emplace_back(s0[i], s1[i]);
+    }
+    std::sort(ranges.begin(), ranges.end());
+    std::vector<std::string_view> widest(ranges.size());
+    for (std::size_t i = 0; i < ranges.size(); ++i)
+        widest[i] = i == 0 ? ranges[i].second : std::max(widest[i - 1], ranges[i].second);
+    std::size_t unmet = 0;
+    for (std::size_t j = 0; j < t0.size(); ++j) {
+        std::string_view lo = t0[j];
+        std::string_view hi = t1 ? (*t1)[j] : lo;
+        if (hi < lo)
+            std::swap(lo, hi);
+        const auto upTo = static_cast<std::size_t>(
+            std::upper_bound(ranges.begin(), ranges.end(), hi,
+                             [](std::string_view text, const auto& r) { return text < r.first; }) -
+            ranges.begin());
+        unmet += upTo == 0 || widest[upTo - 1] < lo;
+    }
+    return unmet;
 }
 
 std::string notInCurrent(std::string_view name) {
@@ -239,7 +297,10 @@ MergeResult appendLog(Ale& cur, const Ale& add) {
         cells.append(add.cells(c));
         cur.appendColumn(add.keys[c], std::move(cells));
     }
-    return {};
+    MergeResult result;
+    result.report.rows = rows - add.rowCount();
+    result.report.secondRows = add.rowCount();
+    return result;
 }
 
 MergeResult textMerge(Ale& cur, const Ale& add, const MergeOptions& options) {
@@ -258,13 +319,12 @@ MergeResult textMerge(Ale& cur, const Ale& add, const MergeOptions& options) {
     const int newMatch = add.columnIndex(options.targetmergecolumn);
     if (newMatch < 0)
         return refused(notInNew(options.targetmergecolumn));
-    if (destination.empty())
-        return {};
-    const std::vector<std::size_t> winner =
-        firstMatches(cur.cells(static_cast<std::size_t>(currentMatch)),
-                     add.cells(static_cast<std::size_t>(newMatch)));
+    const Column& currentCells = cur.cells(static_cast<std::size_t>(currentMatch));
+    const Column& newCells = add.cells(static_cast<std::size_t>(newMatch));
+    const std::vector<std::size_t> winner = firstMatches(currentCells, newCells);
+    MergeResult result = reported(winner, add.rowCount(), unmetTexts(currentCells, newCells));
     copyRows(cur, add, destination, sourceColumns(add, options.columnstocopy), winner);
-    return {};
+    return result;
 }
 
 // The range columns of a merge on timecode that either log lacks, in the
@@ -295,15 +355,16 @@ MergeResult tcMerge(Ale& cur, const Ale& add, const MergeOptions& options) {
     const int newEnd = points ? -1 : add.columnIndex(options.targetend);
 
     const std::vector<std::size_t> destination = destinations(cur, options.columnstocopy);
-    if (destination.empty())
-        return {};
-    const std::vector<std::size_t> winner =
-        lastOverlaps(cur.cells(static_cast<std::size_t>(currentStart)),
-                     cur.cells(static_cast<std::size_t>(currentEnd)),
-                     add.cells(static_cast<std::size_t>(newStart)),
-                     points ? nullptr : &add.cells(static_cast<std::size_t>(newEnd)));
+    // The ranges are read once the destinations stand: copying into a start
+    // or end column changes no match.
+    const Column& s0 = cur.cells(static_cast<std::size_t>(currentStart));
+    const Column& s1 = cur.cells(static_cast<std::size_t>(currentEnd));
+    const Column& t0 = add.cells(static_cast<std::size_t>(newStart));
+    const Column* t1 = points ? nullptr : &add.cells(static_cast<std::size_t>(newEnd));
+    const std::vector<std::size_t> winner = lastOverlaps(s0, s1, t0, t1);
+    MergeResult result = reported(winner, add.rowCount(), unmetRanges(s0, s1, t0, t1));
     copyRows(cur, add, destination, sourceColumns(add, options.columnstocopy), winner);
-    return {};
+    return result;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "document/ale.h"
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,19 @@ struct MergeOptions {
     bool operator==(const MergeOptions&) const = default;
 };
 
+// What a merge found, for the user: how many current rows found a row of the
+// second log (whatever columns were copied), which did not, and how many rows
+// of the second log met no current row. An append fills in the row counts
+// alone.
+struct MergeReport {
+    std::size_t rows = 0; // current rows
+    std::size_t matched = 0;
+    std::vector<std::size_t> unmatched; // current rows without a match, ascending
+    std::size_t secondRows = 0;
+    std::size_t secondUnmatched = 0;
+    bool operator==(const MergeReport&) const = default;
+};
+
 // What a merge or an append did. ok false: it stopped, and message is the text
 // to show the user. A stopped merge has changed nothing, except that a merge on
 // text leaves behind the destination columns it had already added when it finds
@@ -29,6 +43,7 @@ struct MergeOptions {
 struct MergeResult {
     bool ok = true;
     std::string message;
+    MergeReport report;
 };
 
 // Puts the rows of `add` below those of `cur`, column by column by name. With

@@ -419,6 +419,56 @@ INSTANTIATE_TEST_SUITE_P(
              kNoColumns}),
     [](const auto& info) { return info.param.name; });
 
+// What a merge found: the rows that met a row of the second log, those that
+// did not, and the second log's rows that met none; an append counts rows.
+TEST(Combine, ReportsWhatMatched) {
+    struct Run {
+        std::string name;
+        LogTable cur, add;
+        std::optional<MergeOptions> options; // none: an append
+        MergeReport report;
+    };
+    const std::vector<Run> runs{
+        {"on text",
+         {{"Name"}, {{"a"}, {"b"}, {"c"}, {"b"}}},
+         {{"file nr", "Scene"}, {{"b", "1"}, {"a", "2"}, {"b", "3"}, {"x", "4"}}},
+         onText("Name", "file nr", {"Scene"}),
+         {4, 3, {2}, 4, 1}},
+        {"on text, nothing copied",
+         {{"Name"}, {{"a"}, {"z"}}},
+         {{"file nr"}, {{"a"}}},
+         onText("Name", "file nr", {}),
+         {2, 1, {1}, 1, 0}},
+        {"on TC",
+         {{"Start", "End"}, {{t0, t10}, {"11:00:00:00", "11:00:10:00"}, {t20, t30}}},
+         {{"Start", "End", "Scene"},
+          {{t5, "10:00:25:00", "s1"},
+           {"10:00:09:00", t5, "s2"},
+           {"09:00:00:00", "09:00:01:00", "s3"}}},
+         onTc({"Scene"}),
+         {3, 2, {1}, 3, 1}},
+        {"on TC, points",
+         {{"Start", "End"}, {{t0, t10}, {t20, t30}}},
+         {{"Start", "Scene"}, {{t10, "s1"}, {"10:00:10:01", "s2"}}},
+         onTc({"Scene"}, "None"),
+         {2, 1, {1}, 2, 1}},
+        {"on TC, a range that ends before it starts meets every row",
+         {{"Start", "End"}, {{t10, t0}}},
+         {{"Start", "End"}, {{"11:00:00:00", "12:00:00:00"}}},
+         onTc({}),
+         {1, 1, {}, 1, 0}},
+        {"append", {{"Name"}, {{"a"}, {"b"}}}, {{"Name"}, {{"c"}}}, std::nullopt, {2, 0, {}, 1, 0}},
+    };
+    for (const Run& run : runs) {
+        Ale cur = makeLog(run.cur);
+        const Ale add = makeLog(run.add);
+        const MergeResult r =
+            run.options ? mergeFiles(cur, add, *run.options) : appendfile(cur, add);
+        ASSERT_TRUE(r.ok) << run.name << ": " << r.message;
+        EXPECT_EQ(r.report, run.report) << run.name;
+    }
+}
+
 // A log merged or appended into itself reads the log as it was before the
 // first change, as a second copy of the same file would be.
 TEST(Combine, ALogCombinedWithItselfActsLikeACopy) {

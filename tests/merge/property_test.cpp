@@ -90,6 +90,7 @@ void expectSameMerge(Ale cur, const Ale& add, const MergeOptions& o, const std::
     ASSERT_EQ(got.ok, want.ok) << what;
     ASSERT_EQ(got.message, want.message) << what;
     ASSERT_EQ(tableOf(cur), tableOf(reference)) << what;
+    ASSERT_EQ(got.report, want.report) << what;
 }
 
 TEST(RandomLogs, MergesMatchTheReference) {
@@ -112,6 +113,7 @@ TEST(RandomLogs, AppendsMatchTheReference) {
         ASSERT_EQ(got.ok, want.ok) << seed;
         ASSERT_EQ(got.message, want.message) << seed;
         ASSERT_EQ(tableOf(cur), tableOf(reference)) << seed;
+        ASSERT_EQ(got.report, want.report) << seed;
     }
 }
 

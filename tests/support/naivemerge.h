@@ -18,9 +18,9 @@ namespace rowmend::naive {
 
 inline MergeResult refusedIfEmpty(const Ale& cur, const Ale& add) {
     if (cur.keys.empty())
-        return {false, "The current loaded file has no columns!"};
+        return {false, "The current loaded file has no columns!", {}};
     if (add.keys.empty())
-        return {false, "The newly loaded file has no columns!"};
+        return {false, "The newly loaded file has no columns!", {}};
     return {};
 }
 
@@ -69,7 +69,30 @@ inline MergeResult appendfile(Ale& cur, const Ale& add) {
             cells.push_back("");
         cur.setColumn(t, cells);
     }
-    return {};
+    MergeResult result;
+    result.report.rows = rows;
+    result.report.secondRows = added;
+    return result;
+}
+
+// The report of a merge from which current row i met which new rows.
+inline MergeReport reportOf(const std::vector<std::vector<bool>>& met, std::size_t secondRows) {
+    MergeReport report;
+    report.rows = met.size();
+    report.secondRows = secondRows;
+    for (std::size_t i = 0; i < met.size(); ++i) {
+        if (std::find(met[i].begin(), met[i].end(), true) != met[i].end())
+            ++report.matched;
+        else
+            report.unmatched.push_back(i);
+    }
+    for (std::size_t j = 0; j < secondRows; ++j) {
+        bool any = false;
+        for (const auto& row : met)
+            any = any || row[j];
+        report.secondUnmatched += !any;
+    }
+    return report;
 }
 
 inline MergeResult mergeFiles(Ale& cur, const Ale& add, const MergeOptions& o) {
@@ -78,23 +101,23 @@ inline MergeResult mergeFiles(Ale& cur, const Ale& add, const MergeOptions& o) {
         return naive::mergeFiles(cur, copy, o);
     }
     if (o.mergetype != 0 && o.mergetype != 1)
-        return {false, "Unknown kind of merge: " + std::to_string(o.mergetype)};
+        return {false, "Unknown kind of merge: " + std::to_string(o.mergetype), {}};
     if (MergeResult r = refusedIfEmpty(cur, add); !r.ok)
         return r;
     for (const std::string& name : o.columnstocopy)
         if (add.columnIndex(name) < 0)
-            return {false, "Not all selected columns to add are present in the new file"};
+            return {false, "Not all selected columns to add are present in the new file", {}};
     const bool onText = o.mergetype == 0;
     const bool points = o.targetend == "None";
     const bool hadCurrentMatch = cur.columnIndex(o.currentmergecolumn) >= 0;
     if (!onText) {
         for (const std::string& name : {o.currentstart, o.currentend})
             if (cur.columnIndex(name) < 0)
-                return {false, name + " is not in current loaded file!"};
+                return {false, name + " is not in current loaded file!", {}};
         if (add.columnIndex(o.targetstart) < 0)
-            return {false, o.targetstart + " is not in the newly loaded file!"};
+            return {false, o.targetstart + " is not in the newly loaded file!", {}};
         if (!points && add.columnIndex(o.targetend) < 0)
-            return {false, o.targetend + " is not in the newly loaded file!"};
+            return {false, o.targetend + " is not in the newly loaded file!", {}};
     }
 
     std::vector<std::string> destinations;
@@ -111,24 +134,31 @@ inline MergeResult mergeFiles(Ale& cur, const Ale& add, const MergeOptions& o) {
 
     if (onText) {
         if (!hadCurrentMatch)
-            return {false, o.currentmergecolumn + " is not in current loaded file!"};
+            return {false, o.currentmergecolumn + " is not in current loaded file!", {}};
         if (add.columnIndex(o.targetmergecolumn) < 0)
-            return {false, o.targetmergecolumn + " is not in the newly loaded file!"};
+            return {false, o.targetmergecolumn + " is not in the newly loaded file!", {}};
         const auto cm = static_cast<std::size_t>(cur.columnIndex(o.currentmergecolumn));
         const auto nm = static_cast<std::size_t>(add.columnIndex(o.targetmergecolumn));
+        std::vector<std::vector<bool>> met(cur.rowCount(), std::vector<bool>(add.rowCount()));
+        for (std::size_t i = 0; i < cur.rowCount(); ++i)
+            for (std::size_t j = 0; j < add.rowCount(); ++j)
+                met[i][j] = add.cell(nm, j) == cur.cell(cm, i);
         for (std::size_t i = 0; i < cur.rowCount(); ++i)
             for (std::size_t j = 0; j < add.rowCount(); ++j)
                 if (add.cell(nm, j) == cur.cell(cm, i)) {
                     copyRow(i, j);
                     break;
                 }
-        return {};
+        MergeResult result;
+        result.report = reportOf(met, add.rowCount());
+        return result;
     }
 
     const auto cs = static_cast<std::size_t>(cur.columnIndex(o.currentstart));
     const auto ce = static_cast<std::size_t>(cur.columnIndex(o.currentend));
     const auto ns = static_cast<std::size_t>(add.columnIndex(o.targetstart));
     const auto ne = points ? 0 : static_cast<std::size_t>(add.columnIndex(o.targetend));
+    std::vector<std::vector<bool>> met(cur.rowCount(), std::vector<bool>(add.rowCount()));
     for (std::size_t i = 0; i < cur.rowCount(); ++i) {
         const std::string s0(cur.cell(cs, i));
         const std::string s1(cur.cell(ce, i));
@@ -136,11 +166,14 @@ inline MergeResult mergeFiles(Ale& cur, const Ale& add, const MergeOptions& o) {
             const bool overlap =
                 points ? Intersect(s0, s1, add.cell(ns, j)).overlap()
                        : Intersect(s0, s1, add.cell(ns, j), add.cell(ne, j)).overlap();
+            met[i][j] = overlap;
             if (overlap)
                 copyRow(i, j);
         }
     }
-    return {};
+    MergeResult result;
+    result.report = reportOf(met, add.rowCount());
+    return result;
 }
 
 } // namespace rowmend::naive
