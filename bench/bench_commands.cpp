@@ -5,6 +5,7 @@
 //   bench_commands [ROWS] [COLUMNS]      (default 100000 x 60)
 #include "commands/clipboardblock.h"
 #include "commands/concat.h"
+#include "commands/runoperation.h"
 #include "commands/selection.h"
 #include "commands/tableedit.h"
 #include "commands/tccolumn.h"
@@ -134,81 +135,66 @@ int main(int argc, char** argv) {
     std::vector<bool> tracks(25, false);
     tracks[0] = tracks[1] = tracks[2] = true;
 
+    // Each command as the window and rowmend-cli run it: the operation checked
+    // against the log, then run (LogDocument::apply without its snapshot,
+    // which the copy in bestOf stands for).
+    const Ale none;
+    auto applied = [&](const char* what, Operation op) {
+        return [&none, what, op = std::move(op)](Ale& a) {
+            expect(checkOperation(a, none, op).ok, what);
+            expect(runOperation(a, none, op).ok, what);
+        };
+    };
     struct Step {
         const char* name;
         std::function<void(Ale&)> run;
     };
+    ConcatRequest join;
+    join.sources = {"Tape", "Scene", "Take", "none", "none", "none"};
+    join.texts = {"_", "_", "", "", "", ""};
+    join.target = "Name";
+    TimecodeRequest add;
+    add.operation = TimecodeOperation::Add;
+    add.amount = "00:00:01:00";
+    TimecodeRequest addDrop = add;
+    addDrop.target = "End";
+    addDrop.amount = "00:00:01;00";
+    addDrop.rate = "29.97d";
+    std::vector<std::size_t> thousand;
+    for (std::size_t r = 0; r < rows; r += rows / 1000)
+        thousand.push_back(r);
     const Step steps[] = {
-        {"set text", [&](Ale& a) { expect(setText(a, "Comments", all, "OK").ok, "set text"); }},
-        {"upper case", [&](Ale& a) { expect(setCase(a, "Name", all, true).ok, "case"); }},
-        {"lower case (long cells)",
-         [&](Ale& a) { expect(setCase(a, "Sync Audio", all, false).ok, "case"); }},
-        {"replace", [&](Ale& a) { expect(replaceText(a, "Name", all, "C", "_c_").ok, "replace"); }},
-        {"replace, empty search",
-         [&](Ale& a) { expect(replaceText(a, "Tape", all, "", "-").ok, "replace"); }},
-        {"remove path",
-         [&](Ale& a) { expect(removePaths(a, "Sync Audio", all, false).ok, "path"); }},
+        {"set text", applied("set text", SetTextOp{"Comments", "OK", std::nullopt})},
+        {"upper case", applied("case", CaseOp{"Name", true, std::nullopt})},
+        {"lower case (long cells)", applied("case", CaseOp{"Sync Audio", false, std::nullopt})},
+        {"replace", applied("replace", ReplaceOp{"Name", "C", "_c_", std::nullopt})},
+        {"replace, empty search", applied("replace", ReplaceOp{"Tape", "", "-", std::nullopt})},
+        {"remove path", applied("path", RemovePathOp{"Sync Audio", false, std::nullopt})},
         {"remove path and extension",
-         [&](Ale& a) { expect(removePaths(a, "Sync Audio", all, true).ok, "path"); }},
-        {"character range 3..8",
-         [&](Ale& a) { expect(keepCharRange(a, "Name", all, "3", "8").ok, "range"); }},
-        {"track text", [&](Ale& a) { expect(writeTracks(a, all, tracks).ok, "tracks"); }},
-        {"sort (by Scene)",
-         [&](Ale& a) {
-             expect(sortRows(a, static_cast<std::size_t>(a.columnIndex("Scene"))).ok, "sort");
-         }},
-        {"sort (by Take: 9 values, ties by Name)",
-         [&](Ale& a) {
-             expect(sortRows(a, static_cast<std::size_t>(a.columnIndex("Take"))).ok, "sort");
-         }},
-        {"sort (by Comments: a third empty)",
-         [&](Ale& a) {
-             expect(sortRows(a, static_cast<std::size_t>(a.columnIndex("Comments"))).ok, "sort");
-         }},
-        {"sort (by Name, already in order)", [&](Ale& a) { expect(sortRows(a, 0).ok, "sort"); }},
-        {"delete 1000 selected rows",
-         [&](Ale& a) {
-             Selection s;
-             for (std::size_t r = 0; r < rows; r += rows / 1000)
-                 s.push_back({r, 3});
-             deleteSelectedRows(a, s);
-         }},
-        {"delete 3 columns",
-         [&](Ale& a) {
-             deleteColumns(a, {2, 9, 40});
-         }},
-        {"add column", [&](Ale& a) { expect(addColumn(a, "New").ok, "add"); }},
-        {"rename column", [&](Ale& a) { expect(renameColumn(a, "Tape", "Reel").ok, "rename"); }},
+         applied("path", RemovePathOp{"Sync Audio", true, std::nullopt})},
+        {"character range 3..8", applied("range", CharsOp{"Name", "3", "8", std::nullopt})},
+        {"track text", applied("tracks", TracksOp{tracks, std::nullopt})},
+        {"sort (by Scene)", applied("sort", SortOp{"Scene", std::nullopt})},
+        {"sort (by Take: 9 values, ties by Name)", applied("sort", SortOp{"Take", std::nullopt})},
+        {"sort (by Comments: a third empty)", applied("sort", SortOp{"Comments", std::nullopt})},
+        {"sort (by Name, already in order)", applied("sort", SortOp{"Name", 0})},
+        {"delete 1000 selected rows", applied("delete rows", DeleteRowsOp{thousand})},
+        {"delete 3 columns", applied("delete columns", DeleteColumnsOp{{2, 9, 40}})},
+        {"add column", applied("add", AddColumnOp{"New"})},
+        {"rename column", applied("rename", RenameColumnOp{"Tape", "Reel"})},
         {"concatenate 3 columns",
          [&](Ale& a) {
-             ConcatRequest r;
-             r.sources = {"Tape", "Scene", "Take", "none", "none", "none"};
-             r.texts = {"_", "_", "", "", "", ""};
-             r.target = "Name";
-             expect(concatenate(a, r, all).ok && a.cell(0, 0) == "A001_1A_1", "concatenate");
+             applied("concatenate", ConcatOp{join, std::nullopt})(a);
+             expect(a.cell(0, 0) == "A001_1A_1", "concatenate");
          }},
         {"timecode add 00:00:01:00 at 25",
          [&](Ale& a) {
-             TimecodeRequest r;
-             r.operation = TimecodeOperation::Add;
-             r.amount = "00:00:01:00";
-             const CommandResult result = convertTimecodes(a, r, all);
+             const OperationResult result = runOperation(a, none, TimecodeOp{add, std::nullopt});
              expect(result.ok && result.leftOut == 0, "timecode");
          }},
         {"timecode add at 29.97d, other target",
-         [&](Ale& a) {
-             TimecodeRequest r;
-             r.target = "End";
-             r.operation = TimecodeOperation::Add;
-             r.amount = "00:00:01;00";
-             r.rate = "29.97d";
-             expect(convertTimecodes(a, r, all).ok, "timecode");
-         }},
-        {"timecode to frames",
-         [&](Ale& a) {
-             TimecodeRequest r;
-             expect(convertTimecodes(a, r, all).ok, "timecode");
-         }},
+         applied("timecode", TimecodeOp{addDrop, std::nullopt})},
+        {"timecode to frames", applied("timecode", TimecodeOp{TimecodeRequest{}, std::nullopt})},
         {"copy the whole table",
          [&](Ale& a) {
              Selection s;
@@ -223,7 +209,8 @@ int main(int argc, char** argv) {
                  for (std::size_t c = 8; c < 11; ++c)
                      s.push_back({r, c});
              const std::string block = copyBlock(a, s);
-             expect(pasteBlock(a, {{0, 20}}, block).leftOut == 0, "paste");
+             const OperationResult pasted = runOperation(a, none, PasteOp{0, 20, block});
+             expect(pasted.ok && pasted.leftOut == 0, "paste");
          }},
     };
     for (const Step& step : steps)

@@ -115,12 +115,18 @@ std::vector<std::vector<std::string>> readClipboardBlock(std::string_view text) 
     return records;
 }
 
-CommandResult pasteBlock(Ale& ale, const Selection& selected, std::string_view text) {
+CommandResult pasteBlock(Ale& ale, const Selection& selected, std::string_view text,
+                         std::size_t* widest) {
     CommandResult result;
     const std::optional<CellIndex> corner = topLeft(selected);
     if (!corner)
         return result;
     const auto records = readClipboardBlock(text);
+    if (widest) {
+        *widest = 0;
+        for (const auto& record : records)
+            *widest = std::max(*widest, record.size());
+    }
     for (std::size_t k = 0; k < records.size(); ++k) {
         const std::size_t row = corner->row + k;
         for (std::size_t m = 0; m < records[k].size(); ++m) {

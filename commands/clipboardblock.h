@@ -38,7 +38,9 @@ std::vector<std::vector<std::string>> readClipboardBlock(std::string_view text);
 // (left + m), hidden columns included; an empty record empties the corner
 // column's cell of its row. The document never grows: fields past the last
 // row or column are left out, counted in leftOut, and the message says how
-// many. Nothing happens when nothing is selected.
-CommandResult pasteBlock(Ale& ale, const Selection& selected, std::string_view text);
+// many. Nothing happens when nothing is selected. `widest`, when given, gets
+// the number of fields of the longest record.
+CommandResult pasteBlock(Ale& ale, const Selection& selected, std::string_view text,
+                         std::size_t* widest = nullptr);
 
 } // namespace rowmend

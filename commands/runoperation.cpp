@@ -228,11 +228,9 @@ OperationResult runOperation(Ale& cur, const Ale& second, const Operation& opera
                 cur.removeRows(result.change.rowsRemoved);
                 return result;
             } else if constexpr (std::is_same_v<Op, PasteOp>) {
-                OperationResult result =
-                    OperationResult::from(pasteBlock(cur, {{op.row, op.column}}, op.text));
                 std::size_t widest = 0;
-                for (const auto& record : readClipboardBlock(op.text))
-                    widest = std::max(widest, record.size());
+                OperationResult result = OperationResult::from(
+                    pasteBlock(cur, {{op.row, op.column}}, op.text, &widest));
                 for (std::size_t c = op.column; c < cur.columnCount() && c < op.column + widest;
                      ++c)
                     result.change.cells.push_back(c);
