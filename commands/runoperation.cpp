@@ -12,14 +12,23 @@ namespace rowmend {
 
 namespace {
 
-// Every row, or the rows given, each once, in their order.
-std::vector<std::size_t> rowsOf(const RowSet& rows, std::size_t rowCount) {
-    if (!rows)
-        return allRows(rowCount);
+// 0 .. rowCount-1, kept per thread: a command on every row of a big log
+// would otherwise build the list of its hundred thousand rows each time.
+const std::vector<std::size_t>& everyRow(std::size_t rowCount) {
+    thread_local std::vector<std::size_t> rows;
+    const std::size_t had = rows.size();
+    rows.resize(rowCount);
+    for (std::size_t r = had; r < rowCount; ++r)
+        rows[r] = r;
+    return rows;
+}
+
+// The rows given, each once, in their order.
+std::vector<std::size_t> rowsOf(const std::vector<std::size_t>& rows, std::size_t rowCount) {
     std::vector<std::size_t> out;
-    out.reserve(rows->size());
+    out.reserve(rows.size());
     std::vector<bool> seen(rowCount, false);
-    for (std::size_t row : *rows) {
+    for (std::size_t row : rows) {
         if (row >= rowCount || seen[row])
             continue;
         seen[row] = true;
@@ -159,7 +168,10 @@ OperationResult runOperation(Ale& cur, const Ale& second, const Operation& opera
         [&](const auto& op) -> OperationResult {
             using Op = std::decay_t<decltype(op)>;
             if constexpr (isColumnCommand<Op>) {
-                const std::vector<std::size_t> rows = rowsOf(op.rows, cur.rowCount());
+                std::vector<std::size_t> given;
+                if (op.rows)
+                    given = rowsOf(*op.rows, cur.rowCount());
+                const std::vector<std::size_t>& rows = op.rows ? given : everyRow(cur.rowCount());
                 OperationResult result;
                 if constexpr (std::is_same_v<Op, SetTextOp>) {
                     result = OperationResult::from(setText(cur, op.column, rows, op.text));
