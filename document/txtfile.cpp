@@ -1,6 +1,7 @@
 #include "document/txtfile.h"
 
 #include "document/alefile.h"
+#include "document/tabrows.h"
 
 namespace rowmend {
 namespace {

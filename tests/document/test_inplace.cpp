@@ -8,6 +8,7 @@
 #include "document/lines.h"
 #include "document/openlog.h"
 #include "document/snapshot.h"
+#include "document/tabrows.h"
 
 #include "scratchdir.h"
 
