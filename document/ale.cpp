@@ -127,14 +127,23 @@ bool Ale::restore(const std::filesystem::path& file, std::string* error,
     MappedFile text;
     if (!text.open(file, error, false))
         return false;
+    // Read into a document of its own: a snapshot that changed while it was
+    // read leaves this one as it was.
+    Ale restored;
     std::string why;
-    if (!fromSnapshotText(
-            *this, text.bytes(), &why, [&](std::size_t passed) { text.release(passed); },
-            knownRows)) {
+    const bool parsed = fromSnapshotText(
+        restored, text.bytes(), &why, [&](std::size_t passed) { text.release(passed); }, knownRows);
+    if (text.changed()) {
+        if (error)
+            *error = file.string() + " changed while it was read; the document stays as it was.";
+        return false;
+    }
+    if (!parsed) {
         if (error)
             *error = file.string() + ": " + why;
         return false;
     }
+    *this = std::move(restored);
     return true;
 }
 

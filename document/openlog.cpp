@@ -21,6 +21,14 @@ LoadResult readTabSeparated(Ale& ale, const std::filesystem::path& path,
     std::string error;
     if (!file.open(path, &error))
         return {false, std::move(error)};
+    // Whatever the read made of a file that changed meanwhile may be a mix
+    // of two files, or zeros where it got shorter: it is dropped.
+    const auto unlessChanged = [&](LoadResult result) {
+        if (!file.changed())
+            return result;
+        ale = Ale{};
+        return loadEnds(path, changedWhileRead(path));
+    };
     const auto read = [&](const LineCursor& lines) {
         return guardedLoad(ale, path, [&] {
             ReadBudget budget(limits);
@@ -31,7 +39,7 @@ LoadResult readTabSeparated(Ale& ale, const std::filesystem::path& path,
     PieceDecoder decoder(inputEncoding);
     if (decoder.kind() != InPlace::No) {
         try {
-            return read(LineCursor(file.bytes(), decoder));
+            return unlessChanged(read(LineCursor(file.bytes(), decoder)));
         } catch (const LineDecodeFailed&) {
             ale = Ale{};
         }
@@ -40,7 +48,9 @@ LoadResult readTabSeparated(Ale& ale, const std::filesystem::path& path,
     LoadResult decoded = guardedLoad(
         ale, path, [&] { return decodeLogBytes(path, file.bytes(), inputEncoding, text); });
     if (!decoded.goesOn)
-        return decoded;
+        return unlessChanged(std::move(decoded));
+    if (file.changed())
+        return unlessChanged({});
     return read(LineCursor(text));
 }
 
