@@ -1,5 +1,6 @@
 #include "app/dialogprovider.h"
 
+#include "app/qtconvert.h"
 #include "merge/merge_file_gui.h"
 
 #include <QDesktopServices>
@@ -8,15 +9,20 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QUrl>
 
 namespace rowmend {
 
 DialogProvider::~DialogProvider() = default;
 
-QString DialogProvider::openFileName(QWidget* parent, const QString& caption, const QString& dir,
-                                     const QString& filter) {
-    return QFileDialog::getOpenFileName(parent, caption, dir, filter);
+std::filesystem::path DialogProvider::openFilePath(QWidget* parent, const QString& caption,
+                                                   const QString& dir, const QString& filter) {
+    // Asked for as a URL: the desktop's own dialog hands the name's bytes
+    // over in it unchanged.
+    const QUrl chosen =
+        QFileDialog::getOpenFileUrl(parent, caption, QUrl::fromLocalFile(dir), filter);
+    return chosen.isLocalFile() ? pathOfUrl(chosen) : std::filesystem::path();
 }
 
 QString DialogProvider::saveFileName(QWidget* parent, const QString& caption, const QString& dir,
@@ -40,6 +46,18 @@ QString DialogProvider::menuChoice(QWidget* parent, const QStringList& entries,
 
 void DialogProvider::message(QWidget* parent, const QString& title, const QString& text) {
     QMessageBox::about(parent, title, text);
+}
+
+int DialogProvider::ask(QWidget* parent, const QString& title, const QString& text,
+                        const QStringList& answers) {
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parent);
+    QList<QAbstractButton*> buttons;
+    for (const QString& answer : answers)
+        buttons.append(box.addButton(answer, QMessageBox::AcceptRole));
+    if (!buttons.isEmpty())
+        box.setDefaultButton(static_cast<QPushButton*>(buttons.front()));
+    box.exec();
+    return static_cast<int>(buttons.indexOf(box.clickedButton()));
 }
 
 bool DialogProvider::openExternally(const QString& path) {

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <filesystem>
+
 class QWidget;
 
 namespace rowmend {
@@ -18,9 +20,10 @@ class DialogProvider {
 public:
     virtual ~DialogProvider();
 
-    // The chosen path, or the empty text when the user cancels.
-    virtual QString openFileName(QWidget* parent, const QString& caption, const QString& dir,
-                                 const QString& filter);
+    // The chosen file as the system names it (its bytes need not be UTF-8,
+    // which a QString cannot hold), or the empty path when the user cancels.
+    virtual std::filesystem::path openFilePath(QWidget* parent, const QString& caption,
+                                               const QString& dir, const QString& filter);
     // A name typed without an extension gets `defaultSuffix` (no dot).
     virtual QString saveFileName(QWidget* parent, const QString& caption, const QString& dir,
                                  const QString& filter, const QString& defaultSuffix = QString());
@@ -30,6 +33,10 @@ public:
                                const QPoint& globalPos);
     // A modal box with one OK button; returns when the user dismisses it.
     virtual void message(QWidget* parent, const QString& title, const QString& text);
+    // A modal question with a button for each answer, the first the default;
+    // the index of the answer chosen, or -1 when the box was closed.
+    virtual int ask(QWidget* parent, const QString& title, const QString& text,
+                    const QStringList& answers);
     // Asks the desktop to open the file with its default application; false
     // when the file is missing or the desktop refuses.
     virtual bool openExternally(const QString& path);

@@ -81,10 +81,17 @@ public:
 
     // Opening (file dialog when path is empty).
     void picksource(const QString& path = QString(), OpenMode mode = OpenMode::Open);
+    // The same for a path as the system names it: its bytes need not be
+    // UTF-8. A log that a cut-off save left a recovery copy beside is only
+    // read once the user chose it or that copy.
+    void openPath(const std::filesystem::path& file, OpenMode mode = OpenMode::Open);
     // Opens one of the files found among paths; false when none was found.
     bool getfiles(const QStringList& paths, const QStringList& extensions);
+    bool getfiles(const std::vector<std::filesystem::path>& paths,
+                  const std::vector<std::string>& extensions);
     // What a drop of these local paths does (the command line's files too).
     bool openDropped(const QStringList& paths);
+    bool openDropped(const std::vector<std::filesystem::path>& paths);
 
     // Combining logs: the second document below the current one, or merged
     // into it as the merge preferences say; the merge options dialog, whose

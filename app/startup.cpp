@@ -182,10 +182,17 @@ void openFromCommandLine(Mywindow& window, const std::vector<std::string>& files
     if (files.empty())
         return;
     // A drop hands over absolute paths; the first one's folder is remembered.
-    QStringList paths;
-    for (const std::string& file : files)
-        paths.append(
-            QFileInfo(QFile::decodeName(QByteArray::fromStdString(file))).absoluteFilePath());
+    // The names stay the system's bytes: one that is no UTF-8 would name
+    // another file once it had been through a QString.
+    std::vector<std::filesystem::path> paths;
+    for (const std::string& file : files) {
+        std::error_code ec;
+        std::filesystem::path path = std::filesystem::absolute(file, ec);
+        path = ec ? std::filesystem::path(file) : path.lexically_normal();
+        if (!path.has_filename() && path.has_relative_path())
+            path = path.parent_path(); // "logs/" is the folder "logs"
+        paths.push_back(path);
+    }
     if (!window.openDropped(paths))
         err << "rowmend: nothing to open: no .ale, .csv or .xlsx file among the FILEs" << std::endl;
 }

@@ -30,9 +30,11 @@ namespace {
 // Answers nothing and shows nothing: a benchmark must never wait for a person.
 class QuietDialogs : public rowmend::DialogProvider {
 public:
-    QString openFileName(QWidget*, const QString&, const QString&, const QString&) override {
+    std::filesystem::path openFilePath(QWidget*, const QString&, const QString&,
+                                       const QString&) override {
         return {};
     }
+    int ask(QWidget*, const QString&, const QString&, const QStringList&) override { return -1; }
     QString saveFileName(QWidget*, const QString&, const QString&, const QString&,
                          const QString&) override {
         return next;

@@ -1,5 +1,7 @@
 #include "commands/concat.h"
 
+#include "commands/rewrite.h"
+
 namespace rowmend {
 
 ConcatRequest ConcatRequest::fromPanel(const std::vector<std::string>& headerlist,
@@ -74,18 +76,14 @@ CommandResult concatenate(Ale& ale, const ConcatRequest& request,
     const SourceColumns columns = findSources(ale, request);
     if (columns.missing)
         return CommandResult::refused(missingColumnMessage(*columns.missing));
-    CommandResult result;
-    std::string text;
-    for (std::size_t row : rows) {
-        if (row >= ale.rowCount())
-            continue;
-        // Built whole before the write: the target may be one of the sources.
-        text.clear();
-        appendRowText(text, ale, request, columns, row);
-        ale.setCell(static_cast<std::size_t>(target), row, text);
-        ++result.changed;
-    }
-    return result;
+    // Each row's text is built from the log as it was: the target may be one
+    // of the sources.
+    return rewriteColumn(ale, "Concatenate", static_cast<std::size_t>(target), rows,
+                         [&](std::size_t row) {
+                             std::optional<std::string> text(std::in_place);
+                             appendRowText(*text, ale, request, columns, row);
+                             return text;
+                         });
 }
 
 } // namespace rowmend

@@ -1,6 +1,7 @@
 #include "commands/tccolumn.h"
 
 #include "commands/celltext.h"
+#include "commands/rewrite.h"
 #include "document/alefile.h"
 
 #include <algorithm>
@@ -139,35 +140,35 @@ CommandResult convertTimecodes(Ale& ale, const TimecodeRequest& request,
         amount = *read;
     }
 
-    CommandResult result;
+    std::size_t leftOut = 0;
+    std::optional<std::size_t> firstLeftRow;
     const auto sourceColumn = static_cast<std::size_t>(source);
-    const auto targetColumn = static_cast<std::size_t>(target);
-    for (std::size_t row : rows) {
-        if (row >= ale.rowCount())
-            continue;
-        std::optional<std::string> text;
-        if (const auto frames = readTimecodeCell(ale.cell(sourceColumn, row), *rate)) {
-            if (request.operation == TimecodeOperation::ToFrames) {
-                text = padFrames(*frames, request.digits);
-            } else {
-                try {
-                    const Timecode value(*rate, {.frames = *frames});
-                    text = (request.operation == TimecodeOperation::Add ? value + amount
-                                                                        : value - amount)
-                               .toString();
-                } catch (const TimecodeFormatError&) {
-                    // Beyond 64 bits of frames, or a rate without a text form.
+    CommandResult result = rewriteColumn(
+        ale, "Timecode", static_cast<std::size_t>(target), rows,
+        [&](std::size_t row) -> std::optional<std::string> {
+            std::optional<std::string> text;
+            if (const auto frames = readTimecodeCell(ale.cell(sourceColumn, row), *rate)) {
+                if (request.operation == TimecodeOperation::ToFrames) {
+                    text = padFrames(*frames, request.digits);
+                } else {
+                    try {
+                        const Timecode value(*rate, {.frames = *frames});
+                        text = (request.operation == TimecodeOperation::Add ? value + amount
+                                                                            : value - amount)
+                                   .toString();
+                    } catch (const TimecodeFormatError&) {
+                        // Beyond 64 bits of frames, or a rate without a text form.
+                    }
                 }
             }
-        }
-        if (!text) {
-            if (result.leftOut++ == 0)
-                result.firstLeftRow = row;
-            continue;
-        }
-        ale.setCell(targetColumn, row, *text);
-        ++result.changed;
-    }
+            if (!text && leftOut++ == 0)
+                firstLeftRow = row;
+            return text;
+        });
+    if (!result.ok)
+        return result;
+    result.leftOut = leftOut;
+    result.firstLeftRow = firstLeftRow;
     if (result.leftOut > 0)
         result.message = leftUnchangedMessage(result.leftOut, *result.firstLeftRow);
     return result;

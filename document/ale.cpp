@@ -37,6 +37,10 @@ void Ale::insertColumn(std::size_t position, std::string name, Column cells) {
     if (cells.empty())
         cells.resize(rowCount());
     const auto at = static_cast<std::ptrdiff_t>(std::min(position, keys.size()));
+    // Room first: once both lists have it, neither insert can fail, so a
+    // name never stands without its cells.
+    keys.reserve(keys.size() + 1);
+    body.reserve(body.size() + 1);
     keys.insert(keys.begin() + at, std::move(name));
     body.insert(body.begin() + at, std::move(cells));
 }
@@ -60,8 +64,19 @@ void Ale::removeRows(std::vector<std::size_t> rows) {
 }
 
 void Ale::reorderRows(const std::vector<std::size_t>& order) {
-    for (Column& column : body)
-        column.permute(order);
+    std::size_t done = 0;
+    try {
+        for (; done < body.size(); ++done)
+            body[done].permute(order);
+    } catch (...) {
+        // Rows must not come apart: the columns already reordered go back.
+        std::vector<std::size_t> back(order.size());
+        for (std::size_t i = 0; i < order.size(); ++i)
+            back[order[i]] = i;
+        for (std::size_t c = 0; c < done; ++c)
+            body[c].permute(back);
+        throw;
+    }
 }
 
 void Ale::clear() {

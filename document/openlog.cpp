@@ -59,7 +59,10 @@ LoadResult readTabSeparated(Ale& ale, const std::filesystem::path& path,
 LoadResult readLogFile(Ale& ale, const std::filesystem::path& path,
                        const std::string& inputEncoding, std::ostream& diagnostics,
                        const ReadLimits& limits) {
-    const std::string extension = asciiLower(extensionOf(path.filename().string()));
+    std::string name = path.filename().string();
+    if (name.ends_with(kRecoveryEnding))
+        name.resize(name.size() - kRecoveryEnding.size());
+    const std::string extension = asciiLower(extensionOf(name));
     if (extension == ".xlsx") {
         // The other readers refuse anything but a regular file as they open
         // it; the workbook reader opens it through the zip library.
@@ -71,6 +74,13 @@ LoadResult readLogFile(Ale& ale, const std::filesystem::path& path,
     if (extension == ".csv")
         return readcsv(ale, path, inputEncoding, diagnostics, limits);
     return readTabSeparated(ale, path, inputEncoding, extension == ".ale", limits);
+}
+
+std::string cutOffSaveReason(const std::filesystem::path& file, const std::filesystem::path& copy) {
+    return "A save into " + file.string() +
+           " was cut off: it may hold part of the old log and part of the new one. The whole "
+           "new log is kept beside it in " +
+           copy.filename().string() + ".";
 }
 
 } // namespace rowmend

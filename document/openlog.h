@@ -10,8 +10,9 @@
 
 namespace rowmend {
 
-// Reads a log file into a fresh document with the reader its extension picks,
-// compared in lower case: ".xlsx" the workbook reader, ".csv" the CSV reader,
+// Reads a log file into a fresh document with the reader its extension picks
+// (that of the log it belongs to, for a recovery copy), compared in lower case: ".xlsx" the
+// workbook reader, ".csv" the CSV reader,
 // ".ale" the ALE reader, anything else (".txt" above all) the tab-separated
 // text reader. ALE and text files are decoded with `inputEncoding` first.
 // Diagnostic lines of the readers go to `diagnostics`. Every reader works
@@ -19,6 +20,10 @@ namespace rowmend {
 // load with a message naming the file.
 LoadResult readLogFile(Ale& ale, const std::filesystem::path& path,
                        const std::string& inputEncoding, std::ostream& diagnostics,
-                       const ReadLimits& limits = {});
+                       const ReadLimits& limits = logLimits());
+
+// Why a log that has a recovery copy beside it (recoveryCopyOf) is not to be
+// trusted as it stands, naming both files.
+std::string cutOffSaveReason(const std::filesystem::path& file, const std::filesystem::path& copy);
 
 } // namespace rowmend

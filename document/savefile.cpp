@@ -24,7 +24,6 @@ namespace {
 const std::time_t processStart = std::time(nullptr);
 
 constexpr std::string_view kTemporaryMark = ".rowmend-";
-constexpr std::string_view kRecoveryEnding = ".rowmend-recovery";
 
 // A call made again for as long as a signal interrupts it.
 template <typename Call> auto retrying(Call call) {

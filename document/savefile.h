@@ -110,6 +110,7 @@ private:
 // cut off: the file may then hold part old, part new, and the copy holds the
 // whole new content.
 std::filesystem::path recoveryFileOf(const std::filesystem::path& file);
+inline constexpr std::string_view kRecoveryEnding = ".rowmend-recovery";
 // The recovery copy of `file` when there is one (a regular file), else empty.
 std::filesystem::path recoveryCopyOf(const std::filesystem::path& file);
 
