@@ -122,13 +122,16 @@ TEST(ReadLogFile, AFileCutShortWhileItIsReadGivesTheWholeLogOrTheMessage) {
         ASSERT_TRUE(readLogFile(whole, file, "utf-8", quiet).goesOn) << f.name;
         const auto took = std::chrono::duration_cast<std::chrono::microseconds>(
             std::chrono::steady_clock::now() - t0);
+        // Rounds until a cut has fallen inside a read at least once: the
+        // bytes are looked at early in a read (a CSV file is decoded first,
+        // then parsed from the decoded copy), so the cuts fall early too.
         int cut = 0;
-        for (int round = 0; round < 12; ++round) {
+        for (int round = 0; round < 12 || (cut == 0 && round < 80); ++round) {
             dir.write(f.name, f.text);
             Ale ale;
             LoadResult result;
             whileReading(
-                took * round / 10, [&] { result = readLogFile(ale, file, "utf-8", quiet); },
+                took * (round % 12) / 24, [&] { result = readLogFile(ale, file, "utf-8", quiet); },
                 [&] { ASSERT_EQ(::truncate(file.c_str(), 4096), 0); });
             if (result.goesOn) {
                 EXPECT_EQ(ale.keys, whole.keys) << f.name << " round " << round;
@@ -178,12 +181,12 @@ TEST(AleRestore, ASnapshotCutShortBeforeOrWhileItIsReadLeavesTheDocument) {
     const auto took = std::chrono::duration_cast<std::chrono::microseconds>(
         std::chrono::steady_clock::now() - t0);
     int cut = 0;
-    for (int round = 0; round < 12; ++round) {
+    for (int round = 0; round < 12 || (cut == 0 && round < 80); ++round) {
         dir.write("step.und", text);
         bool restored = false;
         error.clear();
         whileReading(
-            took * round / 10, [&] { restored = shown.restore(file, &error); },
+            took * (round % 12) / 12, [&] { restored = shown.restore(file, &error); },
             [&] { ASSERT_EQ(::truncate(file.c_str(), 4096), 0); });
         if (restored) {
             EXPECT_EQ(shown.keys, saved.keys);
