@@ -23,6 +23,7 @@
 #include "app/alemodel.h"
 #include "app/qtconvert.h"
 #include "commands/panel.h"
+#include "commands/undofolder.h"
 #include "document/encoding.h"
 #include "prefs/keys.h"
 #include "ui_rowmend.h"
@@ -70,6 +71,8 @@ Mywindow::Mywindow(AppContext context, QWidget* parent)
     : QMainWindow(parent), m_context(std::move(context)), prefs(kProgramVersion, dataFolder()),
       ui(std::make_unique<Ui_MainWindow>()), m_dialogs(std::make_unique<DialogProvider>()),
       doc(prefs) {
+    // What crashed or killed runs left in the temporary folder goes first.
+    removeEndedUndoFolders();
     setAcceptDrops(true);
     // The preferences exist before the form so that the form can be filled.
     prefs.loadprefs();
@@ -346,8 +349,16 @@ void Mywindow::resizeEvent(QResizeEvent* event) {
 }
 
 void Mywindow::closeEvent(QCloseEvent* event) {
+    // A close that comes while work runs away from the event loop (a
+    // termination signal, say) waits until it is done.
+    if (m_busy) {
+        m_closeWhenDone = true;
+        event->ignore();
+        return;
+    }
     savePos();
     resetUndo();
+    releaseProcessUndoFolder();
     std::string error;
     if (!prefs.saveprefs(&error))
         warnuser(QStringLiteral("could not save the preferences:\n") + qs(error));

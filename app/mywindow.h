@@ -245,6 +245,10 @@ private:
     std::unique_ptr<DialogProvider> m_dialogs;
     LogDocument doc;
     AleModel* model = nullptr;
+    // Work runs away from the event loop (runBusy); a close asked for
+    // meanwhile comes once it is done.
+    bool m_busy = false;
+    bool m_closeWhenDone = false;
 };
 
 } // namespace rowmend

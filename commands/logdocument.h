@@ -29,7 +29,7 @@ namespace rowmend {
 class LogDocument {
 public:
     // The preferences live as long as the document; undoFolder is where the
-    // undo snapshots go (empty: the system's temporary folder); the readers'
+    // undo snapshots go (empty: the process's undo folder, processUndoFolder); the readers'
     // console lines go to `console`.
     explicit LogDocument(Prefs& prefs, std::filesystem::path undoFolder = {},
                          std::ostream& console = std::cout);

@@ -1,5 +1,7 @@
 #include "commands/undohistory.h"
 
+#include "commands/undofolder.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -14,16 +16,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A new, uniquely named empty file in `folder` (empty: the system temporary
-// folder, TMPDIR respected) whose name ends in ".und", readable and writable
-// by the user alone.
+// A new, uniquely named empty file in `folder` (empty: the process's undo
+// folder in the system's temporary folder, TMPDIR respected) whose name ends
+// in ".und", readable and writable by the user alone.
 bool makeSnapshotFile(const fs::path& folder, fs::path& out, std::string& error) {
-    std::error_code ec;
-    const fs::path dir = folder.empty() ? fs::temp_directory_path(ec) : folder;
-    if (ec) {
-        error = "Could not find the temporary folder: " + ec.message();
+    const fs::path dir = folder.empty() ? processUndoFolder(&error) : folder;
+    if (dir.empty())
         return false;
-    }
     std::string name = (dir / "rowmend-XXXXXX.und").string();
     const int fd = ::mkstemps(name.data(), 4);
     if (fd < 0) {

@@ -28,13 +28,13 @@ struct ShownColumn {
 using ShownColumns = std::vector<ShownColumn>;
 
 // The undo stack of the current document: whole-document snapshots in temporary
-// ".und" files. undoPos p runs from 0 to n (the number of snapshots); at p == n
-// the shown document is newer than every snapshot, below n it is the one
-// restored from snapshot p.
+// ".und" files, in the process's undo folder. undoPos p runs from 0 to n (the number of snapshots);
+// at p == n the shown document is newer than every snapshot, below n it is the one restored from
+// snapshot p.
 class UndoHistory {
 public:
-    // Snapshots go to `folder`; empty means the system's temporary folder
-    // (TMPDIR respected).
+    // Snapshots go to `folder`; empty means the process's undo folder in the
+    // system's temporary folder (processUndoFolder).
     explicit UndoHistory(std::filesystem::path folder = {}) : m_folder(std::move(folder)) {}
     UndoHistory(const UndoHistory&) = delete;
     UndoHistory& operator=(const UndoHistory&) = delete;

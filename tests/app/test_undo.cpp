@@ -138,7 +138,7 @@ private slots:
         QCOMPARE(snapshotFiles().size(), 3);
         for (const auto& file : w->undoHistory().undolist()) {
             const QFileInfo info(QString::fromStdString(file.string()));
-            QCOMPARE(info.absolutePath(), QDir(QDir::tempPath()).absolutePath());
+            QCOMPARE(info.absolutePath(), QDir(undoFolder()).absolutePath());
             QCOMPARE(info.suffix(), QStringLiteral("und"));
         }
 
@@ -153,6 +153,8 @@ private slots:
         QCOMPARE(snapshotFiles().size(), 1);
         QVERIFY(w->close());
         QCOMPARE(snapshotFiles(), QStringList());
+        // The folder goes with the last of them.
+        QVERIFY(!QFileInfo::exists(undoFolder()));
     }
 
     void undoOfAnAddedColumn() {
