@@ -256,8 +256,12 @@ void Mywindow::reportPresetError(const std::string& error) {
 }
 
 bool Mywindow::loadbinview(const QString& nameOrPath) {
-    if (!doc.readPreset(str(nameOrPath)))
+    std::string damage;
+    if (!doc.readPreset(str(nameOrPath), &damage)) {
+        if (!damage.empty())
+            warnuser(qs(damage));
         return false;
+    }
     setIface();
     return true;
 }

@@ -15,9 +15,11 @@
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTableView>
+#include <QTimer>
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/alemodel.h"
@@ -76,6 +78,8 @@ Mywindow::Mywindow(AppContext context, QWidget* parent)
     setAcceptDrops(true);
     // The preferences exist before the form so that the form can be filled.
     prefs.loadprefs();
+    for (const std::string& note : prefs.notes())
+        warnuser(qs(note));
     ui->setupUi(this);
     setWindowTitle(QStringLiteral("Rowmend"));
     restorePos();
@@ -92,10 +96,9 @@ Mywindow::Mywindow(AppContext context, QWidget* parent)
     // The last preset used comes back; without a document it only becomes
     // the view, to be laid out at the first display.
     const std::filesystem::path preset = doc.presetFile(prefs.text(pref::binview));
-    if (std::filesystem::is_regular_file(preset))
-        loadbinview(fromPath(preset));
-    else
+    if (!std::filesystem::is_regular_file(preset) || !loadbinview(fromPath(preset)))
         newview();
+    m_starting = false;
 }
 
 Mywindow::~Mywindow() {
@@ -300,6 +303,18 @@ void Mywindow::setupTable() {
 }
 
 void Mywindow::warnuser(const QString& thetext, const QString& thekind) {
+    // What start-up has to say waits for the event loop: the window is on
+    // screen then, and a test has put its dialogs in place.
+    if (m_starting) {
+        if (m_startNotes.isEmpty())
+            QTimer::singleShot(0, this, [this] {
+                const QList<QPair<QString, QString>> notes = std::exchange(m_startNotes, {});
+                for (const auto& [text, kind] : notes)
+                    m_dialogs->message(this, kind, text);
+            });
+        m_startNotes.append({thetext, thekind});
+        return;
+    }
     m_dialogs->message(this, thekind, thetext);
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QMainWindow>
+#include <QPair>
 #include <QString>
 
 #include <filesystem>
@@ -249,6 +251,9 @@ private:
     // meanwhile comes once it is done.
     bool m_busy = false;
     bool m_closeWhenDone = false;
+    // While the window is built, warnings wait here for the event loop.
+    bool m_starting = true;
+    QList<QPair<QString, QString>> m_startNotes;
 };
 
 } // namespace rowmend

@@ -64,8 +64,12 @@ void Mywindow::openPath(const std::filesystem::path& filePath, OpenMode mode) {
     // The preset is loaded without its own redisplay; the one display below
     // shows the document, so the heading check speaks once per open.
     model->refresh();
-    if (!doc.readPreset(prefs.text(pref::binview)))
+    std::string damage;
+    if (!doc.readPreset(prefs.text(pref::binview), &damage)) {
+        if (!damage.empty())
+            warnuser(qs(damage));
         newview();
+    }
     setIface();
 }
 

@@ -70,10 +70,16 @@ public:
     const std::optional<ColumnView>& viewdict() const { return m_view; }
     // The preset file of a name: the views folder, the name and ".json".
     std::filesystem::path presetFile(const std::string& name) const;
-    // Makes a preset the column view and its name `binview`: a path of an
-    // existing file, else a name in the views folder (".json" added when
-    // missing). False, changing nothing, when it is missing or no preset.
-    bool readPreset(const std::string& nameOrPath);
+    // Makes a preset the column view and its name `binview`: an absolute
+    // path, else a name, only ever looked up in the views folder (".json"
+    // added when missing). False, changing nothing, when it is missing or no
+    // preset. A preset file there that cannot be read (damaged, unreadable,
+    // larger than kMaxPresetBytes) is put aside, so that the default view
+    // written next loses nothing of it; *damage then says so.
+    bool readPreset(const std::string& nameOrPath, std::string* damage = nullptr);
+    // The largest preset that is read, and written: the preset of a view of
+    // 16,384 columns with names of up to some 190 bytes.
+    static constexpr std::size_t kMaxPresetBytes = std::size_t{4} << 20;
     // The default view of the current document for a table this wide, saved
     // as the preset "all_headings", which becomes `binview`. Empty on
     // success, else why the preset file could not be written (the view is

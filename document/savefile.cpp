@@ -1,5 +1,7 @@
 #include "document/savefile.h"
 
+#include "document/limits.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -46,6 +48,10 @@ int closeFile(int fd) {
 
 std::string reason(const std::filesystem::path& file, const char* what, int err) {
     return std::string("Could not ") + what + " " + file.string() + ": " + std::strerror(err);
+}
+
+std::string tooLarge(const std::filesystem::path& file, std::size_t maxBytes) {
+    return "Could not read " + file.string() + ": it is larger than " + bytesText(maxBytes);
 }
 
 // What a file that is no regular file is, for a message.
@@ -488,7 +494,7 @@ int openRegular(const std::filesystem::path& file, struct stat& st, std::string*
 // file does not zero a megabyte of buffer; past it, a small step finds the
 // end, and the steps grow while the file goes on.
 bool readToEnd(int fd, const std::filesystem::path& file, std::size_t sizeHint, std::string& out,
-               std::string* error) {
+               std::string* error, std::size_t maxBytes = SIZE_MAX) {
     const std::size_t expected = sizeHint;
     constexpr std::size_t chunk = std::size_t{1} << 20;
     constexpr std::size_t probe = 4096;
@@ -514,19 +520,58 @@ bool readToEnd(int fd, const std::filesystem::path& file, std::size_t sizeHint, 
             return false;
         }
         out.resize(done + static_cast<std::size_t>(n));
+        if (out.size() > maxBytes) {
+            out.clear();
+            if (error)
+                *error = tooLarge(file, maxBytes);
+            return false;
+        }
     }
 }
 
 } // namespace
 
-bool readWholeFile(const std::filesystem::path& file, std::string& out, std::string* error) {
+bool readWholeFile(const std::filesystem::path& file, std::string& out, std::string* error,
+                   std::size_t maxBytes) {
     struct stat st {};
     const int fd = openRegular(file, st, error);
     if (fd < 0)
         return false;
-    const bool ok = readToEnd(fd, file, static_cast<std::size_t>(st.st_size), out, error);
+    if (static_cast<std::uint64_t>(st.st_size) > maxBytes) {
+        ::close(fd);
+        if (error)
+            *error = tooLarge(file, maxBytes);
+        return false;
+    }
+    const bool ok = readToEnd(fd, file, static_cast<std::size_t>(st.st_size), out, error, maxBytes);
     ::close(fd);
     return ok;
+}
+
+std::filesystem::path keepAside(const std::filesystem::path& file, std::string* error) {
+    char date[32];
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    std::strftime(date, sizeof date, "%Y%m%d-%H%M%S", &local);
+    const std::string mark = file.filename().string() + ".damaged-";
+    std::filesystem::path aside = file;
+    aside.replace_filename(mark + date);
+    if (retrying([&] { return ::rename(file.c_str(), aside.c_str()); }) != 0) {
+        if (error)
+            *error = reason(file, "put aside", errno);
+        return {};
+    }
+    // One is kept: the one just put aside.
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folderOf(file), ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        std::error_code gone;
+        if (name.starts_with(mark) && it->path() != aside && it->is_regular_file(gone))
+            std::filesystem::remove(it->path(), gone);
+    }
+    return aside;
 }
 
 MappedFile::~MappedFile() {

@@ -3,6 +3,7 @@
 #include "document/busguard.h"
 
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <filesystem>
@@ -127,9 +128,15 @@ bool isRegularFile(const std::filesystem::path& file, std::string* error = nullp
 
 // Reads a whole regular file; false with a reason in *error, naming the file.
 // Anything else is refused as isRegularFile says, without being opened, so a
-// named pipe never keeps the reader waiting.
+// named pipe never keeps the reader waiting. A file of more than `maxBytes`
+// is refused without being read.
 bool readWholeFile(const std::filesystem::path& file, std::string& out,
-                   std::string* error = nullptr);
+                   std::string* error = nullptr, std::size_t maxBytes = SIZE_MAX);
+
+// Puts a file that could not be read aside, as "NAME.damaged-DATE" beside it,
+// so that what replaces it loses nothing of it; the one put aside before is
+// removed. The new path, or empty with a reason in *error.
+std::filesystem::path keepAside(const std::filesystem::path& file, std::string* error = nullptr);
 
 // A whole regular file to read, mapped into memory rather than copied where
 // the system allows (an empty file, or one that cannot be mapped, is read

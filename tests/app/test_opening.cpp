@@ -608,6 +608,12 @@ private slots:
         }
         TestWindow made = makeWindow();
         test::openByDialog(made, at("clip.ale"));
+        // A damaged preset is said once, at start-up, as it is put aside.
+        if (preset.startsWith(QLatin1String("{ not"))) {
+            QVERIFY(!made.dialogs->messages.isEmpty());
+            QVERIFY(made.dialogs->messages.takeFirst().text.startsWith(
+                QStringLiteral("The view preset ")));
+        }
         QCOMPARE(messageTexts(made.dialogs), QStringList{bad});
         // Every later display checks again, once for each choice in the View group.
         made.window->displayAle();
