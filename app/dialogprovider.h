@@ -6,11 +6,36 @@
 
 #include <filesystem>
 
+#include <QFileDialog>
+
 class QWidget;
 
 namespace rowmend {
 
 class Merge_file_gui;
+
+// The save dialog: it starts in a folder with a name offered, and gives back
+// the name in its name field exactly as it stands. Qt's own dialog reads a
+// double quote there as the start of a list of names ("quo"te's.ale" would
+// come back as "te's.ale", and another log of that name be replaced), and
+// may expand a leading "~"; a save dialog takes one name, so the offered
+// name, and any name with a quote, is taken as the text it is.
+class SaveDialog : public QFileDialog {
+    Q_OBJECT
+public:
+    // `start` is the folder joined with the name offered.
+    SaveDialog(QWidget* parent, const QString& caption, const QString& start, const QString& filter,
+               const QString& defaultSuffix);
+    // The file chosen once the dialog was accepted; empty otherwise.
+    QString chosen() const;
+
+public slots:
+    void accept() override;
+
+private:
+    QString m_offered;
+    QString m_chosen;
+};
 
 // Everything of the window that waits for the user or hands work to the
 // desktop goes through here: file dialogs, message boxes, opening a file with

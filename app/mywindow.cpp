@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFile>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTableView>
@@ -127,6 +129,15 @@ void Mywindow::restorePos() {
         return;
     move(pos[0], pos[1]);
     resize(pos[3], pos[2]);
+    // A place on a screen that is no longer there (a monitor unplugged, a
+    // smaller one) would leave the window out of reach: it comes onto the
+    // primary screen instead.
+    const QRect placed(QPoint(pos[0], pos[1]), size());
+    for (const QScreen* screen : QGuiApplication::screens())
+        if (screen->availableGeometry().intersects(placed))
+            return;
+    if (const QScreen* primary = QGuiApplication::primaryScreen())
+        move(primary->availableGeometry().topLeft());
 }
 
 void Mywindow::connectMenus() {

@@ -5,10 +5,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStandardItemModel>
 #include <QStatusBar>
 #include <QTableView>
@@ -104,6 +106,12 @@ private slots:
                                 << QSize(900, 700);
         QTest::newRow("tall and narrow")
             << QVector<int>{10, 20, 900, 700} << QPoint(10, 20) << QSize(700, 900);
+        // On no screen: brought onto the primary one, at its corner.
+        const QPoint corner = QGuiApplication::primaryScreen()->availableGeometry().topLeft();
+        QTest::newRow("off every screen")
+            << QVector<int>{20000, -9000, 700, 900} << corner << QSize(900, 700);
+        QTest::newRow("left of every screen")
+            << QVector<int>{-5000, 10, 700, 900} << corner << QSize(900, 700);
     }
     void storedGeometry() {
         QFETCH(QVector<int>, mainPos);
