@@ -251,6 +251,8 @@ private:
     // meanwhile comes once it is done.
     bool m_busy = false;
     bool m_closeWhenDone = false;
+    // While layoutColumns sets the header up from the view.
+    bool m_laying = false;
     // While the window is built, warnings wait here for the event loop.
     bool m_starting = true;
     QList<QPair<QString, QString>> m_startNotes;

@@ -7,4 +7,8 @@ rowmend_install_deps
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build-bench -j2 --target bench_open bench_commands
 QT_QPA_PLATFORM=offscreen build-bench/bench/bench_open "$@"
+# The widest log there may be: every step under a second.
+if [ $# -eq 0 ]; then
+    QT_QPA_PLATFORM=offscreen build-bench/bench/bench_open 20 16384
+fi
 build-bench/bench/bench_commands "$@"

@@ -134,8 +134,9 @@ std::string LogDocument::savePreset(std::filesystem::path file) {
 bool LogDocument::viewNamesEveryColumn() const {
     if (!m_view || !m_cur)
         return false;
+    const LabelIndex index(*m_view);
     for (const std::string& name : m_cur->keys)
-        if (!m_view->label(name))
+        if (!index.shown(name))
             return false;
     return true;
 }
