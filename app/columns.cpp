@@ -126,7 +126,7 @@ void Mywindow::forcetracks() {
         const CommandResult result =
             writeTracks(*ale, getSelection(tracks), prefs.flags(pref::tracklist));
         if (!result.ok)
-            warnuser(qs(kNoTracksMessage));
+            warnuser(qs(result.quiet ? std::string(kNoTracksMessage) : result.message));
     }
     // Whatever happened, the table shows the document as it now is.
     displayAle();

@@ -93,8 +93,14 @@ bool Mywindow::tablechanged(int row, int column, const QString& text) {
     case CellEdit::Changes:
         break;
     }
-    if (!setUndo() || !editCell(*ale, r, c, typed).ok)
+    if (!setUndo())
         return false;
+    if (const CommandResult edited = editCell(*ale, r, c, typed); !edited.ok) {
+        // An edit past the log's budget is said; the cell keeps its text.
+        if (!edited.quiet)
+            warnuser(qs(edited.message));
+        return false;
+    }
     // One cell changed: the table repaints it where it is, keeping the
     // user's place, and the preview follows the first row.
     makepreviewcolumn();
@@ -129,9 +135,10 @@ void Mywindow::sort() {
     if (!setUndo())
         return;
     const auto key = topLeft(selectedCells());
-    if (key)
-        sortRows(*doc.curAle(), key->column);
+    const CommandResult sorted = key ? sortRows(*doc.curAle(), key->column) : CommandResult{};
     displayAle();
+    if (!sorted.ok)
+        warnuser(qs(sorted.message));
 }
 
 void Mywindow::delete_selected_rows() {
@@ -168,10 +175,14 @@ void Mywindow::deletecolumn(const std::vector<std::size_t>& columns) {
 void Mywindow::renamecolumn() {
     if (!setUndo())
         return;
-    if (!renameColumn(*doc.curAle(), prefs.text(pref::deleteColumn),
-                      str(ui->lineEdit_newcolumn->text()))
-             .ok)
+    const CommandResult renamed = renameColumn(*doc.curAle(), prefs.text(pref::deleteColumn),
+                                               str(ui->lineEdit_newcolumn->text()));
+    if (!renamed.ok) {
+        // "none" or a name the log lacks stops without a word, as always.
+        if (!renamed.quiet)
+            warnuser(qs(renamed.message));
         return;
+    }
     displayAle();
 }
 

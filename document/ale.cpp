@@ -108,7 +108,10 @@ bool Ale::backup(const std::filesystem::path& file, std::string* error) const {
     // for. The same goes for a file cut to nothing and written again, so an
     // empty file (as an undo step's always is) is not cut. A link at the name
     // is not followed, and a new file is the user's alone to read.
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    int fd = -1;
+    do
+        fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    while (fd < 0 && errno == EINTR);
     int err = fd < 0 ? errno : 0;
     struct stat st {};
     if (fd >= 0 && (::fstat(fd, &st) != 0 || (st.st_size > 0 && ::ftruncate(fd, 0) != 0)))
