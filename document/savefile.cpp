@@ -266,7 +266,7 @@ AtomicFileWriter::AtomicFileWriter(const std::filesystem::path& requested, bool 
     const std::string pattern = (dir / name).string();
     fd_ = retrying([&] {
         temp_ = pattern;
-        return ::mkstemp(temp_.data());
+        return ::mkostemp(temp_.data(), O_CLOEXEC);
     });
     if (fd_ < 0) {
         fail(errno);
