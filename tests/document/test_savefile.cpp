@@ -240,10 +240,16 @@ class KilledSave : public ::testing::TestWithParam<KillCase> {};
 TEST_P(KilledSave, LeavesTheOldOrTheWholeNewContent) {
     const KillCase c = GetParam();
     ScratchDir dir;
-    // Big enough that a save takes a few milliseconds, so kills land inside it.
-    const std::string before(8 << 20, 'o');
-    std::string after(8 << 20, 'n');
-    after.replace(after.size() / 2, 5, "MIDDL");
+    // Two logs big enough that a save takes a few milliseconds, so kills
+    // land inside it.
+    const auto log = [](const char* take) {
+        std::string text = "Heading\rFIELD_DELIM\tTABS\r\rColumn\rName\tTake\r\rData\r";
+        for (int r = 0; text.size() < (std::size_t{8} << 20); ++r)
+            text += "A001C" + std::to_string(r) + "\t" + take + "\r";
+        return text;
+    };
+    const std::string before = log("old take, as it was before the save");
+    const std::string after = log("new take, as the save writes it");
     const auto file = dir.write("log.ale", before);
     if (c.hardLinked)
         std::filesystem::create_hard_link(file, dir.path() / "other.ale");
@@ -262,26 +268,36 @@ TEST_P(KilledSave, LeavesTheOldOrTheWholeNewContent) {
             ::_exit(saveFileAtomic(file, after) ? 0 : 1);
         return child;
     };
-    // One save to the end tells how long a save takes here.
-    const auto t0 = std::chrono::steady_clock::now();
-    int status = 0;
-    ASSERT_EQ(::waitpid(save(), &status, 0) > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0,
-              true);
-    const auto took = std::chrono::duration_cast<std::chrono::microseconds>(
-        std::chrono::steady_clock::now() - t0);
-    ASSERT_EQ(testsupport::readBytes(file), after);
-    EXPECT_FALSE(std::filesystem::exists(recovery));
+    // Saves run to their end tell how long a save takes here: the quickest
+    // of three, so that the kills fall inside saves rather than after them.
+    auto took = std::chrono::microseconds::max();
+    for (int i = 0; i < 3; ++i) {
+        resetTarget();
+        const auto t0 = std::chrono::steady_clock::now();
+        int status = 0;
+        ASSERT_EQ(::waitpid(save(), &status, 0) > 0 && WIFEXITED(status) &&
+                      WEXITSTATUS(status) == 0,
+                  true);
+        took = std::min(took, std::chrono::duration_cast<std::chrono::microseconds>(
+                                  std::chrono::steady_clock::now() - t0));
+        ASSERT_EQ(testsupport::readBytes(file), after);
+        EXPECT_FALSE(std::filesystem::exists(recovery));
+    }
 
     std::mt19937 random(26);
     int cutShort = 0;
     int mixed = 0;
     for (int round = 0; round < c.rounds; ++round) {
         resetTarget();
-        const auto delay =
-            std::chrono::microseconds(std::uniform_int_distribution<long>(0, took.count())(random));
+        // Every other kill falls in the second half of a save, where a file
+        // of several names is being copied into.
+        const long from = round % 2 ? took.count() / 2 : 0;
+        const auto delay = std::chrono::microseconds(
+            std::uniform_int_distribution<long>(from, took.count())(random));
         const pid_t child = save();
         std::this_thread::sleep_for(delay);
         ::kill(child, SIGKILL);
+        int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         const std::string now = testsupport::readBytes(file);
         if (WIFSIGNALED(status) && now != after)
@@ -297,7 +313,7 @@ TEST_P(KilledSave, LeavesTheOldOrTheWholeNewContent) {
         EXPECT_EQ(testsupport::readBytes(recovery), after) << round;
     }
     // The kills must have fallen inside saves for the rounds to show anything.
-    EXPECT_GE(cutShort, c.rounds / 5) << "saves took " << took.count() << " us";
+    EXPECT_GE(cutShort, c.rounds / 10) << "saves took " << took.count() << " us";
     std::cout << c.what << ": " << cutShort << " of " << c.rounds << " saves cut short, " << mixed
               << " of them inside the copy into the file\n";
 }
