@@ -43,6 +43,9 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
+    // Whether a cell is too long to show whole, and is shown cut.
+    bool isShownCut(const QModelIndex& index) const;
+
 private:
     const LogDocument* doc_ = nullptr;
     int rows_ = 0;

@@ -48,6 +48,7 @@ void Mywindow::runBusy(const QString& label, const std::function<void()>& work) 
     DropBlocker blocker;
     qApp->installEventFilter(&blocker);
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_busy = true;
     std::atomic<bool> done{false};
     QEventLoop loop;
     std::thread worker([&] {
@@ -77,9 +78,14 @@ void Mywindow::runBusy(const QString& label, const std::function<void()>& work) 
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     while (!done);
     worker.join();
+    m_busy = false;
     QApplication::restoreOverrideCursor();
     qApp->removeEventFilter(&blocker);
     setAcceptDrops(tookDrops);
+    if (m_closeWhenDone) {
+        m_closeWhenDone = false;
+        QTimer::singleShot(0, this, [this] { close(); });
+    }
 }
 
 } // namespace rowmend

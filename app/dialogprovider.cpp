@@ -1,32 +1,84 @@
 #include "app/dialogprovider.h"
 
+#include "app/qtconvert.h"
 #include "merge/merge_file_gui.h"
 
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QUrl>
 
 namespace rowmend {
 
 DialogProvider::~DialogProvider() = default;
 
-QString DialogProvider::openFileName(QWidget* parent, const QString& caption, const QString& dir,
-                                     const QString& filter) {
-    return QFileDialog::getOpenFileName(parent, caption, dir, filter);
+std::filesystem::path DialogProvider::openFilePath(QWidget* parent, const QString& caption,
+                                                   const QString& dir, const QString& filter) {
+    // Asked for as a URL: the desktop's own dialog hands the name's bytes
+    // over in it unchanged.
+    const QUrl chosen =
+        QFileDialog::getOpenFileUrl(parent, caption, QUrl::fromLocalFile(dir), filter);
+    return chosen.isLocalFile() ? pathOfUrl(chosen) : std::filesystem::path();
+}
+
+SaveDialog::SaveDialog(QWidget* parent, const QString& caption, const QString& start,
+                       const QString& filter, const QString& defaultSuffix)
+    : QFileDialog(parent, caption, QFileInfo(start).path(), filter),
+      m_offered(QFileInfo(start).fileName()) {
+    setAcceptMode(QFileDialog::AcceptSave);
+    setDefaultSuffix(defaultSuffix);
+    // Set on the dialog, never through its start path, which it would read
+    // by its own rules.
+    selectFile(m_offered);
+}
+
+QString SaveDialog::chosen() const {
+    if (result() != QDialog::Accepted)
+        return QString();
+    if (!m_chosen.isEmpty())
+        return m_chosen;
+    const QStringList files = selectedFiles();
+    return files.isEmpty() ? QString() : files.constFirst();
+}
+
+void SaveDialog::accept() {
+    // Qt's own dialog widgets hold the name field; the desktop's dialog
+    // reads its names itself.
+    const auto* field = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    const QString typed = field && field->isVisible() ? field->text() : QString();
+    if (typed.isEmpty() || (typed != m_offered && !typed.contains(QLatin1Char('"')))) {
+        m_chosen.clear();
+        QFileDialog::accept();
+        return;
+    }
+    QString path = QDir::isAbsolutePath(typed) ? typed : directory().filePath(typed);
+    if (QFileInfo(path).suffix().isEmpty() && !defaultSuffix().isEmpty())
+        path += QLatin1Char('.') + defaultSuffix();
+    const QFileInfo info(path);
+    if (info.isDir()) {
+        setDirectory(path);
+        return;
+    }
+    if (info.exists() && !testOption(DontConfirmOverwrite) &&
+        QMessageBox::warning(
+            this, windowTitle(),
+            tr("%1 already exists.\nDo you want to replace it?").arg(info.fileName()),
+            QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+        return;
+    m_chosen = path;
+    QDialog::accept();
 }
 
 QString DialogProvider::saveFileName(QWidget* parent, const QString& caption, const QString& dir,
                                      const QString& filter, const QString& defaultSuffix) {
-    QFileDialog dialog(parent, caption, dir, filter);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(defaultSuffix);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return QString();
-    return dialog.selectedFiles().constFirst();
+    SaveDialog dialog(parent, caption, dir, filter, defaultSuffix);
+    dialog.exec();
+    return dialog.chosen();
 }
 
 void DialogProvider::runMenu(QWidget* parent, const QList<QAction*>& actions,
@@ -39,6 +91,18 @@ void DialogProvider::runMenu(QWidget* parent, const QList<QAction*>& actions,
 
 void DialogProvider::message(QWidget* parent, const QString& title, const QString& text) {
     QMessageBox::about(parent, title, text);
+}
+
+int DialogProvider::ask(QWidget* parent, const QString& title, const QString& text,
+                        const QStringList& answers) {
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parent);
+    QList<QAbstractButton*> buttons;
+    for (const QString& answer : answers)
+        buttons.append(box.addButton(answer, QMessageBox::AcceptRole));
+    if (!buttons.isEmpty())
+        box.setDefaultButton(static_cast<QPushButton*>(buttons.front()));
+    box.exec();
+    return static_cast<int>(buttons.indexOf(box.clickedButton()));
 }
 
 bool DialogProvider::openExternally(const QString& path) {

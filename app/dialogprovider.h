@@ -5,12 +5,39 @@
 #include <QString>
 #include <QStringList>
 
+#include <filesystem>
+
+#include <QFileDialog>
+
 class QAction;
 class QWidget;
 
 namespace rowmend {
 
 class Merge_file_gui;
+
+// The save dialog: it starts in a folder with a name offered, and gives back
+// the name in its name field exactly as it stands. Qt's own dialog reads a
+// double quote there as the start of a list of names ("quo"te's.ale" would
+// come back as "te's.ale", and another log of that name be replaced), and
+// may expand a leading "~"; a save dialog takes one name, so the offered
+// name, and any name with a quote, is taken as the text it is.
+class SaveDialog : public QFileDialog {
+    Q_OBJECT
+public:
+    // `start` is the folder joined with the name offered.
+    SaveDialog(QWidget* parent, const QString& caption, const QString& start, const QString& filter,
+               const QString& defaultSuffix);
+    // The file chosen once the dialog was accepted; empty otherwise.
+    QString chosen() const;
+
+public slots:
+    void accept() override;
+
+private:
+    QString m_offered;
+    QString m_chosen;
+};
 
 // Everything of the window that waits for the user or hands work to the
 // desktop goes through here: file dialogs, message boxes, opening a file with
@@ -20,9 +47,10 @@ class DialogProvider {
 public:
     virtual ~DialogProvider();
 
-    // The chosen path, or the empty text when the user cancels.
-    virtual QString openFileName(QWidget* parent, const QString& caption, const QString& dir,
-                                 const QString& filter);
+    // The chosen file as the system names it (its bytes need not be UTF-8,
+    // which a QString cannot hold), or the empty path when the user cancels.
+    virtual std::filesystem::path openFilePath(QWidget* parent, const QString& caption,
+                                               const QString& dir, const QString& filter);
     // A name typed without an extension gets `defaultSuffix` (no dot).
     virtual QString saveFileName(QWidget* parent, const QString& caption, const QString& dir,
                                  const QString& filter, const QString& defaultSuffix = QString());
@@ -31,6 +59,10 @@ public:
     virtual void runMenu(QWidget* parent, const QList<QAction*>& actions, const QPoint& globalPos);
     // A modal box with one OK button; returns when the user dismisses it.
     virtual void message(QWidget* parent, const QString& title, const QString& text);
+    // A modal question with a button for each answer, the first the default;
+    // the index of the answer chosen, or -1 when the box was closed.
+    virtual int ask(QWidget* parent, const QString& title, const QString& text,
+                    const QStringList& answers);
     // Asks the desktop to open the file with its default application; false
     // when the file is missing or the desktop refuses.
     virtual bool openExternally(const QString& path);

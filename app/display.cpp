@@ -141,8 +141,13 @@ void Mywindow::layoutColumns() {
         return;
     if (model->columnCount() != static_cast<int>(ale->keys.size()))
         model->refresh();
-    // Copies: moving and sizing sections below fire the header's signals,
-    // which write into the view.
+    // Moving and sizing sections fires the header's signals, whose handlers
+    // write the header's layout into the view. They wait until the layout
+    // is done and then run once: a handler that looks at every section, run
+    // for each of 16,384 sections, would keep the window from answering for
+    // seconds. Nor is the header drawn meanwhile.
+    m_laying = true;
+    header->setUpdatesEnabled(false);
     const std::vector<int> order = doc.viewdict()->order;
     const std::vector<int> width = doc.viewdict()->width;
     const int n = header->count();
@@ -160,10 +165,17 @@ void Mywindow::layoutColumns() {
                                   width[v] < 1 ? header->minimumSectionSize() : width[v]);
         }
     }
+    const LabelIndex labels(*doc.viewdict());
     for (int i = 0; i < n; ++i) {
-        const bool* shown = doc.viewdict()->label(ale->keys[static_cast<std::size_t>(i)]);
-        ui->tableWidget->setColumnHidden(i, shown && !*shown);
+        const bool* shown = labels.shown(ale->keys[static_cast<std::size_t>(i)]);
+        const bool hide = shown && !*shown;
+        if (ui->tableWidget->isColumnHidden(i) != hide)
+            ui->tableWidget->setColumnHidden(i, hide);
     }
+    header->setUpdatesEnabled(true);
+    m_laying = false;
+    setnewheaderpos();
+    setnewheadersize();
 }
 
 std::vector<int> Mywindow::getorder() const {
@@ -175,13 +187,13 @@ std::vector<int> Mywindow::getorder() const {
 }
 
 void Mywindow::setnewheaderpos() {
-    if (!doc.viewdict())
+    if (!doc.viewdict() || m_laying)
         return;
     doc.viewdict()->order = getorder();
 }
 
 void Mywindow::setnewheadersize() {
-    if (!doc.viewdict())
+    if (!doc.viewdict() || m_laying)
         return;
     std::vector<int>& widths = doc.viewdict()->width;
     const QHeaderView* header = ui->tableWidget->horizontalHeader();
@@ -204,8 +216,11 @@ void Mywindow::refreshViewLists() {
     if (!doc.viewNamesEveryColumn())
         newview();
     QStringList items{QStringLiteral("all"), QStringLiteral("none"), QStringLiteral("-----")};
+    items.reserve(static_cast<int>(ale->keys.size()) + 3);
+    const std::optional<LabelIndex> labels =
+        doc.viewdict() ? std::optional<LabelIndex>(std::in_place, *doc.viewdict()) : std::nullopt;
     for (const auto& name : ale->keys) {
-        const bool* shown = doc.viewdict() ? doc.viewdict()->label(name) : nullptr;
+        const bool* shown = labels ? labels->shown(name) : nullptr;
         items.append(qs(name) + (shown && *shown ? QStringLiteral(" *") : QString()));
     }
     view->showColumns(items);
@@ -258,8 +273,12 @@ void Mywindow::reportPresetError(const std::string& error) {
 }
 
 bool Mywindow::loadbinview(const QString& nameOrPath) {
-    if (!doc.readPreset(str(nameOrPath)))
+    std::string damage;
+    if (!doc.readPreset(str(nameOrPath), &damage)) {
+        if (!damage.empty())
+            warnuser(qs(damage));
         return false;
+    }
     setIface();
     return true;
 }

@@ -58,6 +58,7 @@ int main(int argc, char** argv) {
         return resources.complete() ? 0 : 1;
     }
     window.show();
+    rowmend::closeOnTerminationSignals(window);
     // Opened from the running event loop, as a drop would be.
     QTimer::singleShot(0, &window, [&window, &line] {
         rowmend::openFromCommandLine(window, line.files, std::cerr);

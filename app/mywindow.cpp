@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFile>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,12 +13,15 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTableView>
+#include <QTimer>
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/alemodel.h"
@@ -29,6 +33,7 @@
 #include "app/panel/viewpanel.h"
 #include "app/qtconvert.h"
 #include "commands/panel.h"
+#include "commands/undofolder.h"
 #include "document/encoding.h"
 #include "prefs/keys.h"
 #include "ui_rowmend.h"
@@ -76,9 +81,13 @@ Mywindow::Mywindow(AppContext context, QWidget* parent)
     : QMainWindow(parent), m_context(std::move(context)), prefs(kProgramVersion, dataFolder()),
       ui(std::make_unique<Ui_MainWindow>()), m_dialogs(std::make_unique<DialogProvider>()),
       doc(prefs) {
+    // What crashed or killed runs left in the temporary folder goes first.
+    removeEndedUndoFolders();
     setAcceptDrops(true);
     // The preferences exist before the form so that the form can be filled.
     prefs.loadprefs();
+    for (const std::string& note : prefs.notes())
+        warnuser(qs(note));
     ui->setupUi(this);
     columnCommands = ui->groupBox_5;
     columnEdit = ui->groupBox;
@@ -101,10 +110,9 @@ Mywindow::Mywindow(AppContext context, QWidget* parent)
     // The last preset used comes back; without a document it only becomes
     // the view, to be laid out at the first display.
     const std::filesystem::path preset = doc.presetFile(prefs.text(pref::binview));
-    if (std::filesystem::is_regular_file(preset))
-        loadbinview(fromPath(preset));
-    else
+    if (!std::filesystem::is_regular_file(preset) || !loadbinview(fromPath(preset)))
         newview();
+    m_starting = false;
 }
 
 Mywindow::~Mywindow() {
@@ -133,6 +141,15 @@ void Mywindow::restorePos() {
         return;
     move(pos[0], pos[1]);
     resize(pos[3], pos[2]);
+    // A place on a screen that is no longer there (a monitor unplugged, a
+    // smaller one) would leave the window out of reach: it comes onto the
+    // primary screen instead.
+    const QRect placed(QPoint(pos[0], pos[1]), size());
+    for (const QScreen* screen : QGuiApplication::screens())
+        if (screen->availableGeometry().intersects(placed))
+            return;
+    if (const QScreen* primary = QGuiApplication::primaryScreen())
+        move(primary->availableGeometry().topLeft());
 }
 
 void Mywindow::connectMenus() {
@@ -389,6 +406,18 @@ void Mywindow::setFrameRate(const QString& value) {
 }
 
 void Mywindow::warnuser(const QString& thetext, const QString& thekind) {
+    // What start-up has to say waits for the event loop: the window is on
+    // screen then, and a test has put its dialogs in place.
+    if (m_starting) {
+        if (m_startNotes.isEmpty())
+            QTimer::singleShot(0, this, [this] {
+                const QList<QPair<QString, QString>> notes = std::exchange(m_startNotes, {});
+                for (const auto& [text, kind] : notes)
+                    m_dialogs->message(this, kind, text);
+            });
+        m_startNotes.append({thetext, thekind});
+        return;
+    }
     m_dialogs->message(this, thekind, thetext);
 }
 
@@ -438,8 +467,16 @@ void Mywindow::resizeEvent(QResizeEvent* event) {
 }
 
 void Mywindow::closeEvent(QCloseEvent* event) {
+    // A close that comes while work runs away from the event loop (a
+    // termination signal, say) waits until it is done.
+    if (m_busy) {
+        m_closeWhenDone = true;
+        event->ignore();
+        return;
+    }
     savePos();
     resetUndo();
+    releaseProcessUndoFolder();
     std::string error;
     if (!prefs.saveprefs(&error))
         warnuser(QStringLiteral("could not save the preferences:\n") + qs(error));

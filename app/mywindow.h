@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QMainWindow>
+#include <QPair>
 #include <QString>
 
 #include <filesystem>
@@ -101,10 +103,17 @@ public:
 
     // Opening (file dialog when path is empty).
     void picksource(const QString& path = QString(), OpenMode mode = OpenMode::Open);
+    // The same for a path as the system names it: its bytes need not be
+    // UTF-8. A log that a cut-off save left a recovery copy beside is only
+    // read once the user chose it or that copy.
+    void openPath(const std::filesystem::path& file, OpenMode mode = OpenMode::Open);
     // Opens one of the files found among paths; false when none was found.
     bool getfiles(const QStringList& paths, const QStringList& extensions);
+    bool getfiles(const std::vector<std::filesystem::path>& paths,
+                  const std::vector<std::string>& extensions);
     // What a drop of these local paths does (the command line's files too).
     bool openDropped(const QStringList& paths);
+    bool openDropped(const std::vector<std::filesystem::path>& paths);
 
     // Combining logs: the second document below the current one, or merged
     // into it as the merge preferences say; the merge options dialog, whose
@@ -235,6 +244,15 @@ private:
     QAction* sortAction = nullptr;
     QAction* deleteRowsAction = nullptr;
     QAction* deleteColumnsAction = nullptr;
+    // Work runs away from the event loop (runBusy); a close asked for
+    // meanwhile comes once it is done.
+    bool m_busy = false;
+    bool m_closeWhenDone = false;
+    // While layoutColumns sets the header up from the view.
+    bool m_laying = false;
+    // While the window is built, warnings wait here for the event loop.
+    bool m_starting = true;
+    QList<QPair<QString, QString>> m_startNotes;
 };
 
 } // namespace rowmend

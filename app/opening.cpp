@@ -4,6 +4,8 @@
 #include "app/mywindow.h"
 #include "app/qtconvert.h"
 
+#include "document/openlog.h"
+#include "document/savefile.h"
 #include "prefs/keys.h"
 
 #include <QDragEnterEvent>
@@ -14,28 +16,48 @@
 namespace rowmend {
 
 void Mywindow::picksource(const QString& path, OpenMode mode) {
-    QString file = path;
-    if (file.isEmpty()) {
-        file = dialogs().openFileName(this, QStringLiteral("Pick input:"),
-                                      fromPath(prefs.text(pref::lastinputloc)),
-                                      QStringLiteral("files (*.xlsx *.ale *.txt *.csv)"));
-        if (file.isEmpty())
+    if (!path.isEmpty())
+        return openPath(toPath(path), mode);
+    const std::filesystem::path file = dialogs().openFilePath(
+        this, QStringLiteral("Pick input:"), fromPath(prefs.text(pref::lastinputloc)),
+        QStringLiteral("files (*.xlsx *.ale *.txt *.csv)"));
+    if (!file.empty())
+        openPath(file, mode);
+}
+
+void Mywindow::openPath(const std::filesystem::path& filePath, OpenMode mode) {
+    // A save into a file of several names that was cut off may have left it
+    // part old, part new, with the whole new content beside it.
+    std::filesystem::path readFrom = filePath;
+    if (const std::filesystem::path copy = recoveryCopyOf(filePath); !copy.empty()) {
+        const QString name = fromPath(filePath.filename());
+        const int answer = dialogs().ask(
+            this, QStringLiteral("Recovery copy"),
+            qs(cutOffSaveReason(filePath, copy)) + QStringLiteral("\n\nOpen the recovery copy?"),
+            {QStringLiteral("Open the recovery copy"), QStringLiteral("Open %1 as it is").arg(name),
+             QStringLiteral("Cancel")});
+        if (answer == 0)
+            readFrom = copy;
+        else if (answer != 1)
             return;
     }
-    const std::filesystem::path filePath = toPath(file);
 
     // The file is read into a fresh document; the one on screen stays as it
     // is, shown and untouched, unless the read succeeds.
     Ale fresh;
     LoadResult result;
-    runBusy(QStringLiteral("Reading %1 ...").arg(fromPath(filePath.filename())),
-            [&] { result = doc.read(fresh, filePath); });
+    runBusy(QStringLiteral("Reading %1 ...").arg(fromPath(readFrom.filename())),
+            [&] { result = doc.read(fresh, readFrom); });
     if (!result.message.empty())
         warnuser(qs(result.message));
     if (!result.goesOn)
         return;
 
+    // A recovery copy opens as the log it belongs to: its name, its folder.
     mode = doc.adopt(std::move(fresh), mode, filePath);
+    // The file itself does not hold what the recovery copy brought.
+    if (mode == OpenMode::Open && readFrom != filePath)
+        doc.markUnsaved();
     updateTitle();
     updateUndoActions();
     if (mode == OpenMode::Merge) {
@@ -46,8 +68,12 @@ void Mywindow::picksource(const QString& path, OpenMode mode) {
         // The preset is loaded without its own redisplay; the one display
         // below shows the document, so the heading check speaks once per open.
         model->refresh();
-        if (!doc.readPreset(prefs.text(pref::binview)))
+        std::string damage;
+        if (!doc.readPreset(prefs.text(pref::binview), &damage)) {
+            if (!damage.empty())
+                warnuser(qs(damage));
             newview();
+        }
         setIface();
     }
     // Said last, so the display's own preview does not cover it at once.
@@ -62,19 +88,29 @@ bool Mywindow::getfiles(const QStringList& paths, const QStringList& extensions)
     std::vector<std::string> exts;
     for (const QString& e : extensions)
         exts.push_back(e.toStdString());
-    const DroppedFiles found = collectDroppedFiles(list, exts, prefs.integer(pref::sourceSub) != 0);
+    return getfiles(list, exts);
+}
+
+bool Mywindow::getfiles(const std::vector<std::filesystem::path>& paths,
+                        const std::vector<std::string>& extensions) {
+    const DroppedFiles found =
+        collectDroppedFiles(paths, extensions, prefs.integer(pref::sourceSub) != 0);
     if (found.startFolder.empty())
         return false;
     prefs.set(pref::lastinputloc, found.startFolder.string());
     if (found.files.empty())
         return false;
-    picksource(fromPath(found.files.front()), OpenMode::Open);
+    openPath(found.files.front(), OpenMode::Open);
     return true;
 }
 
 bool Mywindow::openDropped(const QStringList& paths) {
     return getfiles(paths,
                     {QStringLiteral(".ale"), QStringLiteral(".csv"), QStringLiteral(".xlsx")});
+}
+
+bool Mywindow::openDropped(const std::vector<std::filesystem::path>& paths) {
+    return getfiles(paths, {".ale", ".csv", ".xlsx"});
 }
 
 void Mywindow::dragEnterEvent(QDragEnterEvent* event) {
@@ -90,9 +126,9 @@ void Mywindow::dropEvent(QDropEvent* event) {
         return;
     }
     event->acceptProposedAction();
-    QStringList paths;
+    std::vector<std::filesystem::path> paths;
     for (const QUrl& url : event->mimeData()->urls())
-        paths.append(url.isLocalFile() ? url.toLocalFile() : QString());
+        paths.push_back(url.isLocalFile() ? pathOfUrl(url) : std::filesystem::path());
     openDropped(paths);
 }
 

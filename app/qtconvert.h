@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QString>
+#include <QUrl>
 
 #include <filesystem>
 #include <string>
@@ -28,6 +29,14 @@ inline std::filesystem::path toPath(const QString& path) {
 
 inline QString fromPath(const std::filesystem::path& path) {
     return QFile::decodeName(QByteArray::fromStdString(path.string()));
+}
+
+// The path of a local file's URL as the system's bytes. A name that is no
+// UTF-8 keeps its bytes percent-encoded in the URL, where toLocalFile()
+// would turn them into replacement characters and name another file.
+inline std::filesystem::path pathOfUrl(const QUrl& url) {
+    return std::filesystem::path(
+        QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString());
 }
 
 // Selects the first item whose text is exactly `text`; false when none is.

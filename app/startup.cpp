@@ -7,9 +7,15 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QResource>
+#include <QSocketNotifier>
 
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
 #include <filesystem>
+#include <sys/socket.h>
 #include <system_error>
+#include <unistd.h>
 
 #include "app/appcontext.h"
 #include "app/mywindow.h"
@@ -37,6 +43,19 @@ bool holdsThemeIcons(const QString& rccFile) {
     const bool found = !QDir(QStringLiteral(":") + root + QStringLiteral("/dark")).isEmpty();
     QResource::unregisterResource(rccFile, root);
     return found;
+}
+
+// The end of a socket pair that a termination signal writes a byte to; the
+// event loop reads the other end.
+int signalWriteEnd = -1;
+
+void onTerminationSignal(int) {
+    const int saved = errno;
+    const char byte = 1;
+    if (signalWriteEnd >= 0 && ::write(signalWriteEnd, &byte, 1) < 0) {
+        // A full socket already holds a request to close.
+    }
+    errno = saved;
 }
 
 bool isPdf(const QString& path) {
@@ -177,15 +196,42 @@ void printResourceReport(const ResourceReport& report, std::ostream& out) {
     out.flush();
 }
 
+void closeOnTerminationSignals(QWidget& window) {
+    int ends[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, ends) != 0)
+        return;
+    signalWriteEnd = ends[0];
+    auto* notifier = new QSocketNotifier(ends[1], QSocketNotifier::Read, &window);
+    QObject::connect(notifier, &QSocketNotifier::activated, &window, [&window, fd = ends[1]] {
+        char bytes[16];
+        while (::read(fd, bytes, sizeof bytes) > 0) {
+        }
+        window.close();
+    });
+    struct sigaction action {};
+    action.sa_handler = onTerminationSignal;
+    action.sa_flags = SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGTERM, &action, nullptr);
+    ::sigaction(SIGHUP, &action, nullptr);
+}
+
 void openFromCommandLine(Mywindow& window, const std::vector<std::string>& files,
                          std::ostream& err) {
     if (files.empty())
         return;
     // A drop hands over absolute paths; the first one's folder is remembered.
-    QStringList paths;
-    for (const std::string& file : files)
-        paths.append(
-            QFileInfo(QFile::decodeName(QByteArray::fromStdString(file))).absoluteFilePath());
+    // The names stay the system's bytes: one that is no UTF-8 would name
+    // another file once it had been through a QString.
+    std::vector<std::filesystem::path> paths;
+    for (const std::string& file : files) {
+        std::error_code ec;
+        std::filesystem::path path = std::filesystem::absolute(file, ec);
+        path = ec ? std::filesystem::path(file) : path.lexically_normal();
+        if (!path.has_filename() && path.has_relative_path())
+            path = path.parent_path(); // "logs/" is the folder "logs"
+        paths.push_back(path);
+    }
     if (!window.openDropped(paths))
         err << "rowmend: nothing to open: no .ale, .csv or .xlsx file among the FILEs" << std::endl;
 }

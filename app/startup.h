@@ -8,6 +8,7 @@
 #include <vector>
 
 class QApplication;
+class QWidget;
 
 namespace rowmend {
 
@@ -65,6 +66,12 @@ ResourceReport applyResources(QApplication& app, const AppContext& context, std:
 
 // The report, one line a resource with its path and whether it was found.
 void printResourceReport(const ResourceReport& report, std::ostream& out);
+
+// SIGTERM and SIGHUP (the session ending, a service stopping the program)
+// close the window as its close box does, from the event loop, instead of
+// ending the process where it stands: the preferences are saved and the undo
+// snapshots removed.
+void closeOnTerminationSignals(QWidget& window);
 
 // Opens the FILE arguments as a drop of them on the window does; says on err
 // when none of them is a log the window opens.

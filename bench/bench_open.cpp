@@ -3,6 +3,9 @@
 //
 //   bench_open [ROWS] [COLUMNS]      (default 100000 x 60, generated)
 //   bench_open FILE.ale              (an existing log, decoded as cp1255)
+//
+// A wide log is the other extreme: "bench_open 20 16384" opens one of the
+// most columns a log may have, where every step must stay under a second.
 #include "app/alemodel.h"
 #include "app/dialogprovider.h"
 #include "app/mywindow.h"
@@ -17,6 +20,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QTableView>
 #include <QTemporaryDir>
 
@@ -30,9 +34,11 @@ namespace {
 // Answers nothing and shows nothing: a benchmark must never wait for a person.
 class QuietDialogs : public rowmend::DialogProvider {
 public:
-    QString openFileName(QWidget*, const QString&, const QString&, const QString&) override {
+    std::filesystem::path openFilePath(QWidget*, const QString&, const QString&,
+                                       const QString&) override {
         return {};
     }
+    int ask(QWidget*, const QString&, const QString&, const QStringList&) override { return -1; }
     QString saveFileName(QWidget*, const QString&, const QString&, const QString&,
                          const QString&) override {
         return next;
@@ -126,6 +132,20 @@ int main(int argc, char** argv) {
         std::printf("document cells: %.1f MB (%zu rows x %zu columns)\n", ale->memoryBytes() / 1e6,
                     ale->rowCount(), ale->columnCount());
         step("redisplay", [&] { window.displayAle(); });
+        // A column command through the window: snapshot, change, display.
+        step("set text (a column command)", [&] {
+            window.run(rowmend::SetTextOp{ale->keys.back(), "set", std::nullopt});
+        });
+        if (window.currentDocument()->cell(ale->columnCount() - 1, 0) != "set") {
+            std::printf("error: set text did not reach the last column\n");
+            return 1;
+        }
+        step("undo of the command", [&] { window.step_back(); });
+        // The user drags the last column to the front.
+        step("move a column", [&] {
+            QHeaderView* header = window.table()->horizontalHeader();
+            header->moveSection(header->count() - 1, 0);
+        });
         // A command: its snapshot, then its change, so Undo has the shown
         // document to save before it restores.
         step("undo snapshot", [&] { window.run(rowmend::EditCellOp{0, 0, "edited"}); });

@@ -10,4 +10,8 @@ build=${ROWMEND_BENCH_BUILD_DIR:-build-bench}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$build" -j "$jobs" --target bench_open bench_commands
 QT_QPA_PLATFORM=offscreen "$build/bench/bench_open" "$@"
+# The widest log there may be: every step under a second.
+if [ $# -eq 0 ]; then
+    QT_QPA_PLATFORM=offscreen "$build/bench/bench_open" 20 16384
+fi
 "$build/bench/bench_commands" "$@"

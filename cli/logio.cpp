@@ -7,6 +7,7 @@
 #include "document/encoding.h"
 #include "document/filenames.h"
 #include "document/openlog.h"
+#include "document/savefile.h"
 #include "document/utf8.h"
 
 #include <cstdio>
@@ -64,6 +65,17 @@ LoadResult readStandardInput(Ale& ale, const InputOptions& options) {
 } // namespace
 
 std::optional<Ale> readLog(const std::string& file, const InputOptions& options, std::string& why) {
+    // A log a cut-off save may have left part old, part new is not read:
+    // what a script made of it could overwrite the one whole copy there is.
+    if (!isStdio(file)) {
+        if (const std::filesystem::path copy = recoveryCopyOf(file); !copy.empty()) {
+            why = loadEnds(file, cutOffSaveReason(file, copy) +
+                                     " Put that copy in its place, or remove it, and run this "
+                                     "again.")
+                      .message;
+            return std::nullopt;
+        }
+    }
     Ale ale;
     // Standard output may carry the document; the readers' diagnostic lines
     // go with the messages to standard error.

@@ -1,5 +1,7 @@
 #include "commands/clipboardblock.h"
 
+#include "commands/rewrite.h"
+
 #include "document/csvfile.h"
 #include "document/lines.h"
 
@@ -127,6 +129,8 @@ CommandResult pasteBlock(Ale& ale, const Selection& selected, std::string_view t
         for (const auto& record : records)
             *widest = std::max(*widest, record.size());
     }
+    // The fields each column takes, by row; the rest is left out.
+    std::vector<std::vector<std::size_t>> rowsOf;
     for (std::size_t k = 0; k < records.size(); ++k) {
         const std::size_t row = corner->row + k;
         for (std::size_t m = 0; m < records[k].size(); ++m) {
@@ -135,10 +139,38 @@ CommandResult pasteBlock(Ale& ale, const Selection& selected, std::string_view t
                 ++result.leftOut;
                 continue;
             }
-            ale.setCell(column, row, records[k][m]);
-            ++result.changed;
+            if (rowsOf.size() <= m)
+                rowsOf.resize(m + 1);
+            rowsOf[m].push_back(row);
         }
     }
+    // Every column is written anew first, counted against the log's budget
+    // as one paste; the new columns take their places only once all are made.
+    const CommandResult made = guardedCommand(
+        "Paste",
+        [&]() -> CommandResult {
+            CommandBudget budget(ale, "Paste");
+            std::vector<std::optional<Column>> columns;
+            columns.reserve(rowsOf.size());
+            for (std::size_t m = 0; m < rowsOf.size(); ++m) {
+                bool withinBudget = true;
+                columns.push_back(rewrittenColumn(
+                    ale, corner->column + m, rowsOf[m],
+                    [&](std::size_t row) {
+                        return std::optional<std::string_view>(records[row - corner->row][m]);
+                    },
+                    budget, result.changed, withinBudget));
+                if (!withinBudget)
+                    return CommandResult::refused(budget.refusal());
+            }
+            for (std::size_t m = 0; m < columns.size(); ++m)
+                if (columns[m])
+                    ale.setColumn(corner->column + m, std::move(*columns[m]));
+            return {};
+        },
+        refusedWith);
+    if (!made.ok)
+        return made;
     if (result.leftOut == 1)
         result.message = "1 pasted cell lies beyond the last row or column and was left out.";
     else if (result.leftOut > 1)

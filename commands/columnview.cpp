@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdint>
 #include <system_error>
+#include <unordered_map>
 
 #include <nlohmann/json.hpp>
 
@@ -30,11 +31,25 @@ void ColumnView::setLabel(const std::string& name, bool shown) {
         labels.emplace_back(name, shown);
 }
 
+LabelIndex::LabelIndex(const ColumnView& view) : view_(view) {
+    first_.reserve(view.labels.size());
+    for (std::size_t i = 0; i < view.labels.size(); ++i)
+        first_.try_emplace(view.labels[i].first, i);
+}
+
+const bool* LabelIndex::shown(std::string_view name) const {
+    const auto it = first_.find(name);
+    return it == first_.end() ? nullptr : &view_.labels[it->second].second;
+}
+
 ColumnView defaultView(const std::vector<std::string>& headings, int tableWidth) {
     ColumnView view;
     // Names may repeat; the map keeps one entry, where the name first occurs.
+    std::unordered_map<std::string_view, bool> seen;
+    seen.reserve(headings.size());
     for (const auto& name : headings)
-        view.setLabel(name, true);
+        if (seen.try_emplace(name, true).second)
+            view.labels.emplace_back(name, true);
     const int n = static_cast<int>(headings.size());
     for (int i = 0; i < n; ++i)
         view.order.push_back(i);
@@ -56,8 +71,9 @@ ColumnView defaultView(const std::vector<std::string>& headings, int tableWidth)
 
 bool fits(const ColumnView& view, const std::vector<std::string>& headings) {
     const std::size_t n = headings.size();
+    const LabelIndex index(view);
     for (const auto& name : headings)
-        if (!view.label(name))
+        if (!index.shown(name))
             return false;
     if (view.order.size() != n || view.width.size() < n)
         return false;
@@ -71,9 +87,20 @@ bool fits(const ColumnView& view, const std::vector<std::string>& headings) {
 }
 
 std::string presetText(const ColumnView& view) {
+    // The labels go into the object as a list, one entry per name (the first
+    // place, the last value, as a map of names keeps them): the JSON object
+    // looks each name up among all before it otherwise.
     Json labels = Json::object();
-    for (const auto& [name, shown] : view.labels)
-        labels[name] = shown;
+    auto& entries = labels.get_ref<Json::object_t&>();
+    std::unordered_map<std::string_view, std::size_t> at;
+    at.reserve(view.labels.size());
+    for (const auto& [name, shown] : view.labels) {
+        const auto [it, fresh] = at.try_emplace(name, entries.size());
+        if (fresh)
+            entries.emplace_back(name, shown);
+        else
+            (entries.begin() + static_cast<std::ptrdiff_t>(it->second))->second = shown;
+    }
     Json preset = Json::object();
     preset["labels"] = std::move(labels);
     preset["order"] = view.order;
@@ -84,46 +111,155 @@ std::string presetText(const ColumnView& view) {
 
 namespace {
 
-bool intsFrom(const Json& array, std::vector<int>& out) {
-    if (!array.is_array())
-        return false;
-    for (const auto& item : array) {
-        if (item.is_number_unsigned()) {
-            if (item.get<std::uint64_t>() > static_cast<std::uint64_t>(INT_MAX))
-                return false;
-        } else if (item.is_number_integer()) {
-            const auto value = item.get<std::int64_t>();
-            if (value < INT_MIN || value > INT_MAX)
-                return false;
-        } else {
-            return false;
-        }
-        out.push_back(item.get<int>());
-    }
-    return true;
+bool fitsInt(std::int64_t value) {
+    return value >= INT_MIN && value <= INT_MAX;
 }
+
+// Reads a preset as the parser meets it, instead of building a JSON object
+// whose every member would be looked up among all before it: a preset of
+// 16,384 columns would take seconds. Members other than the three are passed
+// over; a member given twice counts as it stands last, a label given twice
+// keeps its first place and its last value, as a JSON object would.
+class PresetReader : public nlohmann::json_sax<Json> {
+public:
+    std::optional<ColumnView> result() {
+        if (!valid_ || !labels_ || !order_ || !width_)
+            return std::nullopt;
+        ColumnView view;
+        view.labels = std::move(*labels_);
+        view.order = std::move(*order_);
+        view.width = std::move(*width_);
+        return view;
+    }
+
+    bool null() override { return value(false); }
+    bool boolean(bool b) override {
+        if (depth_ == 2 && in_ == In::Labels) {
+            const auto [it, fresh] = labelAt_.try_emplace(key_, labels_->size());
+            if (fresh)
+                labels_->emplace_back(key_, b);
+            else
+                (*labels_)[it->second].second = b;
+            return true;
+        }
+        return value(false);
+    }
+    bool number_integer(number_integer_t n) override { return integer(fitsInt(n), n); }
+    bool number_unsigned(number_unsigned_t n) override {
+        return integer(n <= static_cast<number_unsigned_t>(INT_MAX), static_cast<std::int64_t>(n));
+    }
+    bool number_float(number_float_t, const string_t&) override { return value(false); }
+    bool string(string_t&) override { return value(false); }
+    bool binary(binary_t&) override { return value(false); }
+    bool start_object(std::size_t) override {
+        ++depth_;
+        if (depth_ == 1)
+            return true;
+        if (depth_ == 2 && in_ == In::LabelsValue) {
+            in_ = In::Labels;
+            labels_.emplace();
+            labelAt_.clear();
+            return true;
+        }
+        return nested();
+    }
+    bool key(string_t& name) override {
+        if (depth_ == 1) {
+            in_ = name == "labels"  ? In::LabelsValue
+                  : name == "order" ? In::OrderValue
+                  : name == "width" ? In::WidthValue
+                                    : In::Other;
+            // A member given again counts as it stands last.
+            if (in_ == In::LabelsValue)
+                labels_.reset();
+            else if (in_ == In::OrderValue)
+                order_.reset();
+            else if (in_ == In::WidthValue)
+                width_.reset();
+        } else if (depth_ == 2 && in_ == In::Labels) {
+            key_ = name;
+        }
+        return true;
+    }
+    bool end_object() override {
+        if (depth_ == 2 && in_ == In::Labels)
+            in_ = In::Other;
+        --depth_;
+        return true;
+    }
+    bool start_array(std::size_t) override {
+        ++depth_;
+        if (depth_ == 1) {
+            valid_ = false; // not an object
+            return true;
+        }
+        if (depth_ == 2 && (in_ == In::OrderValue || in_ == In::WidthValue)) {
+            auto& list = in_ == In::OrderValue ? order_ : width_;
+            list.emplace();
+            in_ = in_ == In::OrderValue ? In::Order : In::Width;
+            return true;
+        }
+        return nested();
+    }
+    bool end_array() override {
+        if (depth_ == 2 && (in_ == In::Order || in_ == In::Width))
+            in_ = In::Other;
+        --depth_;
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+        valid_ = false;
+        return false;
+    }
+
+private:
+    enum class In { Other, LabelsValue, Labels, OrderValue, Order, WidthValue, Width };
+
+    // A value where the preset has no use for it: fine in another member,
+    // damage in one of the three.
+    bool value(bool) {
+        if (depth_ == 0)
+            valid_ = false; // not an object
+        else if (depth_ == 1 && in_ != In::Other)
+            valid_ = false; // labels, order or width of the wrong kind
+        else if (depth_ >= 2 && in_ != In::Other)
+            valid_ = false;
+        return true;
+    }
+    bool integer(bool fits, std::int64_t n) {
+        if (depth_ == 2 && (in_ == In::Order || in_ == In::Width)) {
+            if (!fits) {
+                valid_ = false;
+                return true;
+            }
+            (in_ == In::Order ? *order_ : *width_).push_back(static_cast<int>(n));
+            return true;
+        }
+        return value(false);
+    }
+    bool nested() {
+        if (in_ != In::Other)
+            valid_ = false;
+        return true;
+    }
+
+    int depth_ = 0;
+    In in_ = In::Other;
+    bool valid_ = true;
+    std::string key_;
+    std::optional<std::vector<std::pair<std::string, bool>>> labels_;
+    std::unordered_map<std::string, std::size_t> labelAt_;
+    std::optional<std::vector<int>> order_;
+    std::optional<std::vector<int>> width_;
+};
 
 } // namespace
 
 std::optional<ColumnView> parsePreset(const std::string& text) {
-    const Json preset = Json::parse(text, nullptr, false);
-    if (!preset.is_object())
+    PresetReader reader;
+    if (!Json::sax_parse(text, &reader))
         return std::nullopt;
-    const auto labels = preset.find("labels");
-    const auto order = preset.find("order");
-    const auto width = preset.find("width");
-    if (labels == preset.end() || order == preset.end() || width == preset.end() ||
-        !labels->is_object())
-        return std::nullopt;
-    ColumnView view;
-    for (const auto& [name, shown] : labels->items()) {
-        if (!shown.is_boolean())
-            return std::nullopt;
-        view.labels.emplace_back(name, shown.get<bool>());
-    }
-    if (!intsFrom(*order, view.order) || !intsFrom(*width, view.width))
-        return std::nullopt;
-    return view;
+    return reader.result();
 }
 
 std::vector<std::string> presetNames(const fs::path& viewsFolder) {

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -24,6 +26,20 @@ struct ColumnView {
     void setLabel(const std::string& name, bool shown);
 
     bool operator==(const ColumnView&) const = default;
+};
+
+// The labels of a view by name, for a loop over every column: one lookup in
+// constant time where label() walks the list. Valid while the view's labels
+// keep their names and number.
+class LabelIndex {
+public:
+    explicit LabelIndex(const ColumnView& view);
+    // The entry for a name, as ColumnView::label gives it, or nullptr.
+    const bool* shown(std::string_view name) const;
+
+private:
+    const ColumnView& view_;
+    std::unordered_map<std::string_view, std::size_t> first_;
 };
 
 // The widths of the first nine columns of a default view (734 pixels together).

@@ -1,5 +1,6 @@
 #include "commands/concat.h"
 
+#include "commands/rewrite.h"
 #include <algorithm>
 
 namespace rowmend {
@@ -86,20 +87,16 @@ CommandResult concatenate(Ale& ale, const ConcatRequest& request,
                           const std::vector<std::size_t>& rows) {
     if (CommandResult check = checkConcat(ale, request); !check.ok)
         return check;
-    const int target = ale.columnIndex(request.target);
+    const int target = chosenColumn(ale, request.target);
     const SourceColumns columns = findSources(ale, request);
-    CommandResult result;
-    std::string text;
-    for (std::size_t row : rows) {
-        if (row >= ale.rowCount())
-            continue;
-        // Built whole before the write: the target may be one of the sources.
-        text.clear();
-        appendRowText(text, ale, request, columns, row);
-        ale.setCell(static_cast<std::size_t>(target), row, text);
-        ++result.changed;
-    }
-    return result;
+    // Each row's text is built from the log as it was: the target may be one
+    // of the sources.
+    return rewriteColumn(ale, "Concatenate", static_cast<std::size_t>(target), rows,
+                         [&](std::size_t row) {
+                             std::optional<std::string> text(std::in_place);
+                             appendRowText(*text, ale, request, columns, row);
+                             return text;
+                         });
 }
 
 } // namespace rowmend

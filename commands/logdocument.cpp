@@ -4,6 +4,7 @@
 #include "document/alefile.h"
 #include "document/csvfile.h"
 #include "document/filenames.h"
+#include "document/limits.h"
 #include "document/openlog.h"
 #include "document/savefile.h"
 #include "prefs/keys.h"
@@ -68,7 +69,7 @@ OperationResult LogDocument::apply(const Operation& op) {
         return OperationResult::from(std::move(check));
     if (m_keepsUndo) {
         UndoResult snapshot;
-        const auto take = [&] { snapshot = m_undo.setUndo(*m_cur, operationName(op)); };
+        const auto take = [&] { snapshot = m_undo.beginStep(*m_cur, operationName(op)); };
         if (m_slowWork)
             m_slowWork("Saving an undo step ...", take);
         else
@@ -78,6 +79,15 @@ OperationResult LogDocument::apply(const Operation& op) {
                 "Could not save an undo step, so nothing was changed:\n" + snapshot.error));
     }
     OperationResult result = runOperation(*m_cur, m_new, op);
+    if (!result.ok) {
+        // Refused only once it ran (past the log's budget, out of memory):
+        // the log is as it was, and so is its history.
+        if (m_keepsUndo)
+            m_undo.cancelStep();
+        return result;
+    }
+    if (m_keepsUndo)
+        m_undo.commitStep();
     notify(result.change);
     return result;
 }
@@ -92,20 +102,42 @@ std::filesystem::path LogDocument::presetFile(const std::string& name) const {
     return m_prefs.viewsFolder() / (name + std::string(kPresetEnding));
 }
 
-bool LogDocument::readPreset(const std::string& nameOrPath) {
+bool LogDocument::readPreset(const std::string& nameOrPath, std::string* damage) {
     std::string name = nameOrPath;
     if (!name.ends_with(kPresetEnding))
         name += kPresetEnding;
+    // A name is a file name in the views folder, wherever the program runs;
+    // only an absolute path names a file elsewhere.
     std::filesystem::path file = name;
+    if (!file.is_absolute()) {
+        if (file.has_parent_path())
+            return false;
+        file = m_prefs.viewsFolder() / name;
+    }
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec))
-        file = m_prefs.viewsFolder() / name;
+        return false;
     std::string text;
-    if (!readWholeFile(file, text))
+    std::string why;
+    std::optional<ColumnView> view;
+    if (readWholeFile(file, text, &why, kMaxPresetBytes)) {
+        view = parsePreset(text);
+        if (!view)
+            why = "it is no view preset";
+    } else {
+        why = why.substr(why.rfind(": ") + 2);
+    }
+    if (!view) {
+        // Only a file of the views folder is the program's to put aside.
+        if (file.parent_path() == m_prefs.viewsFolder() && damage) {
+            std::string error;
+            const std::filesystem::path aside = keepAside(file, &error);
+            *damage = "The view preset " + file.string() + " could not be read (" + why + "); " +
+                      (aside.empty() ? "it is left as it is: " + error
+                                     : "it was kept as " + aside.string() + ".");
+        }
         return false;
-    auto view = parsePreset(text);
-    if (!view)
-        return false;
+    }
     m_view = std::move(*view);
     const std::string fileName = file.filename().string();
     m_prefs.set(pref::binview, fileName.substr(0, fileName.size() - kPresetEnding.size()));
@@ -130,16 +162,24 @@ std::string LogDocument::savePreset(std::filesystem::path file) {
         file.replace_filename(fileName);
     }
     m_prefs.set(pref::binview, fileName.substr(0, fileName.size() - kPresetEnding.size()));
+    const std::string text = presetText(*m_view);
+    // What could not be read back is not written.
+    if (text.size() > kMaxPresetBytes)
+        return "Could not write " + file.string() + ": a preset of " +
+               std::to_string(m_view->labels.size()) +
+               " columns with names this long is larger than " + bytesText(kMaxPresetBytes) +
+               ", the most a preset may be.";
     std::string error;
-    saveFileAtomic(file, presetText(*m_view), &error);
+    saveFileAtomic(file, text, &error);
     return error;
 }
 
 bool LogDocument::viewNamesEveryColumn() const {
     if (!m_view || !m_cur)
         return false;
+    const LabelIndex index(*m_view);
     for (const std::string& name : m_cur->keys)
-        if (!m_view->label(name))
+        if (!index.shown(name))
             return false;
     return true;
 }

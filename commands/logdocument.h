@@ -33,7 +33,7 @@ namespace rowmend {
 class LogDocument {
 public:
     // The preferences live as long as the document; undoFolder is where the
-    // undo snapshots go (empty: the system's temporary folder); the readers'
+    // undo snapshots go (empty: the process's undo folder, processUndoFolder); the readers'
     // console lines go to `console`.
     explicit LogDocument(Prefs& prefs, std::filesystem::path undoFolder = {},
                          std::ostream& console = std::cout);
@@ -87,24 +87,33 @@ public:
     // Checks the operation against the current document; when it will run,
     // takes the undo step named after it, runs it and tells the listener what
     // changed. A refused operation (no document, a column it names is
-    // missing, the snapshot could not be written, ...) leaves everything as
-    // it was, the undo history included. Appends and merges take the second
-    // document (newAle).
+    // missing, the log would pass its budget, the snapshot could not be
+    // written, ...) leaves everything as it was, the undo history included. Appends and merges take
+    // the second document (newAle).
     OperationResult apply(const Operation& op);
 
     // Whether the current document differs from what was last opened or
     // saved (an Undo back to it counts as no difference).
     bool modified() const;
+    // The current document differs from its file whatever it holds (one
+    // read from a recovery copy of it, say).
+    void markUnsaved() { m_savedState.reset(); }
 
     // ---- column view and presets --------------------------------------
     std::optional<ColumnView>& viewdict() { return m_view; }
     const std::optional<ColumnView>& viewdict() const { return m_view; }
     // The preset file of a name: the views folder, the name and ".json".
     std::filesystem::path presetFile(const std::string& name) const;
-    // Makes a preset the column view and its name `binview`: a path of an
-    // existing file, else a name in the views folder (".json" added when
-    // missing). False, changing nothing, when it is missing or no preset.
-    bool readPreset(const std::string& nameOrPath);
+    // Makes a preset the column view and its name `binview`: an absolute
+    // path, else a name, only ever looked up in the views folder (".json"
+    // added when missing). False, changing nothing, when it is missing or no
+    // preset. A preset file there that cannot be read (damaged, unreadable,
+    // larger than kMaxPresetBytes) is put aside, so that the default view
+    // written next loses nothing of it; *damage then says so.
+    bool readPreset(const std::string& nameOrPath, std::string* damage = nullptr);
+    // The largest preset that is read, and written: the preset of a view of
+    // 16,384 columns with names of up to some 190 bytes.
+    static constexpr std::size_t kMaxPresetBytes = std::size_t{4} << 20;
     // The default view of the current document for a table this wide, saved
     // as the preset "all_headings", which becomes `binview`. Empty on
     // success, else why the preset file could not be written (the view is

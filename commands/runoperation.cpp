@@ -241,8 +241,8 @@ OperationResult runOperation(Ale& cur, const Ale& second, const Operation& opera
                 return result;
             } else if constexpr (std::is_same_v<Op, PasteOp>) {
                 std::size_t widest = 0;
-                OperationResult result = OperationResult::from(
-                    pasteBlock(cur, {{op.row, op.column}}, op.text, &widest));
+                OperationResult result =
+                    OperationResult::from(pasteBlock(cur, {{op.row, op.column}}, op.text, &widest));
                 for (std::size_t c = op.column; c < cur.columnCount() && c < op.column + widest;
                      ++c)
                     result.change.cells.push_back(c);

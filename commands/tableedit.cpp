@@ -1,5 +1,6 @@
 #include "commands/tableedit.h"
 
+#include "commands/rewrite.h"
 #include "commands/transforms.h"
 
 #include <algorithm>
@@ -36,10 +37,15 @@ CommandResult sortRows(Ale& ale, std::size_t keyColumn) {
     if (keyColumn >= ale.columnCount())
         return CommandResult::refused("There is no column " + std::to_string(keyColumn + 1) +
                                       " to sort by.");
-    const std::vector<std::size_t> order = sortedRowOrder(ale, keyColumn);
-    if (!std::is_sorted(order.begin(), order.end()))
-        ale.reorderRows(order);
-    return {};
+    return guardedCommand(
+        "Sort",
+        [&]() -> CommandResult {
+            const std::vector<std::size_t> order = sortedRowOrder(ale, keyColumn);
+            if (!std::is_sorted(order.begin(), order.end()))
+                ale.reorderRows(order);
+            return {};
+        },
+        refusedWith);
 }
 
 std::size_t deleteSelectedRows(Ale& ale, const Selection& selected) {
@@ -66,7 +72,12 @@ CommandResult deleteColumn(Ale& ale, std::string_view name) {
 CommandResult renameColumn(Ale& ale, std::string_view name, std::string newName) {
     if (CommandResult check = checkColumnChoice(ale, name); !check.ok)
         return check;
-    ale.renameColumn(static_cast<std::size_t>(chosenColumn(ale, name)), std::move(newName));
+    const auto column = static_cast<std::size_t>(chosenColumn(ale, name));
+    const auto grows = static_cast<std::int64_t>(newName.size()) -
+                       static_cast<std::int64_t>(ale.keys[column].size());
+    if (const auto refusal = budgetRefusal(ale, "Rename column", {0, 0, grows}))
+        return CommandResult::refused(*refusal);
+    ale.renameColumn(column, std::move(newName));
     return {};
 }
 
@@ -79,10 +90,20 @@ CellEdit cellEdit(const Ale& ale, std::size_t row, std::size_t column, std::stri
 CommandResult editCell(Ale& ale, std::size_t row, std::size_t column, std::string_view text) {
     if (cellEdit(ale, row, column, text) == CellEdit::NoCell)
         return CommandResult::refused("There is no such cell.", true);
-    ale.setCell(column, row, text);
-    CommandResult result;
-    result.changed = 1;
-    return result;
+    const auto grows = static_cast<std::int64_t>(text.size()) -
+                       static_cast<std::int64_t>(ale.cell(column, row).size());
+    if (const auto refusal = budgetRefusal(ale, "Edit", {0, 0, grows}))
+        return CommandResult::refused(*refusal);
+    // One cell is replaced in place, or not at all when memory runs out.
+    return guardedCommand(
+        "Edit",
+        [&]() -> CommandResult {
+            ale.setCell(column, row, text);
+            CommandResult result;
+            result.changed = 1;
+            return result;
+        },
+        refusedWith);
 }
 
 std::string alreadyInAleMessage(std::string_view name) {
@@ -95,8 +116,20 @@ CommandResult checkAddColumn(const Ale& ale, std::string_view name) {
     if (name.empty())
         return CommandResult::refused(std::string(kTypeColumnNameMessage));
     const std::string lowered = changeCase(name, false);
+    // ASCII names, nearly all of them, are lowered without asking ICU: a
+    // script that adds thousands of columns checks each against all others.
+    const auto sameName = [&](const std::string& key) {
+        const bool ascii = std::all_of(key.begin(), key.end(),
+                                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        if (!ascii)
+            return changeCase(key, false) == lowered;
+        return key.size() == lowered.size() &&
+               std::equal(key.begin(), key.end(), lowered.begin(), [](char k, char l) {
+                   return (k >= 'A' && k <= 'Z' ? static_cast<char>(k - 'A' + 'a') : k) == l;
+               });
+    };
     for (const std::string& key : ale.keys)
-        if (changeCase(key, false) == lowered)
+        if (sameName(key))
             return CommandResult::refused(alreadyInAleMessage(name));
     if (ale.columnCount() == 0)
         return CommandResult::refused(std::string(kNothingLoadedForAddMessage));
@@ -106,8 +139,17 @@ CommandResult checkAddColumn(const Ale& ale, std::string_view name) {
 CommandResult addColumn(Ale& ale, std::string_view name) {
     if (CommandResult check = checkAddColumn(ale, name); !check.ok)
         return check;
-    ale.insertColumn(0, std::string(name));
-    return {};
+    const LogGrowth growth{1, static_cast<std::int64_t>(ale.rowCount()),
+                           static_cast<std::int64_t>(name.size())};
+    if (const auto refusal = budgetRefusal(ale, "Add column", growth))
+        return CommandResult::refused(*refusal);
+    return guardedCommand(
+        "Add column",
+        [&]() -> CommandResult {
+            ale.insertColumn(0, std::string(name));
+            return {};
+        },
+        refusedWith);
 }
 
 } // namespace rowmend

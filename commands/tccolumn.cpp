@@ -1,6 +1,7 @@
 #include "commands/tccolumn.h"
 
 #include "commands/celltext.h"
+#include "commands/rewrite.h"
 #include "document/alefile.h"
 #include "document/excerpt.h"
 #include "document/utf8.h"
@@ -180,37 +181,36 @@ CommandResult convertTimecodes(Ale& ale, const TimecodeRequest& request,
     const Conversion c = prepare(ale, request);
     if (!c.refusal.ok)
         return c.refusal;
-    const FrameRate* rate = &*c.rate;
+    const FrameRate& rate = *c.rate;
     const std::int64_t amount = c.amount;
-    CommandResult result;
+    std::size_t leftOut = 0;
+    std::optional<std::size_t> firstLeftRow;
     const std::size_t sourceColumn = c.source;
-    const std::size_t targetColumn = c.target;
-    for (std::size_t row : rows) {
-        if (row >= ale.rowCount())
-            continue;
-        std::optional<std::string> text;
-        if (const auto frames = readTimecodeCell(ale.cell(sourceColumn, row), *rate)) {
-            if (request.operation == TimecodeOperation::ToFrames) {
-                text = padFrames(*frames, request.digits);
-            } else {
-                try {
-                    const Timecode value(*rate, {.frames = *frames});
-                    text = (request.operation == TimecodeOperation::Add ? value + amount
-                                                                        : value - amount)
-                               .toString();
-                } catch (const TimecodeFormatError&) {
-                    // Beyond 64 bits of frames, or a rate without a text form.
+    CommandResult result = rewriteColumn(
+        ale, "Timecode", c.target, rows, [&](std::size_t row) -> std::optional<std::string> {
+            std::optional<std::string> text;
+            if (const auto frames = readTimecodeCell(ale.cell(sourceColumn, row), rate)) {
+                if (request.operation == TimecodeOperation::ToFrames) {
+                    text = padFrames(*frames, request.digits);
+                } else {
+                    try {
+                        const Timecode value(rate, {.frames = *frames});
+                        text = (request.operation == TimecodeOperation::Add ? value + amount
+                                                                            : value - amount)
+                                   .toString();
+                    } catch (const TimecodeFormatError&) {
+                        // Beyond 64 bits of frames, or a rate without a text form.
+                    }
                 }
             }
-        }
-        if (!text) {
-            if (result.leftOut++ == 0)
-                result.firstLeftRow = row;
-            continue;
-        }
-        ale.setCell(targetColumn, row, *text);
-        ++result.changed;
-    }
+            if (!text && leftOut++ == 0)
+                firstLeftRow = row;
+            return text;
+        });
+    if (!result.ok)
+        return result;
+    result.leftOut = leftOut;
+    result.firstLeftRow = firstLeftRow;
     if (result.leftOut > 0)
         result.message = leftUnchangedMessage(result.leftOut, *result.firstLeftRow);
     return result;

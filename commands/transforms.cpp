@@ -1,6 +1,7 @@
 #include "commands/transforms.h"
 
 #include "commands/celltext.h"
+#include "commands/rewrite.h"
 #include "document/filenames.h"
 
 #include <unicode/ucasemap.h>
@@ -59,21 +60,17 @@ const UCaseMap* rootCaseMap() {
 }
 
 // Runs `change` on the cell of every target row in the first column named
-// `column`; "none" or a name no column has is refused quietly.
+// `column`; "none" or a name no column has is refused quietly. `command`
+// names the command where it is refused.
 template <typename Change>
-CommandResult changeCells(Ale& ale, std::string_view column, const std::vector<std::size_t>& rows,
-                          Change change) {
+CommandResult changeCells(Ale& ale, std::string_view command, std::string_view column,
+                          const std::vector<std::size_t>& rows, Change change) {
     if (CommandResult check = checkColumnChoice(ale, column); !check.ok)
         return check;
     const auto col = static_cast<std::size_t>(chosenColumn(ale, column));
-    CommandResult result;
-    for (std::size_t row : rows) {
-        if (row >= ale.rowCount())
-            continue;
-        ale.setCell(col, row, change(ale.cell(col, row)));
-        ++result.changed;
-    }
-    return result;
+    return rewriteColumn(ale, command, col, rows, [&](std::size_t row) {
+        return std::optional(change(ale.cell(col, row)));
+    });
 }
 
 } // namespace
@@ -199,24 +196,24 @@ std::string digitsOnly(std::string_view text) {
 
 CommandResult setText(Ale& ale, std::string_view column, const std::vector<std::size_t>& rows,
                       std::string_view text) {
-    return changeCells(ale, column, rows, [&](std::string_view) { return text; });
+    return changeCells(ale, "Set text", column, rows, [&](std::string_view) { return text; });
 }
 
 CommandResult setCase(Ale& ale, std::string_view column, const std::vector<std::size_t>& rows,
                       bool upper) {
-    return changeCells(ale, column, rows,
+    return changeCells(ale, upper ? "Upper case" : "Lower case", column, rows,
                        [&](std::string_view cell) { return changeCase(cell, upper); });
 }
 
 CommandResult replaceText(Ale& ale, std::string_view column, const std::vector<std::size_t>& rows,
                           std::string_view find, std::string_view replacement) {
-    return changeCells(ale, column, rows,
+    return changeCells(ale, "Replace", column, rows,
                        [&](std::string_view cell) { return replaceAll(cell, find, replacement); });
 }
 
 CommandResult removePaths(Ale& ale, std::string_view column, const std::vector<std::size_t>& rows,
                           bool removeExtension, bool windowsRules) {
-    return changeCells(ale, column, rows, [&](std::string_view cell) {
+    return changeCells(ale, "Remove path", column, rows, [&](std::string_view cell) {
         return removePath(cell, removeExtension, windowsRules);
     });
 }
@@ -226,8 +223,9 @@ CharRangeResult keepCharRange(Ale& ale, std::string_view column,
                               std::string_view lastchar) {
     const CharRange range = readCharRange(firstchar, lastchar);
     CharRangeResult result;
-    static_cast<CommandResult&>(result) = changeCells(
-        ale, column, rows, [&](std::string_view cell) { return keepChars(cell, range); });
+    static_cast<CommandResult&>(result) =
+        changeCells(ale, "Character range", column, rows,
+                    [&](std::string_view cell) { return keepChars(cell, range); });
     result.firstchar = result.ok ? firstcharText(range) : std::string(firstchar);
     return result;
 }
@@ -243,7 +241,7 @@ CommandResult writeTracks(Ale& ale, const std::vector<std::size_t>& rows,
     if (CommandResult check = checkTracks(ale); !check.ok)
         return check;
     const std::string text = trackText(tracklist);
-    return setText(ale, kTracksColumn, rows, text);
+    return changeCells(ale, "Tracks", kTracksColumn, rows, [&](std::string_view) { return text; });
 }
 
 } // namespace rowmend

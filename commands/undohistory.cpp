@@ -1,5 +1,7 @@
 #include "commands/undohistory.h"
 
+#include "commands/undofolder.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -14,16 +16,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A new, uniquely named empty file in `folder` (empty: the system temporary
-// folder, TMPDIR respected) whose name ends in ".und", readable and writable
-// by the user alone.
+// A new, uniquely named empty file in `folder` (empty: the process's undo
+// folder in the system's temporary folder, TMPDIR respected) whose name ends
+// in ".und", readable and writable by the user alone.
 bool makeSnapshotFile(const fs::path& folder, fs::path& out, std::string& error) {
-    std::error_code ec;
-    const fs::path dir = folder.empty() ? fs::temp_directory_path(ec) : folder;
-    if (ec) {
-        error = "Could not find the temporary folder: " + ec.message();
+    const fs::path dir = folder.empty() ? processUndoFolder(&error) : folder;
+    if (dir.empty())
         return false;
-    }
     std::string name = (dir / "rowmend-XXXXXX.und").string();
     const int fd = ::mkstemps(name.data(), 4);
     if (fd < 0) {
@@ -88,10 +87,28 @@ void UndoHistory::discardFrom(std::size_t index) {
 }
 
 UndoResult UndoHistory::setUndo(const Ale& ale, std::string name) {
-    // Write first, so a failed snapshot leaves the stack as it was.
-    UndoResult result = appendSnapshot(ale, ale.state(), std::move(name));
-    if (!result.ok)
-        return result;
+    UndoResult result = beginStep(ale, std::move(name));
+    if (result.ok)
+        commitStep();
+    return result;
+}
+
+UndoResult UndoHistory::beginStep(const Ale& ale, std::string name) {
+    // Written at the end of the list, whatever the position: a failed
+    // snapshot, or a step taken back, leaves the stack as it was.
+    return appendSnapshot(ale, ale.state(), std::move(name));
+}
+
+void UndoHistory::cancelStep() {
+    if (m_undolist.empty())
+        return;
+    removeFile(m_undolist.back());
+    m_undolist.pop_back();
+    m_states.pop_back();
+    m_names.pop_back();
+}
+
+void UndoHistory::commitStep() {
     if (m_undoPos + 1 < m_undolist.size()) {
         // Inside the stack: snapshot p holds the very document just saved again,
         // and the later ones belong to a history the command is about to leave.
@@ -107,7 +124,6 @@ UndoResult UndoHistory::setUndo(const Ale& ale, std::string name) {
         m_names.push_back(std::move(step));
     }
     m_undoPos = m_undolist.size();
-    return result;
 }
 
 UndoResult UndoHistory::restoreFile(const Ale& shown, Ale& restored, const fs::path& file,

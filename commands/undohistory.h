@@ -28,13 +28,13 @@ struct ShownColumn {
 using ShownColumns = std::vector<ShownColumn>;
 
 // The undo stack of the current document: whole-document snapshots in temporary
-// ".und" files. undoPos p runs from 0 to n (the number of snapshots); at p == n
-// the shown document is newer than every snapshot, below n it is the one
-// restored from snapshot p.
+// ".und" files, in the process's undo folder. undoPos p runs from 0 to n (the number of snapshots);
+// at p == n the shown document is newer than every snapshot, below n it is the one restored from
+// snapshot p.
 class UndoHistory {
 public:
-    // Snapshots go to `folder`; empty means the system's temporary folder
-    // (TMPDIR respected).
+    // Snapshots go to `folder`; empty means the process's undo folder in the
+    // system's temporary folder (processUndoFolder).
     explicit UndoHistory(std::filesystem::path folder = {}) : m_folder(std::move(folder)) {}
     UndoHistory(const UndoHistory&) = delete;
     UndoHistory& operator=(const UndoHistory&) = delete;
@@ -47,6 +47,14 @@ public:
     // must not run. `name` names the step for people ("Set Tracks"): what an
     // Undo back to this snapshot undoes.
     UndoResult setUndo(const Ale& ale, std::string name = {});
+    // setUndo in two halves, for a command that may still refuse once its
+    // snapshot is taken: beginStep writes the snapshot and changes nothing
+    // else; commitStep then makes it the last step (leaving the history after
+    // the position, as setUndo does), or cancelStep removes it again, the
+    // stack as it was before.
+    UndoResult beginStep(const Ale& ale, std::string name);
+    void commitStep();
+    void cancelStep();
     // Undo. At the end of the stack the shown document is saved first, so Redo
     // can bring it back; when it has not changed since the last snapshot was
     // taken of it, that snapshot's file serves again and nothing is written.

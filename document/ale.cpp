@@ -37,6 +37,10 @@ void Ale::insertColumn(std::size_t position, std::string name, Column cells) {
     if (cells.empty())
         cells.resize(rowCount());
     const auto at = static_cast<std::ptrdiff_t>(std::min(position, keys.size()));
+    // Room first: once both lists have it, neither insert can fail, so a
+    // name never stands without its cells.
+    keys.reserve(keys.size() + 1);
+    body.reserve(body.size() + 1);
     keys.insert(keys.begin() + at, std::move(name));
     body.insert(body.begin() + at, std::move(cells));
 }
@@ -60,8 +64,19 @@ void Ale::removeRows(std::vector<std::size_t> rows) {
 }
 
 void Ale::reorderRows(const std::vector<std::size_t>& order) {
-    for (Column& column : body)
-        column.permute(order);
+    std::size_t done = 0;
+    try {
+        for (; done < body.size(); ++done)
+            body[done].permute(order);
+    } catch (...) {
+        // Rows must not come apart: the columns already reordered go back.
+        std::vector<std::size_t> back(order.size());
+        for (std::size_t i = 0; i < order.size(); ++i)
+            back[order[i]] = i;
+        for (std::size_t c = 0; c < done; ++c)
+            body[c].permute(back);
+        throw;
+    }
 }
 
 void Ale::clear() {
@@ -93,7 +108,10 @@ bool Ale::backup(const std::filesystem::path& file, std::string* error) const {
     // for. The same goes for a file cut to nothing and written again, so an
     // empty file (as an undo step's always is) is not cut. A link at the name
     // is not followed, and a new file is the user's alone to read.
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    int fd = -1;
+    do
+        fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    while (fd < 0 && errno == EINTR);
     int err = fd < 0 ? errno : 0;
     struct stat st {};
     if (fd >= 0 && (::fstat(fd, &st) != 0 || (st.st_size > 0 && ::ftruncate(fd, 0) != 0)))
@@ -127,14 +145,23 @@ bool Ale::restore(const std::filesystem::path& file, std::string* error,
     MappedFile text;
     if (!text.open(file, error, false))
         return false;
+    // Read into a document of its own: a snapshot that changed while it was
+    // read leaves this one as it was.
+    Ale restored;
     std::string why;
-    if (!fromSnapshotText(
-            *this, text.bytes(), &why, [&](std::size_t passed) { text.release(passed); },
-            knownRows)) {
+    const bool parsed = fromSnapshotText(
+        restored, text.bytes(), &why, [&](std::size_t passed) { text.release(passed); }, knownRows);
+    if (text.changed()) {
+        if (error)
+            *error = file.string() + " changed while it was read; the document stays as it was.";
+        return false;
+    }
+    if (!parsed) {
         if (error)
             *error = file.string() + ": " + why;
         return false;
     }
+    *this = std::move(restored);
     return true;
 }
 

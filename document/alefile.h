@@ -39,7 +39,7 @@ LoadResult decodeLogBytes(const std::filesystem::path& path, std::string_view by
 // `path` only names the file in messages. A document that would pass `limits` ends the load, as
 // does memory running out.
 LoadResult readale(Ale& ale, std::string_view text, const std::filesystem::path& path = {},
-                   const ReadLimits& limits = {});
+                   const ReadLimits& limits = logLimits());
 
 // The reader itself, over lines however they come, counting what it builds
 // against `budget`; throws BudgetExceeded (and LineDecodeFailed from the

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <ostream>
 #include <stdexcept>
 
@@ -59,6 +60,10 @@ Column::Column(const std::vector<std::string>& cells) {
 void Column::reserve(std::size_t cells, std::size_t bytes) {
     spans_.reserve(cells);
     arena_.reserve(std::min(bytes, kMaxArenaBytes));
+}
+
+void Column::reserveMore(std::size_t cells, std::size_t bytes) {
+    reserve(size() + cells, arena_.size() + bytes);
 }
 
 void Column::makeRoomPresent() {
@@ -195,8 +200,14 @@ void Column::compactIfWasteful() {
     // Edits leave the old text behind; once that outweighs the live text the
     // arena is rewritten, so a column never holds more than twice its text.
     const std::size_t live = arena_.size() - garbage_;
-    if (garbage_ > live && garbage_ > 4096)
-        compact();
+    if (garbage_ > live && garbage_ > 4096) {
+        // Only a saving: without the memory for it the column stays as it is,
+        // so that a change that has already been made never fails.
+        try {
+            compact();
+        } catch (const std::bad_alloc&) {
+        }
+    }
 }
 
 void Column::compact() {

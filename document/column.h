@@ -46,6 +46,9 @@ public:
     // Room for this many cells and bytes of text, so a reader that knows the
     // size of what comes fills the column without regrowing it.
     void reserve(std::size_t cells, std::size_t bytes);
+    // Room for this many more cells and bytes of text beyond what the column
+    // holds: appending them afterwards needs no memory of its own.
+    void reserveMore(std::size_t cells, std::size_t bytes);
     // The room reserved made present in memory at once (see makePresent),
     // for a reader about to fill it.
     void makeRoomPresent();
@@ -109,6 +112,8 @@ public:
     bool mayHoldAnyOf(std::string_view bytes) const;
     // The length in bytes of the longest cell; 0 when there is none.
     std::size_t longestCell() const;
+    // The bytes of all cells together.
+    std::size_t textBytes() const { return arena_.size() - garbage_; }
 
     std::vector<std::string> toStrings() const;
     // Bytes the column holds on the heap (text, garbage, cell records).

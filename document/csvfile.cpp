@@ -544,6 +544,12 @@ bool prepareCsv(const std::filesystem::path& path, const std::string& inputEncod
             return fail({},
                         "The file is UTF-32 text, which is not read; save it as UTF-8 or UTF-16.");
         decoding = decodeCsvBytes(bytes, inputEncoding, text);
+        // A file that changed meanwhile may have given a mix of two files,
+        // or zeros where it got shorter.
+        if (file.changed()) {
+            text.clear();
+            return fail({}, changedWhileRead(path));
+        }
     }
     if (!decoding)
         return fail({}, undecodableReason(decoding));

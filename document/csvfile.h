@@ -120,7 +120,7 @@ FillOutcome fillFromRows(Ale& ale, TableRows rows);
 // The rows are parsed straight into the columns within `limits`; a file that
 // passes them, or memory that runs out, ends the load with a message.
 LoadResult readcsv(Ale& ale, const std::filesystem::path& path, const std::string& inputEncoding,
-                   std::ostream& diagnostics, const ReadLimits& limits = {});
+                   std::ostream& diagnostics, const ReadLimits& limits = logLimits());
 
 // The document as CSV text: keys, then the rows, all columns in document order
 // (as many rows as the longest column has; a shorter one gives empty fields);

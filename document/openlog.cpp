@@ -52,6 +52,14 @@ LoadResult readTabSeparated(Ale& ale, const std::filesystem::path& path,
     std::string error;
     if (!file.open(path, &error))
         return {false, std::move(error)};
+    // Whatever the read made of a file that changed meanwhile may be a mix
+    // of two files, or zeros where it got shorter: it is dropped.
+    const auto unlessChanged = [&](LoadResult result) {
+        if (!file.changed())
+            return result;
+        ale = Ale{};
+        return loadEnds(path, changedWhileRead(path));
+    };
     const auto read = [&](const LineCursor& lines) {
         return guardedLoad(ale, path, [&] {
             ReadBudget budget(limits);
@@ -73,7 +81,7 @@ LoadResult readTabSeparated(Ale& ale, const std::filesystem::path& path,
     PieceDecoder decoder(inputEncoding);
     if (decoder.kind() != InPlace::No) {
         try {
-            return read(LineCursor(file.bytes(), decoder));
+            return unlessChanged(read(LineCursor(file.bytes(), decoder)));
         } catch (const LineDecodeFailed&) {
             ale = Ale{};
         }
@@ -82,14 +90,19 @@ LoadResult readTabSeparated(Ale& ale, const std::filesystem::path& path,
     LoadResult decoded = guardedLoad(
         ale, path, [&] { return decodeLogBytes(path, file.bytes(), inputEncoding, text); });
     if (!decoded.goesOn)
-        return decoded;
+        return unlessChanged(std::move(decoded));
+    if (file.changed())
+        return unlessChanged({});
     return read(LineCursor(text));
 }
 
 } // namespace
 
 LogKind logKindOf(const std::filesystem::path& path) {
-    const std::string extension = asciiLower(extensionOf(path.filename().string()));
+    std::string name = path.filename().string();
+    if (name.ends_with(kRecoveryEnding))
+        name.resize(name.size() - kRecoveryEnding.size());
+    const std::string extension = asciiLower(extensionOf(name));
     if (extension == ".xlsx")
         return LogKind::Xlsx;
     if (extension == ".csv")
@@ -122,6 +135,13 @@ LoadResult readLogFile(Ale& ale, const std::filesystem::path& path, LogKind kind
         break;
     }
     return readTabSeparated(ale, path, inputEncoding, kind == LogKind::Ale, limits);
+}
+
+std::string cutOffSaveReason(const std::filesystem::path& file, const std::filesystem::path& copy) {
+    return "A save into " + file.string() +
+           " was cut off: it may hold part of the old log and part of the new one. The whole "
+           "new log is kept beside it in " +
+           copy.filename().string() + ".";
 }
 
 } // namespace rowmend

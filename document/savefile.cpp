@@ -1,11 +1,18 @@
 #include "document/savefile.h"
 
+#include "document/limits.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
+#include <dirent.h>
 #include <exception>
 #include <fcntl.h>
 #include <fstream>
+#include <mutex>
+#include <set>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,8 +20,38 @@
 
 namespace rowmend {
 namespace {
+
+// When this process started: a leftover temporary file older than that
+// cannot be one the process is still writing.
+const std::time_t processStart = std::time(nullptr);
+
+constexpr std::string_view kTemporaryMark = ".rowmend-";
+
+// A call made again for as long as a signal interrupts it.
+template <typename Call> auto retrying(Call call) {
+    for (;;) {
+        const auto result = call();
+        if (!(result < 0 && errno == EINTR))
+            return result;
+    }
+}
+
+int syncFile(int fd) {
+    return retrying([fd] { return ::fsync(fd); });
+}
+
+// An interrupted close has still closed the file on this system; only a
+// real failure counts.
+int closeFile(int fd) {
+    return ::close(fd) == 0 || errno == EINTR ? 0 : -1;
+}
+
 std::string reason(const std::filesystem::path& file, const char* what, int err) {
     return std::string("Could not ") + what + " " + file.string() + ": " + std::strerror(err);
+}
+
+std::string tooLarge(const std::filesystem::path& file, std::size_t maxBytes) {
+    return "Could not read " + file.string() + ": it is larger than " + bytesText(maxBytes);
 }
 
 // What a file that is no regular file is, for a message.
@@ -100,7 +137,108 @@ std::filesystem::path finalPath(std::filesystem::path path, int& err) {
     return {};
 }
 
+bool isTemplateChar(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+// "." NAME MARK and six letters or digits, as mkstemp fills them in.
+bool hasTemporaryForm(std::string_view name, std::string_view mark) {
+    if (name.size() < 1 + 1 + mark.size() + 6 || name.front() != '.')
+        return false;
+    const std::string_view tail = name.substr(name.size() - 6);
+    if (!std::all_of(tail.begin(), tail.end(), isTemplateChar))
+        return false;
+    return name.substr(name.size() - 6 - mark.size(), mark.size()) == mark;
+}
+
+// The temporary files a killed save left in `dir`: ".NAME.rowmend-XXXXXX",
+// and ".TARGET.XXXXXX" of `target` as earlier versions named them (those only
+// with the mode mkstemp gives). Each must be a regular file of this user's,
+// older than the process and locked by no writer, which every live save
+// holds on its file. Each folder is looked through once a process: later
+// leftovers could only come from saves of this very process, which remove
+// their own.
+void sweepLeftovers(const std::filesystem::path& dir, const std::string& target) {
+    {
+        // By name: a folder made after another was removed may get its
+        // number, and must be looked through all the same.
+        static std::mutex mutex;
+        static std::set<std::string> swept;
+        std::error_code ec;
+        const std::filesystem::path absolute = std::filesystem::absolute(dir, ec);
+        std::lock_guard<std::mutex> lock(mutex);
+        if (!swept.insert((ec ? dir : absolute).lexically_normal().string()).second)
+            return;
+    }
+    const int dirFd =
+        retrying([&] { return ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+    if (dirFd < 0)
+        return;
+    const int listFd = ::dup(dirFd);
+    DIR* list = listFd < 0 ? nullptr : ::fdopendir(listFd);
+    if (!list) {
+        if (listFd >= 0)
+            ::close(listFd);
+        ::close(dirFd);
+        return;
+    }
+    const std::string legacyPrefix = "." + target + ".";
+    while (const dirent* entry = ::readdir(list)) {
+        const std::string_view name = entry->d_name;
+        const bool ours = hasTemporaryForm(name, kTemporaryMark);
+        const bool legacy = !ours && name.size() == legacyPrefix.size() + 6 &&
+                            name.starts_with(legacyPrefix) && hasTemporaryForm(name, ".");
+        if (!ours && !legacy)
+            continue;
+        const int fd = retrying([&] {
+            return ::openat(dirFd, entry->d_name,
+                            O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        });
+        if (fd < 0)
+            continue;
+        struct stat st {};
+        const bool stale = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+                           st.st_uid == ::geteuid() && st.st_mtime < processStart &&
+                           (!legacy || (st.st_mode & 07777) == 0600) &&
+                           ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        if (stale)
+            ::unlinkat(dirFd, entry->d_name, 0);
+        ::close(fd);
+    }
+    ::closedir(list);
+    ::close(dirFd);
+}
+
+// Makes the names in a folder reach the disk; a system that cannot is let be.
+void syncFolder(const std::filesystem::path& dir) {
+    const int fd =
+        retrying([&] { return ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+    if (fd < 0)
+        return;
+    syncFile(fd);
+    ::close(fd);
+}
+
+std::filesystem::path folderOf(const std::filesystem::path& file) {
+    std::filesystem::path dir = file.parent_path();
+    return dir.empty() ? std::filesystem::path(".") : dir;
+}
+
 } // namespace
+
+std::filesystem::path recoveryFileOf(const std::filesystem::path& file) {
+    std::filesystem::path copy = file;
+    copy += std::string(kRecoveryEnding);
+    return copy;
+}
+
+std::filesystem::path recoveryCopyOf(const std::filesystem::path& file) {
+    const std::filesystem::path copy = recoveryFileOf(file);
+    struct stat st {};
+    if (::stat(copy.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+        return copy;
+    return {};
+}
 
 AtomicFileWriter::AtomicFileWriter(const std::filesystem::path& requested, bool durable)
     : durable_(durable) {
@@ -117,17 +255,25 @@ AtomicFileWriter::AtomicFileWriter(const std::filesystem::path& requested, bool 
     if (::lstat(target_.c_str(), &st) == 0 && !regularOrSay(target_, st.st_mode, "write", &error_))
         return;
     // The temporary file sits beside the target so the rename stays on one file system.
-    std::filesystem::path dir = target_.parent_path();
-    if (dir.empty())
-        dir = ".";
+    const std::filesystem::path dir = folderOf(target_);
+    const std::string targetName = target_.filename().string();
+    sweepLeftovers(dir, targetName);
     // Built piece by piece: GCC 12 at -O3 sees an overlap in "." + name.
     std::string name = ".";
-    name += target_.filename().string();
-    name += ".XXXXXX";
-    temp_ = (dir / name).string();
-    fd_ = ::mkstemp(temp_.data());
-    if (fd_ < 0)
+    name += targetName;
+    name += kTemporaryMark;
+    name += "XXXXXX";
+    const std::string pattern = (dir / name).string();
+    fd_ = retrying([&] {
+        temp_ = pattern;
+        return ::mkostemp(temp_.data(), O_CLOEXEC);
+    });
+    if (fd_ < 0) {
         fail(errno);
+        return;
+    }
+    // Held until the file is closed: a sweep of another process leaves it be.
+    ::flock(fd_, LOCK_EX | LOCK_NB);
 }
 
 AtomicFileWriter::~AtomicFileWriter() {
@@ -203,55 +349,77 @@ bool AtomicFileWriter::commit(std::string* error) {
     if (::fchmod(fd_, mode) != 0) {
         // Not worth failing the save for; the file stays readable to its owner.
     }
-    const bool synced = !durable_ || ::fsync(fd_) == 0;
-    const int closed = ::close(fd_);
+    const bool synced = !durable_ || syncFile(fd_) == 0;
+    const int closed = closeFile(fd_);
     fd_ = -1;
-    if (!synced || closed != 0 || ::rename(temp_.c_str(), target_.c_str()) != 0) {
+    if (!synced || closed != 0 ||
+        retrying([&] { return ::rename(temp_.c_str(), target_.c_str()); }) != 0) {
         const int err = errno;
         ::unlink(temp_.c_str());
         error_ = reason(target_, "write", err);
         return report();
     }
+    dropOldRecoveryCopy();
     return true;
+}
+
+void AtomicFileWriter::dropOldRecoveryCopy() const {
+    const std::filesystem::path copy = recoveryFileOf(target_);
+    struct stat st {};
+    if (::lstat(copy.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid())
+        ::unlink(copy.c_str());
 }
 
 bool AtomicFileWriter::writeInPlace(const struct stat& old) {
     // A rename would give this name a new file and leave the other names of
     // the old one behind. So the finished temporary copy is written over the
-    // file itself; the copy stays if that fails, and the message says where.
+    // file itself. While that runs the file holds part old, part new: the
+    // synced copy waits beside it as the recovery copy until the file is
+    // synced too, so a save cut off there leaves the whole new content where
+    // the next open looks. Should the copy fail, the recovery copy stays and
+    // the message says where.
     const auto keepCopy = [&](int err) {
-        error_ = reason(target_, "write", err) + "; the new content is kept in " + temp_;
-        ::close(fd_);
+        error_ = reason(target_, "write", err) + "; the whole new content is kept in " + temp_;
+        closeFile(fd_);
         fd_ = -1;
         return false;
     };
     struct stat copy {};
-    if ((durable_ && ::fsync(fd_) != 0) || ::fstat(fd_, &copy) != 0) {
+    if ((durable_ && syncFile(fd_) != 0) || ::fstat(fd_, &copy) != 0) {
         fail(errno);
         return false;
     }
-    const int out = ::open(target_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+    const int out = retrying(
+        [&] { return ::open(target_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK); });
     if (out < 0) {
         fail(errno);
         return false;
     }
-    struct stat now {};
-    if (::fstat(out, &now) != 0 || now.st_dev != old.st_dev || now.st_ino != old.st_ino) {
-        // Something else took the name meanwhile; it is not what was checked.
-        ::close(out);
-        fail(EAGAIN);
-        return false;
-    }
-    const auto size = copy.st_size;
-    // Room for the longer content first, so a full disk stops the save before
-    // a byte of the file has changed.
-    if (size > now.st_size && ::fallocate(out, FALLOC_FL_KEEP_SIZE, 0, size) != 0 &&
-        errno != EOPNOTSUPP && errno != ENOSYS) {
-        const int err = errno;
+    const auto leave = [&](int err) {
         ::close(out);
         fail(err);
         return false;
-    }
+    };
+    struct stat now {};
+    if (::fstat(out, &now) != 0)
+        return leave(errno);
+    if (now.st_dev != old.st_dev || now.st_ino != old.st_ino)
+        return leave(EAGAIN); // something else took the name meanwhile
+    const auto size = copy.st_size;
+    // Room for the longer content first, so a full disk stops the save before
+    // a byte of the file has changed.
+    if (size > now.st_size &&
+        retrying([&] { return ::fallocate(out, FALLOC_FL_KEEP_SIZE, 0, size); }) != 0 &&
+        errno != EOPNOTSUPP && errno != ENOSYS)
+        return leave(errno);
+    // The temporary file becomes the recovery copy, and its name is made to
+    // reach the disk before the first byte of the file changes.
+    const std::string recovery = recoveryFileOf(target_).string();
+    if (retrying([&] { return ::rename(temp_.c_str(), recovery.c_str()); }) != 0)
+        return leave(errno);
+    temp_ = recovery;
+    if (durable_)
+        syncFolder(folderOf(target_));
     std::string buffer(std::size_t{1} << 20, '\0');
     off_t at = 0;
     while (at < size) {
@@ -265,14 +433,14 @@ bool AtomicFileWriter::writeInPlace(const struct stat& old) {
         }
         at += n;
     }
-    if (::ftruncate(out, size) != 0 || (durable_ && ::fsync(out) != 0)) {
+    if (retrying([&] { return ::ftruncate(out, size); }) != 0 || (durable_ && syncFile(out) != 0)) {
         const int err = errno;
         ::close(out);
         return keepCopy(err);
     }
-    if (::close(out) != 0)
+    if (closeFile(out) != 0)
         return keepCopy(errno);
-    ::close(fd_);
+    closeFile(fd_);
     ::unlink(temp_.c_str());
     fd_ = -1;
     return true;
@@ -304,7 +472,8 @@ namespace {
 int openRegular(const std::filesystem::path& file, struct stat& st, std::string* error) {
     if (!isRegularFile(file, error))
         return -1;
-    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    const int fd = retrying(
+        [&] { return ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY); });
     if (fd < 0) {
         if (error)
             *error = reason(file, "open", errno);
@@ -325,7 +494,7 @@ int openRegular(const std::filesystem::path& file, struct stat& st, std::string*
 // file does not zero a megabyte of buffer; past it, a small step finds the
 // end, and the steps grow while the file goes on.
 bool readToEnd(int fd, const std::filesystem::path& file, std::size_t sizeHint, std::string& out,
-               std::string* error) {
+               std::string* error, std::size_t maxBytes = SIZE_MAX) {
     const std::size_t expected = sizeHint;
     constexpr std::size_t chunk = std::size_t{1} << 20;
     constexpr std::size_t probe = 4096;
@@ -351,19 +520,58 @@ bool readToEnd(int fd, const std::filesystem::path& file, std::size_t sizeHint, 
             return false;
         }
         out.resize(done + static_cast<std::size_t>(n));
+        if (out.size() > maxBytes) {
+            out.clear();
+            if (error)
+                *error = tooLarge(file, maxBytes);
+            return false;
+        }
     }
 }
 
 } // namespace
 
-bool readWholeFile(const std::filesystem::path& file, std::string& out, std::string* error) {
+bool readWholeFile(const std::filesystem::path& file, std::string& out, std::string* error,
+                   std::size_t maxBytes) {
     struct stat st {};
     const int fd = openRegular(file, st, error);
     if (fd < 0)
         return false;
-    const bool ok = readToEnd(fd, file, static_cast<std::size_t>(st.st_size), out, error);
+    if (static_cast<std::uint64_t>(st.st_size) > maxBytes) {
+        ::close(fd);
+        if (error)
+            *error = tooLarge(file, maxBytes);
+        return false;
+    }
+    const bool ok = readToEnd(fd, file, static_cast<std::size_t>(st.st_size), out, error, maxBytes);
     ::close(fd);
     return ok;
+}
+
+std::filesystem::path keepAside(const std::filesystem::path& file, std::string* error) {
+    char date[32];
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    std::strftime(date, sizeof date, "%Y%m%d-%H%M%S", &local);
+    const std::string mark = file.filename().string() + ".damaged-";
+    std::filesystem::path aside = file;
+    aside.replace_filename(mark + date);
+    if (retrying([&] { return ::rename(file.c_str(), aside.c_str()); }) != 0) {
+        if (error)
+            *error = reason(file, "put aside", errno);
+        return {};
+    }
+    // One is kept: the one just put aside.
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folderOf(file), ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        std::error_code gone;
+        if (name.starts_with(mark) && it->path() != aside && it->is_regular_file(gone))
+            std::filesystem::remove(it->path(), gone);
+    }
+    return aside;
 }
 
 MappedFile::~MappedFile() {
@@ -371,8 +579,12 @@ MappedFile::~MappedFile() {
 }
 
 void MappedFile::close() {
+    guard_.release();
     if (map_)
         ::munmap(const_cast<char*>(map_), size_);
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
     map_ = nullptr;
     size_ = 0;
     released_ = 0;
@@ -392,26 +604,54 @@ void MappedFile::release(std::size_t upTo) {
 
 bool MappedFile::open(const std::filesystem::path& file, std::string* error, bool populate) {
     close();
-    struct stat st {};
-    const int fd = openRegular(file, st, error);
+    const int fd = openRegular(file, opened_, error);
     if (fd < 0)
         return false;
-    bool ok = true;
-    if (st.st_size > 0) {
+    fd_ = fd;
+    if (opened_.st_size > 0) {
+        const auto size = static_cast<std::size_t>(opened_.st_size);
         // Populated at once: one pass of the kernel over the pages beats a
         // fault for each of them.
-        void* p = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ,
-                         MAP_PRIVATE | (populate ? MAP_POPULATE : 0), fd, 0);
+        void* p =
+            ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | (populate ? MAP_POPULATE : 0), fd, 0);
         if (p != MAP_FAILED) {
-            map_ = static_cast<const char*>(p);
-            size_ = static_cast<std::size_t>(st.st_size);
-            ::madvise(p, size_, MADV_SEQUENTIAL);
+            // Only a guarded mapping is read: one that a shorter file could
+            // turn into a signal is given up for a copy.
+            if (guard_.watch(p, size)) {
+                map_ = static_cast<const char*>(p);
+                size_ = size;
+                ::madvise(p, size_, MADV_SEQUENTIAL);
+            } else {
+                ::munmap(p, size);
+            }
         }
     }
     if (!map_)
-        ok = readToEnd(fd, file, static_cast<std::size_t>(st.st_size), copy_, error);
-    ::close(fd);
-    return ok;
+        return readToEnd(fd, file, static_cast<std::size_t>(opened_.st_size), copy_, error);
+    return true;
+}
+
+bool MappedFile::changed() const {
+    if (fd_ < 0)
+        return false;
+    if (guard_.faulted())
+        return true;
+    struct stat now {};
+    if (::fstat(fd_, &now) != 0)
+        return true;
+    // A file removed meanwhile has lost its last name; one that had none when
+    // it was opened (a copy of standard input) has lost nothing.
+    if ((now.st_nlink == 0 && opened_.st_nlink > 0) || now.st_size != opened_.st_size)
+        return true;
+    if (now.st_mtim.tv_sec != opened_.st_mtim.tv_sec ||
+        now.st_mtim.tv_nsec != opened_.st_mtim.tv_nsec)
+        return true;
+    // A copy read to its end may have found more than the size said.
+    return !map_ && copy_.size() != static_cast<std::size_t>(opened_.st_size);
+}
+
+std::string changedWhileRead(const std::filesystem::path& file) {
+    return file.filename().string() + " changed while it was read; nothing was loaded.";
 }
 
 BlockHandoff::BlockHandoff(std::function<bool(std::string&)> take) : take_(std::move(take)) {}

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "document/busguard.h"
+
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <filesystem>
@@ -23,9 +26,16 @@ namespace rowmend {
 // there is written (a link to nothing gets its target made); a folder, named
 // pipe or device there is refused. A replaced file keeps its permissions, and
 // its owner and group where the process may set them. A file of several hard
-// links is written in place once the temporary copy is complete, so all its
-// names see the new content; should that fail, the message says where the
-// copy was kept.
+// links is written in place once the temporary copy is complete and synced,
+// so all its names see the new content; while that copy runs, the whole new
+// content stands beside the file as its recovery copy (recoveryFileOf), so
+// that a save cut off there leaves it for the next open to find. Should the
+// copy fail, the message names the recovery copy.
+//
+// The temporary file is named ".NAME.rowmend-XXXXXX" and locked while it is
+// written; the first save of a process into a folder removes those that a
+// killed save left there (ours by name and owner, older than the process,
+// locked by no one).
 bool saveFileAtomic(const std::filesystem::path& target, std::string_view bytes,
                     std::string* error = nullptr, bool durable = true);
 
@@ -46,6 +56,9 @@ public:
 private:
     void fail(int err);
     bool writeInPlace(const struct stat& old);
+    // Once the target holds the whole new content, a recovery copy an
+    // earlier save left beside it is out of date.
+    void dropOldRecoveryCopy() const;
 
     std::filesystem::path target_;
     std::string temp_;
@@ -93,6 +106,15 @@ private:
     std::thread thread_;
 };
 
+// The recovery copy of a file: "NAME.rowmend-recovery" beside it. One stands
+// there only while, or because, a save into a file of several hard links was
+// cut off: the file may then hold part old, part new, and the copy holds the
+// whole new content.
+std::filesystem::path recoveryFileOf(const std::filesystem::path& file);
+inline constexpr std::string_view kRecoveryEnding = ".rowmend-recovery";
+// The recovery copy of `file` when there is one (a regular file), else empty.
+std::filesystem::path recoveryCopyOf(const std::filesystem::path& file);
+
 // Writes all of `bytes` where the open file `fd` stands, going on after
 // interrupted and partial writes; false with errno set when the system takes
 // fewer. For files the caller made for itself; others go through
@@ -106,14 +128,26 @@ bool isRegularFile(const std::filesystem::path& file, std::string* error = nullp
 
 // Reads a whole regular file; false with a reason in *error, naming the file.
 // Anything else is refused as isRegularFile says, without being opened, so a
-// named pipe never keeps the reader waiting.
+// named pipe never keeps the reader waiting. A file of more than `maxBytes`
+// is refused without being read.
 bool readWholeFile(const std::filesystem::path& file, std::string& out,
-                   std::string* error = nullptr);
+                   std::string* error = nullptr, std::size_t maxBytes = SIZE_MAX);
+
+// Puts a file that could not be read aside, as "NAME.damaged-DATE" beside it,
+// so that what replaces it loses nothing of it; the one put aside before is
+// removed. The new path, or empty with a reason in *error.
+std::filesystem::path keepAside(const std::filesystem::path& file, std::string* error = nullptr);
 
 // A whole regular file to read, mapped into memory rather than copied where
 // the system allows (an empty file, or one that cannot be mapped, is read
 // into memory instead). Refused as readWholeFile refuses. The bytes stay
 // valid as long as the object lives.
+//
+// Another program may rewrite the file meanwhile. A file that gets shorter
+// reads as zeros past its new end instead of raising a signal (BusGuard);
+// once the bytes are read, changed() says whether the file is still the one
+// that was opened, and a reader that is told otherwise must drop what it
+// read (changedWhileRead gives its message).
 class MappedFile {
 public:
     MappedFile() = default;
@@ -127,6 +161,9 @@ public:
     bool open(const std::filesystem::path& file, std::string* error = nullptr,
               bool populate = true);
     std::string_view bytes() const { return map_ ? std::string_view(map_, size_) : copy_; }
+    // Whether the file got shorter, grew, was written or was removed since
+    // it was opened: what was read from it may then be a mix of two files.
+    bool changed() const;
     // The pages before byte `upTo` are no longer needed in memory; reading
     // them again would bring them back from the file.
     void release(std::size_t upTo);
@@ -138,6 +175,12 @@ private:
     std::size_t size_ = 0;
     std::size_t released_ = 0;
     std::string copy_;
+    int fd_ = -1;
+    struct stat opened_ {};
+    BusGuard guard_;
 };
+
+// "day03.ale changed while it was read; nothing was loaded.", naming the file.
+std::string changedWhileRead(const std::filesystem::path& file);
 
 } // namespace rowmend

@@ -17,7 +17,7 @@ namespace rowmend {
 // messages. A document that would pass `limits` ends the load, as does memory
 // running out.
 LoadResult readtxt(Ale& ale, std::string_view text, const std::filesystem::path& path = {},
-                   const ReadLimits& limits = {});
+                   const ReadLimits& limits = logLimits());
 
 // The reader itself over lines however they come; throws as readAleLines does.
 LoadResult readTxtLines(Ale& ale, LineCursor lines, const std::filesystem::path& path,

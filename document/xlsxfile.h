@@ -65,7 +65,7 @@ struct XlsxLimits {
 // its cells and the text they hold, shared strings counted for every cell
 // that names them.
 LoadResult readxlsx(Ale& ale, const std::filesystem::path& path, const XlsxLimits& limits = {},
-                    const ReadLimits& readLimits = {});
+                    const ReadLimits& readLimits = logLimits());
 
 // A number as the table shows it: the shortest digits that read back as the
 // same value, plain for 1e-4 <= |x| < 1e16 and in exponent form (at least two

@@ -1,5 +1,7 @@
 #include "merge/merge.h"
 
+#include "document/limits.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <numeric>
@@ -129,11 +131,14 @@ std::vector<std::size_t> sourceColumns(const Ale& add, const std::vector<std::st
 // copies column source[k] into column destination[k]; of two entries that
 // write the same column the later one writes last in every row, so it alone
 // counts. Whole columns are rebuilt: one pass instead of a write per cell.
+// Every column is built before the first takes its place, so a merge that
+// runs out of memory leaves the log as it was.
 void copyRows(Ale& cur, const Ale& add, const std::vector<std::size_t>& destination,
               const std::vector<std::size_t>& source, const std::vector<std::size_t>& winner) {
     if (std::all_of(winner.begin(), winner.end(), [](std::size_t j) { return j == kNoRow; }))
         return;
     std::vector<bool> planned(cur.columnCount(), false);
+    std::vector<std::pair<std::size_t, Column>> built;
     for (std::size_t k = destination.size(); k-- > 0;) {
         const std::size_t d = destination[k];
         if (planned[d])
@@ -149,8 +154,48 @@ void copyRows(Ale& cur, const Ale& add, const std::vector<std::size_t>& destinat
         fresh.reserve(winner.size(), bytes);
         for (std::size_t i = 0; i < winner.size(); ++i)
             fresh.push_back(cell(i));
-        cur.setColumn(d, std::move(fresh));
+        built.emplace_back(d, std::move(fresh));
     }
+    for (auto& [d, fresh] : built)
+        cur.setColumn(d, std::move(fresh));
+}
+
+// What a merge will add to the current log: the columns of `names` it lacks
+// (empty, one per name), and in every column written the cells of the rows
+// that receive one (as copyRows counts them: the last entry of a column wins).
+LogGrowth mergeGrowth(const Ale& cur, const Ale& add, const std::vector<std::string>& names,
+                      const std::vector<std::size_t>& source,
+                      const std::vector<std::size_t>& winner) {
+    LogGrowth growth;
+    std::vector<std::string_view> fresh;
+    for (const std::string& name : names) {
+        if (cur.columnIndex(name) >= 0 ||
+            std::find(fresh.begin(), fresh.end(), name) != fresh.end())
+            continue;
+        fresh.push_back(name);
+        growth.columns += 1;
+        growth.cells += static_cast<std::int64_t>(cur.rowCount());
+        growth.bytes += static_cast<std::int64_t>(name.size());
+    }
+    if (winner.empty())
+        return growth;
+    std::vector<std::string_view> written;
+    for (std::size_t k = names.size(); k-- > 0;) {
+        if (std::find(written.begin(), written.end(), names[k]) != written.end())
+            continue;
+        written.push_back(names[k]);
+        const int d = cur.columnIndex(names[k]);
+        const Column& from = add.cells(source[k]);
+        for (std::size_t i = 0; i < winner.size(); ++i) {
+            if (winner[i] == kNoRow)
+                continue;
+            growth.bytes += static_cast<std::int64_t>(from[winner[i]].size());
+            if (d >= 0)
+                growth.bytes -=
+                    static_cast<std::int64_t>(cur.cell(static_cast<std::size_t>(d), i).size());
+        }
+    }
+    return growth;
 }
 
 // For each current match cell, the first new row with the same text.
@@ -282,25 +327,56 @@ MergeResult appendLog(Ale& cur, const Ale& add) {
         }
     }
 
-    for (std::size_t c = 0; c < continuedBy.size(); ++c) {
-        Column cells = cur.cells(c);
-        if (continuedBy[c] == kNoRow)
-            cells.resize(rows);
-        else
-            cells.append(add.cells(continuedBy[c]));
-        cur.setColumn(c, std::move(cells));
-    }
+    LogGrowth growth;
     for (std::size_t c = 0; c < add.columnCount(); ++c) {
-        if (continues[c] != kNoRow)
-            continue;
-        Column cells(rows - add.rowCount());
-        cells.append(add.cells(c));
-        cur.appendColumn(add.keys[c], std::move(cells));
+        growth.bytes += static_cast<std::int64_t>(add.cells(c).textBytes());
+        if (continues[c] == kNoRow) {
+            growth.columns += 1;
+            growth.bytes += static_cast<std::int64_t>(add.keys[c].size());
+        }
     }
-    MergeResult result;
-    result.report.rows = rows - add.rowCount();
-    result.report.secondRows = add.rowCount();
-    return result;
+    const auto columnsAfter = static_cast<std::int64_t>(cur.columnCount()) + growth.columns;
+    growth.cells = static_cast<std::int64_t>(rows) * columnsAfter -
+                   static_cast<std::int64_t>(cur.rowCount() * cur.columnCount());
+    if (const auto refusal = budgetRefusal(cur, "Append", growth))
+        return refused(*refusal);
+
+    return guardedCommand(
+        "Append",
+        [&]() -> MergeResult {
+            // Everything that needs memory comes first: the room each current
+            // column grows into, and the new columns whole. Once that is
+            // there nothing below can fail, so a log that runs out of memory
+            // is left as it was.
+            for (std::size_t c = 0; c < continuedBy.size(); ++c)
+                cur.body[c].reserveMore(
+                    add.rowCount(),
+                    continuedBy[c] == kNoRow ? 0 : add.cells(continuedBy[c]).textBytes());
+            std::vector<std::pair<std::size_t, Column>> extra;
+            for (std::size_t c = 0; c < add.columnCount(); ++c) {
+                if (continues[c] != kNoRow)
+                    continue;
+                Column cells(rows - add.rowCount());
+                cells.append(add.cells(c));
+                extra.emplace_back(c, std::move(cells));
+            }
+            cur.keys.reserve(cur.keys.size() + extra.size());
+            cur.body.reserve(cur.body.size() + extra.size());
+
+            for (std::size_t c = 0; c < continuedBy.size(); ++c) {
+                if (continuedBy[c] == kNoRow)
+                    cur.body[c].resize(rows);
+                else
+                    cur.body[c].append(add.cells(continuedBy[c]));
+            }
+            for (auto& [c, cells] : extra)
+                cur.appendColumn(add.keys[c], std::move(cells));
+            MergeResult appended;
+            appended.report.rows = rows - add.rowCount();
+            appended.report.secondRows = add.rowCount();
+            return appended;
+        },
+        refused);
 }
 
 MergeResult textMerge(Ale& cur, const Ale& add, const MergeOptions& options) {
@@ -313,18 +389,33 @@ MergeResult textMerge(Ale& cur, const Ale& add, const MergeOptions& options) {
     names.reserve(options.columnstocopy.size());
     for (const std::string& name : options.columnstocopy)
         names.push_back(name == options.targetmergecolumn ? options.currentmergecolumn : name);
-    const std::vector<std::size_t> destination = destinations(cur, names);
-    if (currentMatch < 0)
-        return refused(notInCurrent(options.currentmergecolumn));
+    const std::vector<std::size_t> source = sourceColumns(add, options.columnstocopy);
     const int newMatch = add.columnIndex(options.targetmergecolumn);
-    if (newMatch < 0)
-        return refused(notInNew(options.targetmergecolumn));
-    const Column& currentCells = cur.cells(static_cast<std::size_t>(currentMatch));
-    const Column& newCells = add.cells(static_cast<std::size_t>(newMatch));
-    const std::vector<std::size_t> winner = firstMatches(currentCells, newCells);
-    MergeResult result = reported(winner, add.rowCount(), unmetTexts(currentCells, newCells));
-    copyRows(cur, add, destination, sourceColumns(add, options.columnstocopy), winner);
-    return result;
+    // The matches come first, so the merge is weighed against the log's
+    // budget, and what it found is known, before anything changes.
+    MergeResult found;
+    std::vector<std::size_t> winner;
+    if (currentMatch >= 0 && newMatch >= 0) {
+        const Column& currentCells = cur.cells(static_cast<std::size_t>(currentMatch));
+        const Column& newCells = add.cells(static_cast<std::size_t>(newMatch));
+        winner = firstMatches(currentCells, newCells);
+        found = reported(winner, add.rowCount(), unmetTexts(currentCells, newCells));
+    }
+    if (const auto refusal =
+            budgetRefusal(cur, "Merge", mergeGrowth(cur, add, names, source, winner)))
+        return refused(*refusal);
+    return guardedCommand(
+        "Merge",
+        [&]() -> MergeResult {
+            const std::vector<std::size_t> destination = destinations(cur, names);
+            if (currentMatch < 0)
+                return refused(notInCurrent(options.currentmergecolumn));
+            if (newMatch < 0)
+                return refused(notInNew(options.targetmergecolumn));
+            copyRows(cur, add, destination, source, winner);
+            return found;
+        },
+        refused);
 }
 
 // The range columns of a merge on timecode that either log lacks, in the
@@ -354,17 +445,27 @@ MergeResult tcMerge(Ale& cur, const Ale& add, const MergeOptions& options) {
     const bool points = options.targetend == "None";
     const int newEnd = points ? -1 : add.columnIndex(options.targetend);
 
-    const std::vector<std::size_t> destination = destinations(cur, options.columnstocopy);
-    // The ranges are read once the destinations stand: copying into a start
-    // or end column changes no match.
+    const std::vector<std::size_t> source = sourceColumns(add, options.columnstocopy);
+    // Copying into a start or end column changes no match: the ranges are
+    // read before anything is written.
     const Column& s0 = cur.cells(static_cast<std::size_t>(currentStart));
     const Column& s1 = cur.cells(static_cast<std::size_t>(currentEnd));
     const Column& t0 = add.cells(static_cast<std::size_t>(newStart));
     const Column* t1 = points ? nullptr : &add.cells(static_cast<std::size_t>(newEnd));
     const std::vector<std::size_t> winner = lastOverlaps(s0, s1, t0, t1);
-    MergeResult result = reported(winner, add.rowCount(), unmetRanges(s0, s1, t0, t1));
-    copyRows(cur, add, destination, sourceColumns(add, options.columnstocopy), winner);
-    return result;
+    const MergeResult found = reported(winner, add.rowCount(), unmetRanges(s0, s1, t0, t1));
+    if (options.columnstocopy.empty())
+        return found;
+    if (const auto refusal = budgetRefusal(
+            cur, "Merge", mergeGrowth(cur, add, options.columnstocopy, source, winner)))
+        return refused(*refusal);
+    return guardedCommand(
+        "Merge",
+        [&]() -> MergeResult {
+            copyRows(cur, add, destinations(cur, options.columnstocopy), source, winner);
+            return found;
+        },
+        refused);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdint>
 #include <iostream>
+#include <sys/stat.h>
 #include <system_error>
 
 #include "document/savefile.h"
@@ -181,15 +182,34 @@ void Prefs::loadprefs() {
         }
     }
 
-    std::string text;
-    Json loaded;
-    if (readWholeFile(preferencesFile(), text))
-        loaded = parseRecordText(text);
+    std::string why;
+    Json loaded = readRecord(why);
     if (loaded.is_object()) {
         m_record = std::move(loaded);
     } else {
+        // Nothing of a file that could not be read is lost to the defaults:
+        // it is put aside first, or, where that fails, left alone.
+        if (!why.empty()) {
+            std::string error;
+            const fs::path aside = keepAside(preferencesFile(), &error);
+            if (!aside.empty()) {
+                m_notes.push_back("The preferences could not be read (" + why +
+                                  "), so every setting starts from its default. The file was "
+                                  "kept as " +
+                                  aside.string() + ".");
+            } else {
+                m_leaveFile = true;
+                m_notes.push_back("The preferences could not be read (" + why +
+                                  "), so every setting starts from its default. " +
+                                  preferencesFile().string() +
+                                  " is left as it is, and the settings of this run are not "
+                                  "saved: " +
+                                  error);
+            }
+            complain(m_notes.back());
+        }
         std::string error;
-        if (!refreshprefs(&error))
+        if (!refreshprefs(&error) && !m_leaveFile)
             complain(error);
     }
 
@@ -215,6 +235,26 @@ void Prefs::loadprefs() {
     }
 }
 
+Json Prefs::readRecord(std::string& why) const {
+    why.clear();
+    struct stat st {};
+    // A missing file is a first start; anything but a regular file is left
+    // to the save to report.
+    if (::stat(preferencesFile().c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0)
+        return Json();
+    std::string text;
+    std::string error;
+    if (!readWholeFile(preferencesFile(), text, &error, kMaxPreferencesBytes)) {
+        why = error.substr(error.rfind(": ") + 2);
+        return Json();
+    }
+    Json record = parseRecordText(text);
+    if (!record.is_object())
+        why = record.is_discarded() || record.is_null() ? "it is no JSON text"
+                                                        : "it holds no record of settings";
+    return record;
+}
+
 void Prefs::defaultsInto(bool onlyDamaged) {
     for (auto& d : defaultsTable(m_version)) {
         auto it = m_record.find(d.key);
@@ -232,6 +272,12 @@ bool Prefs::refreshprefs(std::string* error) {
 
 bool Prefs::saveprefs(std::string* error) {
     m_console << "SAVING" << std::endl;
+    if (m_leaveFile) {
+        // The file that could not be read nor put aside is not written over.
+        if (error)
+            *error = m_notes.back();
+        return false;
+    }
     // viewpath is written last, so a record made from the defaults keeps the
     // table's order in the file.
     const auto it = m_record.find(pref::viewpath);

@@ -25,8 +25,15 @@ public:
 
     // Creates the data folder if needed, reads the file (or falls back to the
     // defaults), recomputes viewpath, and resets a record of another version.
-    // Failures are reported on standard error; loading always goes on.
+    // Failures are reported on standard error; loading always goes on. A file
+    // that cannot be read (damaged, unreadable, or larger than
+    // kMaxPreferencesBytes, which is refused unread) is put aside before the
+    // defaults are written, and notes() says so.
     void loadprefs();
+    // What the user should be told of the load: a file put aside, or one that
+    // could not even be put aside and is left as it is (the record is then
+    // never written over it).
+    const std::vector<std::string>& notes() const { return m_notes; }
     // Every key of the defaults table back to its default, then saved.
     bool refreshprefs(std::string* error = nullptr);
     // Writes the whole record, viewpath last, replacing the file.
@@ -52,13 +59,22 @@ public:
     std::filesystem::path viewsFolder() const { return m_dataFolder / "views"; }
     std::filesystem::path preferencesFile() const { return m_dataFolder / "preferences.json"; }
 
+    // The largest preferences file that is read.
+    static constexpr std::size_t kMaxPreferencesBytes = std::size_t{1} << 20;
+
 private:
     void defaultsInto(bool onlyDamaged);
+    // The record as the file holds it, or nothing with `why` saying why not
+    // (empty for a file that is missing or empty).
+    nlohmann::ordered_json readRecord(std::string& why) const;
 
     std::string m_version;
     std::filesystem::path m_dataFolder;
     std::ostream& m_console;
     nlohmann::ordered_json m_record;
+    std::vector<std::string> m_notes;
+    // A file that could not be read nor put aside: left as it is.
+    bool m_leaveFile = false;
 };
 
 } // namespace rowmend

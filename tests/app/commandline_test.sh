@@ -50,4 +50,30 @@ check "--check-resources status" 0 "$rc"
 check "--check-resources finds all" 5 "$(printf '%s\n' "$out" |
     grep -cE '\((found|applied|loaded)\)$')"
 
+# SIGTERM and SIGHUP close the window as its close box does: the geometry
+# and the preferences are saved. A start removes the undo folder an ended
+# process left (its lock held by no one), and only that.
+for sig in TERM HUP; do
+    rm -rf "$work/data"
+    mkdir -p "$work/tmp/rowmend-999999999" "$work/tmp/rowmend-notes"
+    : >"$work/tmp/rowmend-999999999/.lock"
+    : >"$work/tmp/rowmend-999999999/rowmend-abc123.und"
+    chmod 700 "$work/tmp/rowmend-999999999" "$work/tmp/rowmend-notes"
+    QT_QPA_PLATFORM=offscreen "$rowmend" >"$work/out" 2>&1 &
+    pid=$!
+    prefs="$work/data/KLP/Rowmend/preferences.json"
+    # Up once the first start has written the defaults, then the event loop.
+    tries=0
+    while [ ! -s "$prefs" ] && [ $tries -lt 100 ]; do sleep 0.1; tries=$((tries + 1)); done
+    sleep 1
+    kill -s "$sig" $pid
+    wait $pid; rc=$?
+    check "SIG$sig: exit status" 0 "$rc"
+    check "SIG$sig: the geometry was saved" 1 "$(grep -c '"mainPos": \[$' "$prefs")"
+    check "SIG$sig: the ended process's undo folder is gone" no \
+        "$([ -e "$work/tmp/rowmend-999999999" ] && echo yes || echo no)"
+    check "SIG$sig: another folder stays" yes \
+        "$([ -d "$work/tmp/rowmend-notes" ] && echo yes || echo no)"
+done
+
 [ $failures -eq 0 ] || { echo "$failures failed"; exit 1; }

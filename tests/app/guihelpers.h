@@ -24,6 +24,7 @@
 
 #include <memory>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "testenv.h"
@@ -130,9 +131,16 @@ inline QStringList shownColumn(const QAbstractItemModel* model, int column) {
     return list;
 }
 
-// The undo snapshot files now in the temporary folder.
+// The folder of this process's undo snapshots.
+inline QString undoFolder() {
+    return QDir(QDir::tempPath()).filePath(QStringLiteral("rowmend-%1").arg(getpid()));
+}
+
+// The undo snapshot files now in the temporary folder, the process's undo
+// folder included.
 inline QStringList snapshotFiles() {
-    return QDir(QDir::tempPath()).entryList({QStringLiteral("*.und")}, QDir::Files);
+    return QDir(QDir::tempPath()).entryList({QStringLiteral("*.und")}, QDir::Files) +
+           QDir(undoFolder()).entryList({QStringLiteral("*.und")}, QDir::Files);
 }
 
 // A drag that enters the window and is dropped there: the application hands a

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include "app/dialogprovider.h"
+#include "app/qtconvert.h"
 #include "merge/merge_file_gui.h"
 
 #include <functional>
@@ -33,6 +34,8 @@ public:
     QStringList saveAnswers;
     // The entry chosen in each pop-up menu; empty: dismissed.
     QStringList menuAnswers;
+    // The index of the answer given to each question; none left: closed (-1).
+    QList<int> askAnswers;
     // Whether the desktop manages to open a file.
     bool openerWorks = true;
     // What the user does in the merge options dialog, which is shown but runs
@@ -44,13 +47,16 @@ public:
     QList<Request> openRequests;
     QList<Request> saveRequests;
     QList<Message> messages;
+    // Every question asked, its text and its answers.
+    QList<Message> questions;
+    QList<QStringList> questionAnswers;
     QList<QStringList> menus;
     QStringList opened;
 
-    QString openFileName(QWidget*, const QString& caption, const QString& dir,
-                         const QString& filter) override {
+    std::filesystem::path openFilePath(QWidget*, const QString& caption, const QString& dir,
+                                       const QString& filter) override {
         openRequests.append({caption, dir, filter, QString()});
-        return openAnswers.isEmpty() ? QString() : openAnswers.takeFirst();
+        return openAnswers.isEmpty() ? std::filesystem::path() : toPath(openAnswers.takeFirst());
     }
     QString saveFileName(QWidget*, const QString& caption, const QString& dir,
                          const QString& filter, const QString& defaultSuffix) override {
@@ -69,6 +75,12 @@ public:
     }
     void message(QWidget*, const QString& title, const QString& text) override {
         messages.append({title, text});
+    }
+    int ask(QWidget*, const QString& title, const QString& text,
+            const QStringList& answers) override {
+        questions.append({title, text});
+        questionAnswers.append(answers);
+        return askAnswers.isEmpty() ? -1 : askAnswers.takeFirst();
     }
     bool openExternally(const QString& path) override {
         opened.append(path);

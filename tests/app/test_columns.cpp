@@ -13,6 +13,7 @@
 
 #include "app/alemodel.h"
 #include "guihelpers.h"
+#include "tests/support/loweredlimits.h"
 
 namespace rowmend::test {
 
@@ -357,6 +358,45 @@ private slots:
         // A refused command leaves no undo step, so Undo has nothing to take.
         QVERIFY(w->undoHistory().undolist().empty());
         QVERIFY(!control<QAction>(w, "actionUndo")->isEnabled());
+    }
+
+    // An empty search puts the text between every two characters, so each
+    // click doubles the cells. The click that would take the log past its
+    // budget is refused with a message and changes nothing, and a cell too
+    // long to draw is shown cut, its length in its tooltip.
+    void replaceBlowUpStopsAtTheBudget() {
+        const testsupport::LoweredLimits limits(16384, 30'000'000, 1 << 20);
+        TestWindow made =
+            openShown(QStringLiteral("log.csv"),
+                      "Name,Note\r\nA001," + QByteArray(40000, 'x') + "\r\nA002,y\r\n");
+        Mywindow* w = made.window.get();
+        prepare(w, {"comboBox_column_replace=Note", "lineEdit_plus_8=", "lineEdit_plus_9=-"});
+        if (QTest::currentTestFailed())
+            return;
+        const QString refusal = QStringLiteral(
+            "Replace would make the log larger than 1 MiB of text; nothing was changed.");
+        int clicks = 0;
+        Ale before;
+        while (messageTexts(made.dialogs).isEmpty() && clicks < 10) {
+            before = *w->currentDocument();
+            QTest::mouseClick(control<QPushButton>(w, "pushButton_replace"), Qt::LeftButton);
+            w->table()->viewport()->repaint(); // the long cell is drawn
+            ++clicks;
+        }
+        QCOMPARE(clicks, 5); // 40000 * 2^4 characters fit in 1 MiB, twice that not
+        QCOMPARE(messageTexts(made.dialogs), QStringList{refusal});
+        QCOMPARE(cellsOf(*w->currentDocument(), "Note"), cellsOf(before, "Note"));
+
+        const QModelIndex cell = w->tableModel()->index(0, 1);
+        const QString shown = cell.data().toString();
+        QCOMPARE(shown.size(), 1001);
+        QCOMPARE(shown.back(), QChar(0x2026));
+        QCOMPARE(cell.data(Qt::ToolTipRole).toString(),
+                 QStringLiteral("This cell holds %1 characters; the table shows the first 1000.")
+                     .arg(before.cell(1, 0).size()));
+        QVERIFY(!(cell.flags() & Qt::ItemIsEditable));
+        QVERIFY(w->tableModel()->index(1, 1).flags() & Qt::ItemIsEditable);
+        QVERIFY(w->tableModel()->index(1, 1).data(Qt::ToolTipRole).isNull());
     }
 
     void tracksWithoutATracksColumn_data() {

@@ -14,6 +14,7 @@
 #include "app/alemodel.h"
 #include "commands/columnview.h"
 #include "guihelpers.h"
+#include "tests/support/loweredlimits.h"
 
 namespace rowmend::test {
 
@@ -126,6 +127,20 @@ private slots:
         QTRY_VERIFY(QApplication::focusWidget() == w->table());
         QCOMPARE(documentText(*w->currentDocument()), takesAsOpened);
         QVERIFY(w->undoHistory().undolist().empty());
+    }
+
+    // An edit that would take the log past its budget is refused with a
+    // message, and the cell keeps its text.
+    void editPastTheBudgetIsRefused() {
+        TestWindow made = openShown(takesCsv);
+        Mywindow* w = made.window.get();
+        const testsupport::LoweredLimits limits(16384, 30'000'000, 200);
+        QVERIFY(!w->tableModel()->setData(w->tableModel()->index(1, 1), QString(300, 'x')));
+        QCOMPARE(messageTexts(made.dialogs),
+                 QStringList{"Edit would make the log larger than 200 bytes of text; nothing "
+                             "was changed."});
+        QCOMPARE(documentText(*w->currentDocument()), takesAsOpened);
+        QCOMPARE(shownColumn(w->tableModel(), 1), (QStringList{"12", "13", "12", "9"}));
     }
 
     void editOfACellBeyondAShortColumn() {

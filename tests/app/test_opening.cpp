@@ -15,6 +15,7 @@
 #include <QMimeData>
 #include <QUrl>
 
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -401,6 +402,87 @@ private slots:
         Q_UNUSED(opening);
     }
 
+    // A log a cut-off save left part old, part new has the whole new content
+    // beside it; opening the log says so and offers that copy.
+    void recoveryCopyIsOffered_data() {
+        QTest::addColumn<QList<int>>("answers");
+        QTest::addColumn<QString>("shown"); // first clip shown; empty: nothing opened
+        QTest::addColumn<QString>("title"); // the copy is not what the file holds
+        QTest::newRow("the copy") << QList<int>{0} << "NEW"
+                                  << "day03*";
+        QTest::newRow("the log as it is") << QList<int>{1} << "MIX"
+                                          << "day03";
+        QTest::newRow("cancel") << QList<int>{2} << QString() << QString();
+        QTest::newRow("box closed") << QList<int>{} << QString() << QString();
+    }
+    void recoveryCopyIsOffered() {
+        QFETCH(QList<int>, answers);
+        QFETCH(QString, shown);
+        QFETCH(QString, title);
+        QVERIFY(writeFile(at("day03.ale"),
+                          aleBytes(QStringLiteral("Name\tStart"), {QStringLiteral("MIX\t0")})));
+        QVERIFY(writeFile(at("day03.ale.rowmend-recovery"),
+                          aleBytes(QStringLiteral("Name\tStart"), {QStringLiteral("NEW\t0")})));
+        TestWindow made = makeWindow();
+        Mywindow* w = made.window.get();
+        made.dialogs->askAnswers = answers;
+        test::openByDialog(made, at("day03.ale"));
+
+        QCOMPARE(made.dialogs->questions.size(), 1);
+        const QString question = made.dialogs->questions[0].text;
+        QVERIFY2(question.contains(QStringLiteral("A save into ") + at("day03.ale") +
+                                   QStringLiteral(" was cut off")),
+                 qPrintable(question));
+        QVERIFY2(question.contains(QStringLiteral("day03.ale.rowmend-recovery")),
+                 qPrintable(question));
+        QCOMPARE(made.dialogs->questionAnswers[0],
+                 (QStringList{"Open the recovery copy", "Open day03.ale as it is", "Cancel"}));
+        if (shown.isEmpty()) {
+            QVERIFY(!w->currentDocument());
+            return;
+        }
+        QVERIFY(w->currentDocument());
+        QCOMPARE(shownColumn(w->tableModel(), 0), QStringList{shown});
+        // The copy opens as the log it belongs to.
+        QCOMPARE(shownTitle(w), title);
+        QCOMPARE(QString::fromStdString(w->preferences().text("lastinputloc")), dir->path());
+        QCOMPARE(messageTexts(made.dialogs), QStringList());
+    }
+
+    // Names are the system's bytes: one that is no UTF-8 opens from the
+    // command line and from a drop, as any other does.
+    void nameThatIsNoUtf8Opens_data() {
+        QTest::addColumn<bool>("dropped");
+        QTest::newRow("command line") << false;
+        QTest::newRow("drop") << true;
+    }
+    void nameThatIsNoUtf8Opens() {
+        QFETCH(bool, dropped);
+        const std::string folder = QFile::encodeName(dir->path()).toStdString();
+        const std::string file = folder + "/Cam\xe9ra \xff.ale";
+        {
+            std::ofstream out(file, std::ios::binary);
+            out << oneClipAle.toStdString();
+        }
+        // QTemporaryDir cannot name it to remove it.
+        const std::unique_ptr<const std::string, void (*)(const std::string*)> removal(
+            &file, [](const std::string* f) { std::filesystem::remove(*f); });
+        TestWindow made = makeWindow();
+        Mywindow* w = made.window.get();
+        std::ostringstream err;
+        if (dropped) {
+            const QByteArray encoded = QByteArray::fromStdString(file).toPercentEncoding("/");
+            sendDrop(w, {QUrl::fromEncoded(QByteArrayLiteral("file://") + encoded)});
+        } else {
+            openFromCommandLine(*w, {file}, err);
+        }
+        QCOMPARE(QString::fromStdString(err.str()), QString());
+        QCOMPARE(messageTexts(made.dialogs), QStringList());
+        QVERIFY(w->currentDocument());
+        QCOMPARE(shownColumn(w->tableModel(), 0), QStringList{"A001"});
+        QCOMPARE(w->preferences().text("lastinputloc"), folder);
+    }
+
     void missingFileIsReported() {
         TestWindow made = makeWindow();
         const QString missing = at("nowhere/clip.ale");
@@ -540,6 +622,12 @@ private slots:
         }
         TestWindow made = makeWindow();
         test::openByDialog(made, at("clip.ale"));
+        // A damaged preset is said once, at start-up, as it is put aside.
+        if (preset.startsWith(QLatin1String("{ not"))) {
+            QVERIFY(!made.dialogs->messages.isEmpty());
+            QVERIFY(made.dialogs->messages.takeFirst().text.startsWith(
+                QStringLiteral("The view preset ")));
+        }
         QCOMPARE(messageTexts(made.dialogs), QStringList{bad});
         // Every later display checks again, once for each choice in the View group.
         made.window->displayAle();

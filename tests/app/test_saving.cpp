@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QClipboard>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
@@ -38,6 +39,25 @@ QByteArray aleHeading(const QByteArray& formatLine, const QByteArray& fpsLine,
            fpsLine + "\r\rColumn\r";
 }
 
+// The window's own save dialog, shown without a loop of its own, and the
+// user pressing Save with whatever it offers in its name field.
+class OfferedNameSaved : public ScriptedDialogs {
+public:
+    QString saveFileName(QWidget* parent, const QString& caption, const QString& dir,
+                         const QString& filter, const QString& defaultSuffix) override {
+        saveRequests.append({caption, dir, filter, defaultSuffix});
+        SaveDialog dialog(parent, caption, dir, filter, defaultSuffix);
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        // A question would wait for an answer no one gives.
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        dialog.open();
+        offered = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+        dialog.accept();
+        return dialog.chosen();
+    }
+    QString offered;
+};
+
 } // namespace
 
 class SavingTest : public FileTest {
@@ -54,6 +74,28 @@ class SavingTest : public FileTest {
     }
 
 private slots:
+    // A log whose name holds a quote is saved under the very name the
+    // dialog offers, never another log's.
+    void offeredNameWithAQuoteIsSavedAsItIs() {
+        const QString name = QStringLiteral("quo\"te's");
+        QVERIFY(writeFile(at("in/") + name + QStringLiteral(".csv"), clipsCsv));
+        QVERIFY(writeFile(at("in/te's.ale"), "another log"));
+        TestWindow made = makeWindow();
+        Mywindow* w = made.window.get();
+        openByDialog(made, at("in/") + name + QStringLiteral(".csv"));
+        QCOMPARE(shownTitle(w), name);
+        auto dialogs = std::make_unique<OfferedNameSaved>();
+        OfferedNameSaved* saving = dialogs.get();
+        w->setDialogs(std::move(dialogs));
+
+        click(w, "pushButton_saveale");
+        QCOMPARE(saving->offered, name + QStringLiteral(".ale"));
+        QCOMPARE(saving->messages.size(), 0);
+        QVERIFY(readFile(at("in/") + name + QStringLiteral(".ale")).startsWith("Heading\r"));
+        QCOMPARE(readFile(at("in/te's.ale")), QByteArray("another log"));
+        QCOMPARE(shownTitle(w), name);
+    }
+
     void saveAle_data() {
         QTest::addColumn<QStringList>("picks"); // list name, then the entry picked
         QTest::addColumn<QByteArray>("formatLine");

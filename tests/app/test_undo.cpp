@@ -190,7 +190,7 @@ private slots:
         QCOMPARE(snapshotFiles().size(), 3);
         for (const auto& file : w->undoHistory().undolist()) {
             const QFileInfo info(QString::fromStdString(file.string()));
-            QCOMPARE(info.absolutePath(), QDir(QDir::tempPath()).absolutePath());
+            QCOMPARE(info.absolutePath(), QDir(undoFolder()).absolutePath());
             QCOMPARE(info.suffix(), QStringLiteral("und"));
         }
 
@@ -205,6 +205,8 @@ private slots:
         QCOMPARE(snapshotFiles().size(), 1);
         QVERIFY(w->close());
         QCOMPARE(snapshotFiles(), QStringList());
+        // The folder goes with the last of them.
+        QVERIFY(!QFileInfo::exists(undoFolder()));
     }
 
     void undoOfAnAddedColumn() {
@@ -331,6 +333,8 @@ private slots:
                                                       << "Could not undo:";
         QTest::newRow("snapshot gone before undo") << "deleted"
                                                    << "Could not undo:";
+        QTest::newRow("snapshot cut short before undo") << "cut"
+                                                        << "Could not undo:";
     }
     void snapshotTrouble() {
         QFETCH(QString, trouble);
@@ -343,6 +347,9 @@ private slots:
             std::optional<TemporaryFolderAt> gone;
             if (trouble == QLatin1String("deleted"))
                 QVERIFY(std::filesystem::remove(before.front()));
+            else if (trouble == QLatin1String("cut"))
+                std::filesystem::resize_file(before.front(),
+                                             std::filesystem::file_size(before.front()) / 2);
             else
                 gone.emplace(QFile::encodeName(at("no/such/folder")));
             if (trouble == QLatin1String("command"))
@@ -356,7 +363,7 @@ private slots:
         QCOMPARE(shownColumn(w->tableModel(), 0), (QStringList{"A", "A002"}));
         QVERIFY(w->undoHistory().undolist() == before);
         QCOMPARE(w->undoHistory().undoPos(), std::size_t(1));
-        if (trouble != QLatin1String("deleted")) {
+        if (trouble != QLatin1String("deleted") && trouble != QLatin1String("cut")) {
             // With the folder back, the step is there to undo.
             undo(w);
             QCOMPARE(shownColumn(w->tableModel(), 0), (QStringList{"A001", "A002"}));

@@ -265,11 +265,27 @@ private slots:
         QFETCH(QByteArray, content);
         QFETCH(bool, readable);
         QVERIFY(storePreset(QStringLiteral("bad"), content));
+        const QString views = QString::fromStdString(storedPreferences().viewsFolder().string());
         // Start-up and opening both meet the damaged preset; the default view
-        // takes its place.
+        // takes its place. A file that is no preset is put aside first, so
+        // nothing of it is lost, and the user is told where it went.
         TestWindow made = openWith(threeNames);
         Mywindow* w = made.window.get();
-        QCOMPARE(messageTexts(made.dialogs), QStringList());
+        if (readable) {
+            QCOMPARE(messageTexts(made.dialogs), QStringList());
+        } else {
+            const QStringList aside =
+                QDir(views).entryList({QStringLiteral("bad.json.damaged-*")}, QDir::Files);
+            QCOMPARE(aside.size(), 1);
+            QCOMPARE(readFile(views + QLatin1Char('/') + aside.front()), content);
+            QCOMPARE(messageTexts(made.dialogs).size(), 1);
+            const QString said = messageTexts(made.dialogs).front();
+            QVERIFY2(said.startsWith(QStringLiteral("The view preset ") + views +
+                                     QStringLiteral("/bad.json could not be read (")),
+                     qPrintable(said));
+            QVERIFY2(said.endsWith(aside.front() + QLatin1Char('.')), qPrintable(said));
+            made.dialogs->messages.clear();
+        }
         const ColumnView defaults = defaultView({"Name", "Start", "End"}, w->table()->width());
         QVERIFY(w->columnView());
         QVERIFY(*w->columnView() == defaults);
@@ -277,16 +293,13 @@ private slots:
         QCOMPARE(hiddenColumns(w->table()), (QVector<bool>{false, false, false}));
         QCOMPARE(shownHeadings(w->tableModel()), threeNames);
 
-        // Chosen from the list later: an unreadable file is reported and changes
-        // nothing; a preset that does not fit gives the default view again.
-        QVERIFY(pickText(control<QComboBox>(w, "comboBox_binview"), QStringLiteral("bad")));
-        if (readable) {
-            QCOMPARE(messageTexts(made.dialogs), QStringList());
-        } else {
-            QCOMPARE(messageTexts(made.dialogs),
-                     QStringList{"Could not load the view preset \"bad\": the file is missing or "
-                                 "is not a view preset."});
-        }
+        // Chosen from the list later, a preset that does not fit gives the
+        // default view again; one put aside is no longer listed.
+        auto* presets = control<QComboBox>(w, "comboBox_binview");
+        QCOMPARE(presets->findText(QStringLiteral("bad")) >= 0, readable);
+        if (readable)
+            QVERIFY(pickText(presets, QStringLiteral("bad")));
+        QCOMPARE(messageTexts(made.dialogs), QStringList());
         QVERIFY(*w->columnView() == defaults);
         QCOMPARE(w->preferences().text("binview"), std::string("all_headings"));
         QCOMPARE(w->table()->horizontalHeader()->logicalIndex(0), 0);

@@ -5,10 +5,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStandardItemModel>
 #include <QStatusBar>
 #include <QTableView>
@@ -104,6 +106,12 @@ private slots:
                                 << QSize(900, 700);
         QTest::newRow("tall and narrow")
             << QVector<int>{10, 20, 900, 700} << QPoint(10, 20) << QSize(700, 900);
+        // On no screen: brought onto the primary one, at its corner.
+        const QPoint corner = QGuiApplication::primaryScreen()->availableGeometry().topLeft();
+        QTest::newRow("off every screen")
+            << QVector<int>{20000, -9000, 700, 900} << corner << QSize(900, 700);
+        QTest::newRow("left of every screen")
+            << QVector<int>{-5000, 10, 700, 900} << corner << QSize(900, 700);
     }
     void storedGeometry() {
         QFETCH(QVector<int>, mainPos);
@@ -473,6 +481,46 @@ private slots:
         QVERIFY(child<QCheckBox>(w, "checkBox_clipboard")->isChecked());
         QVERIFY(!child<QCheckBox>(w, "checkBox_remove_extention")->isChecked());
         QVERIFY(w->acceptDrops());
+    }
+
+    // A damaged preferences file or view preset is put aside before the
+    // defaults are written, and the window says so once it is up.
+    void damagedSettingsAreKeptAsideAndSaid_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("preferences") << "preferences.json"
+                                     << "The preferences could not be read (it is no JSON text), "
+                                        "so every setting starts from its default. The file was "
+                                        "kept as ";
+        QTest::newRow("view preset")
+            << "views/all_headings.json"
+            << "The view preset %1 could not be read (it is no view preset); it was kept as ";
+    }
+    void damagedSettingsAreKeptAsideAndSaid() {
+        QFETCH(QString, file);
+        QFETCH(QString, said);
+        const QString folder = QString::fromStdString(Mywindow::dataFolder().string());
+        const QString path = folder + QLatin1Char('/') + file;
+        if (file.startsWith(QLatin1String("views")))
+            storedPreferences(); // a first start, so that only the preset is damaged
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        {
+            QFile damaged(path);
+            QVERIFY(damaged.open(QIODevice::WriteOnly));
+            damaged.write("{\"version\": \"1.1.8\", \"binview\": \"all_h");
+        }
+        TestWindow made = makeWindow();
+        QVERIFY(made.dialogs->messages.isEmpty()); // said from the event loop
+        QCoreApplication::processEvents();
+        QCOMPARE(made.dialogs->messages.size(), 1);
+        const QString text = made.dialogs->messages[0].text;
+        const QString expected = said.contains(QLatin1String("%1")) ? said.arg(path) : said;
+        QVERIFY2(text.startsWith(expected), qPrintable(text));
+        const QStringList aside =
+            QDir(QFileInfo(path).absolutePath())
+                .entryList({QFileInfo(path).fileName() + QStringLiteral(".damaged-*")});
+        QCOMPARE(aside.size(), 1);
+        QVERIFY2(text.endsWith(aside.front() + QLatin1Char('.')), qPrintable(text));
     }
 
     void dataFolderIsPrivate() {

@@ -169,6 +169,27 @@ TEST(ParsePresetTest, AcceptsAnyJsonLayoutAndIgnoresOtherMembers) {
     EXPECT_EQ(view->width, (std::vector<int>{5, 6}));
 }
 
+// Names and members given twice count as a JSON object has them: a label
+// keeps its first place and its last value, a member counts as it stands last.
+TEST(ParsePresetTest, RepeatedLabelsAndMembersCountAsAJsonObjectHasThem) {
+    const auto view = parsePreset(R"({"labels": {"A": true, "B": true, "A": false},
+        "order": [9], "width": [1], "order": [1, 0], "x": {"y": [1, {"z": null}]}})");
+    ASSERT_TRUE(view.has_value());
+    const std::vector<std::pair<std::string, bool>> labels{{"A", false}, {"B", true}};
+    EXPECT_EQ(view->labels, labels);
+    EXPECT_EQ(view->order, (std::vector<int>{1, 0}));
+    ColumnView twice;
+    twice.labels = {{"A", true}, {"B", true}, {"A", false}};
+    EXPECT_EQ(parsePreset(presetText(twice))->labels, labels);
+}
+
+TEST(PresetTextTest, AWideViewIsWrittenAndReadBackWhole) {
+    const ColumnView view = defaultView(names(16384), 1535);
+    const auto back = parsePreset(presetText(view));
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(*back, view);
+}
+
 struct DamagedCase {
     const char* name;
     std::string text;
@@ -199,7 +220,12 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedCase{"widthHuge",
                     R"({"labels": {"A": true}, "order": [0], "width": [99999999999]})"},
         DamagedCase{"orderBelowIntRange",
-                    R"({"labels": {"A": true}, "order": [-99999999999], "width": [1]})"}),
+                    R"({"labels": {"A": true}, "order": [-99999999999], "width": [1]})"},
+        DamagedCase{"orderNested", R"({"labels": {"A": true}, "order": [[0]], "width": [1]})"},
+        DamagedCase{"labelNested", R"({"labels": {"A": {"B": true}}, "order": [0], "width": [1]})"},
+        DamagedCase{"labelsNull", R"({"labels": null, "order": [0], "width": [1]})"},
+        DamagedCase{"text", R"("labels")"},
+        DamagedCase{"textAfter", R"({"labels": {}, "order": [], "width": []} x)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PresetNamesTest, ListsOnlyFilesEndingInLowerCaseJsonNotStartingWithUnderscore) {

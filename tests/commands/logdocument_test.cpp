@@ -4,6 +4,7 @@
 
 #include "prefs/keys.h"
 #include "tests/commands/makeale.h"
+#include "tests/support/loweredlimits.h"
 
 #include <gtest/gtest.h>
 
@@ -157,6 +158,64 @@ TEST_F(LogDocumentTest, PresetsAreNamedByTheirFileAndAlwaysEndInJson) {
     EXPECT_FALSE(log.readPreset("broken"));
     EXPECT_FALSE(log.readPreset("nowhere"));
     EXPECT_EQ(prefs.text(pref::binview), "camera_view");
+}
+
+// A preset name is only ever looked up in the views folder, whatever folder
+// the program runs in; only an absolute path names a file elsewhere.
+TEST_F(LogDocumentTest, PresetNamesAreLookedUpInTheViewsFolderOnly) {
+    ASSERT_TRUE(log.open(write("A.ale", kClipAle)).goesOn);
+    EXPECT_EQ(log.newview(1000), "");
+    // A preset of that name, End hidden, in the folder the program runs in.
+    log.viewdict()->setLabel("End", false);
+    const fs::path elsewhere = scratch.path() / "run" / "all_headings.json";
+    fs::create_directories(elsewhere.parent_path());
+    EXPECT_EQ(log.savePreset(elsewhere), "");
+    ASSERT_TRUE(log.newview(1000).empty());
+    const fs::path before = fs::current_path();
+    fs::current_path(scratch.path() / "run");
+    const bool byName = log.readPreset("all_headings");
+    const bool byRelativePath = log.readPreset("./all_headings.json");
+    fs::current_path(before);
+    EXPECT_TRUE(byName);
+    EXPECT_TRUE(*log.viewdict()->label("End")) << "the preset of the folder run in was read";
+    EXPECT_FALSE(byRelativePath);
+    ASSERT_TRUE(log.readPreset(elsewhere.string()));
+    EXPECT_FALSE(*log.viewdict()->label("End"));
+}
+
+// A preset that cannot be read is put aside before the default view is
+// written over it, and the caller is told where it went; one larger than the
+// most a preset may be is not read at all.
+TEST_F(LogDocumentTest, ADamagedPresetIsPutAside) {
+    const struct {
+        const char* what;
+        std::string text;
+        const char* why;
+    } cases[] = {{"no preset", "{\"labels\": 3}", "(it is no view preset)"},
+                 {"too large", std::string(LogDocument::kMaxPresetBytes + 1, ' '),
+                  "(it is larger than 4 MiB)"}};
+    for (const auto& c : cases) {
+        const fs::path file = write("data/views/all_headings.json", c.text);
+        std::string damage;
+        EXPECT_FALSE(log.readPreset("all_headings", &damage)) << c.what;
+        EXPECT_NE(damage.find("The view preset " + file.string() + " could not be read " + c.why),
+                  std::string::npos)
+            << damage;
+        EXPECT_FALSE(fs::exists(file)) << c.what;
+        std::size_t aside = 0;
+        for (const auto& entry : fs::directory_iterator(prefs.viewsFolder()))
+            if (entry.path().filename().string().starts_with("all_headings.json.damaged-")) {
+                ++aside;
+                EXPECT_EQ(fs::file_size(entry.path()), c.text.size()) << c.what;
+                EXPECT_NE(damage.find("it was kept as " + entry.path().string()),
+                          std::string::npos);
+            }
+        EXPECT_EQ(aside, 1u) << c.what;
+    }
+    // A missing preset is no damage.
+    std::string damage;
+    EXPECT_FALSE(log.readPreset("nowhere", &damage));
+    EXPECT_EQ(damage, "");
 }
 
 TEST_F(LogDocumentTest, UndoWithoutADocumentDoesNothing) {
@@ -519,6 +578,32 @@ TEST_F(ApplyTest, TheSavedMarkerFollowsSavesUndoAndRedo) {
     EXPECT_EQ(log.undo().undoName(), "Lower Case Name");
     ASSERT_TRUE(log.step_back().changed);
     EXPECT_EQ(log.undo().undoName(), "Set Text in Tape");
+}
+
+// A command refused only once it runs (here: past the log's budget) leaves
+// the history as it was, what could be redone included.
+TEST_F(ApplyTest, ARefusalAfterTheSnapshotLeavesTheHistoryAsItWas) {
+    ASSERT_TRUE(log.apply(SetTextOp{"Tape", "X", std::nullopt}).ok);
+    ASSERT_TRUE(log.step_back().changed);
+    ASSERT_TRUE(log.undo().canRedo());
+    const auto files = log.undo().undolist();
+    const std::vector<Texts> before = rowsOf(*log.curAle());
+    changes.clear();
+    {
+        const testsupport::LoweredLimits limits(16384, 1000, 200);
+        const OperationResult refused =
+            log.apply(ReplaceOp{"Source File", "", "--------", std::nullopt});
+        ASSERT_FALSE(refused.ok);
+        EXPECT_NE(refused.message.find("nothing was changed"), std::string::npos)
+            << refused.message;
+    }
+    EXPECT_EQ(rowsOf(*log.curAle()), before);
+    EXPECT_TRUE(log.undo().undolist() == files);
+    EXPECT_EQ(snapshotsOnDisk(), files.size());
+    EXPECT_EQ(log.undo().redoName(), "Set Text in Tape");
+    EXPECT_TRUE(changes.empty());
+    ASSERT_TRUE(log.step_forward().changed);
+    EXPECT_EQ(log.curAle()->cell(1, 0), "X");
 }
 
 TEST_F(ApplyTest, BatchUseTakesNoSnapshot) {

@@ -5,11 +5,13 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include "tests/commands/casename.h"
 #include "tests/document/scratchdir.h"
+#include "tests/support/privatetmpdir.h"
 
 namespace fs = std::filesystem;
 using rowmend::Ale;
@@ -25,20 +27,13 @@ using rowmend::testsupport::PrintTo;
 class UndoTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (const char* old = std::getenv("TMPDIR"))
-            savedTmp = old;
         tmp = scratch.path() / "tmp";
         fs::create_directories(tmp);
-        useTmp(tmp);
+        tmpdir.emplace(tmp);
         ale.keys = {"Name", "Start"};
         ale.body = {{"opened"}, {"10:00:00:00"}};
     }
-    void TearDown() override {
-        if (savedTmp)
-            ::setenv("TMPDIR", savedTmp->c_str(), 1);
-        else
-            ::unsetenv("TMPDIR");
-    }
+    void TearDown() override { tmpdir.reset(); }
 
     static void useTmp(const fs::path& dir) { ::setenv("TMPDIR", dir.c_str(), 1); }
 
@@ -52,7 +47,7 @@ protected:
 
     std::size_t snapshotFilesOnDisk() const {
         std::size_t count = 0;
-        for (const auto& entry : fs::directory_iterator(tmp))
+        for (const auto& entry : fs::recursive_directory_iterator(tmp))
             if (entry.path().extension() == ".und")
                 ++count;
         return count;
@@ -66,7 +61,7 @@ protected:
     }
 
     rowmend::testsupport::ScratchDir scratch;
-    std::optional<std::string> savedTmp;
+    std::optional<rowmend::testsupport::TmpdirAt> tmpdir;
     fs::path tmp;
     Ale ale;
     UndoHistory history;
@@ -138,14 +133,14 @@ TEST_F(UndoTest, UndoAndRedoOnAFreshDocumentDoNothing) {
     EXPECT_EQ(snapshotFilesOnDisk(), 0u);
 }
 
-TEST_F(UndoTest, SnapshotsAreNewPrivateUndFilesInTheTemporaryFolder) {
+TEST_F(UndoTest, SnapshotsAreNewPrivateUndFilesInTheProcesssFolderOfTheTemporaryFolder) {
     command("A");
     command("B");
     ASSERT_EQ(history.undolist().size(), 2u);
     const auto& first = history.undolist()[0];
     EXPECT_NE(first, history.undolist()[1]);
     for (const auto& file : history.undolist()) {
-        EXPECT_EQ(file.parent_path(), tmp);
+        EXPECT_EQ(file.parent_path(), tmp / ("rowmend-" + std::to_string(::getpid())));
         EXPECT_EQ(file.extension(), ".und");
         EXPECT_EQ(fs::status(file).permissions() & (fs::perms::group_all | fs::perms::others_all),
                   fs::perms::none);

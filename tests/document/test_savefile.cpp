@@ -4,9 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
+#include <fcntl.h>
+#include <random>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace rowmend {
 namespace {
@@ -217,6 +223,172 @@ TEST(SaveFileAtomic, AWriteCutShortFailsAndLeavesTheOldFile) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
                             std::filesystem::directory_iterator()),
               2);
+}
+
+// A save killed at any point leaves the old content or the new one; a file of
+// several names, which must be written in place, may hold part of each, but
+// then its recovery copy beside it holds the whole new content. A child
+// process saves, and is killed at points spread over the time a save takes.
+struct KillCase {
+    const char* what;
+    bool hardLinked;
+    int rounds;
+};
+
+class KilledSave : public ::testing::TestWithParam<KillCase> {};
+
+TEST_P(KilledSave, LeavesTheOldOrTheWholeNewContent) {
+    const KillCase c = GetParam();
+    ScratchDir dir;
+    // Two logs big enough that a save takes a few milliseconds, so kills
+    // land inside it.
+    const auto log = [](const char* take) {
+        std::string text = "Heading\rFIELD_DELIM\tTABS\r\rColumn\rName\tTake\r\rData\r";
+        for (int r = 0; text.size() < (std::size_t{8} << 20); ++r)
+            text += "A001C" + std::to_string(r) + "\t" + take + "\r";
+        return text;
+    };
+    const std::string before = log("old take, as it was before the save");
+    const std::string after = log("new take, as the save writes it");
+    const auto file = dir.write("log.ale", before);
+    if (c.hardLinked)
+        std::filesystem::create_hard_link(file, dir.path() / "other.ale");
+    const auto recovery = recoveryFileOf(file);
+    const auto resetTarget = [&] {
+        // In place, so the second name stays a name of the same file.
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << before;
+        std::filesystem::remove(recovery);
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+            if (entry.path().filename().string().starts_with(".log.ale.rowmend-"))
+                std::filesystem::remove(entry.path());
+    };
+    const auto save = [&] {
+        const pid_t child = ::fork();
+        if (child == 0)
+            ::_exit(saveFileAtomic(file, after) ? 0 : 1);
+        return child;
+    };
+    // Saves run to their end tell how long a save takes here: the quickest
+    // of three, so that the kills fall inside saves rather than after them.
+    auto took = std::chrono::microseconds::max();
+    for (int i = 0; i < 3; ++i) {
+        resetTarget();
+        const auto t0 = std::chrono::steady_clock::now();
+        int status = 0;
+        ASSERT_EQ(::waitpid(save(), &status, 0) > 0 && WIFEXITED(status) &&
+                      WEXITSTATUS(status) == 0,
+                  true);
+        took = std::min(took, std::chrono::duration_cast<std::chrono::microseconds>(
+                                  std::chrono::steady_clock::now() - t0));
+        ASSERT_EQ(testsupport::readBytes(file), after);
+        EXPECT_FALSE(std::filesystem::exists(recovery));
+    }
+
+    std::mt19937 random(26);
+    int cutShort = 0;
+    int mixed = 0;
+    for (int round = 0; round < c.rounds; ++round) {
+        resetTarget();
+        // Every other kill falls in the second half of a save, where a file
+        // of several names is being copied into.
+        const long from = round % 2 ? took.count() / 2 : 0;
+        const auto delay = std::chrono::microseconds(
+            std::uniform_int_distribution<long>(from, took.count())(random));
+        const pid_t child = save();
+        std::this_thread::sleep_for(delay);
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        const std::string now = testsupport::readBytes(file);
+        if (WIFSIGNALED(status) && now != after)
+            ++cutShort;
+        if (c.hardLinked) {
+            EXPECT_EQ(testsupport::readBytes(dir.path() / "other.ale"), now) << round;
+        }
+        if (now == before || now == after)
+            continue;
+        ++mixed;
+        ASSERT_TRUE(c.hardLinked) << "round " << round << ": neither old nor new";
+        ASSERT_EQ(recoveryCopyOf(file), recovery) << "round " << round << ": a mix, no copy";
+        EXPECT_EQ(testsupport::readBytes(recovery), after) << round;
+    }
+    // The kills must have fallen inside saves for the rounds to show anything.
+    EXPECT_GE(cutShort, c.rounds / 10) << "saves took " << took.count() << " us";
+    std::cout << c.what << ": " << cutShort << " of " << c.rounds << " saves cut short, " << mixed
+              << " of them inside the copy into the file\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(SaveFileAtomic, KilledSave,
+                         ::testing::Values(KillCase{"hard-linked target", true, 50},
+                                           KillCase{"target of one name", false, 20}),
+                         [](const auto& info) {
+                             return std::string(info.param.hardLinked ? "HardLinked" : "OneName");
+                         });
+
+TEST(SaveFileAtomic, AWholeSaveTakesAwayARecoveryCopyLeftBeside) {
+    ScratchDir dir;
+    for (const bool hardLinked : {false, true}) {
+        const auto file = dir.write("log.ale", "part old, part");
+        const auto other = dir.path() / "other.ale";
+        std::filesystem::remove(other);
+        if (hardLinked)
+            std::filesystem::create_hard_link(file, other);
+        const auto recovery = dir.write("log.ale.rowmend-recovery", "the new content");
+        EXPECT_EQ(recoveryCopyOf(file), recovery);
+        std::string err;
+        ASSERT_TRUE(saveFileAtomic(file, "newer still", &err)) << err;
+        EXPECT_EQ(contents(file), "newer still");
+        EXPECT_TRUE(recoveryCopyOf(file).empty()) << hardLinked;
+        EXPECT_FALSE(std::filesystem::exists(recovery)) << hardLinked;
+    }
+    EXPECT_TRUE(recoveryCopyOf(dir.path() / "none.ale").empty());
+}
+
+// What a killed save leaves in a folder is removed by the first save of a
+// later process into it; nothing that may be someone else's, or is still
+// being written, is touched.
+TEST(SaveFileAtomic, RemovesTheTemporaryFilesKilledSavesLeftAndNothingElse) {
+    ScratchDir dir;
+    const auto aged = [](const std::filesystem::path& file) {
+        // An hour old: from before this process started.
+        const struct timespec times[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+        EXPECT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+        return file;
+    };
+    const auto made = [&](const char* name, mode_t mode, bool old) {
+        const auto file = dir.write(name, "a part of some log");
+        ::chmod(file.c_str(), mode);
+        return old ? aged(file) : file;
+    };
+    const std::vector<std::filesystem::path> removed = {
+        made(".log.ale.rowmend-Ab12Cd", 0600, true),
+        made(".other.csv.rowmend-ZZZZZZ", 0644, true),
+        // As earlier versions named them, for the file being saved.
+        made(".log.ale.q1W2e3", 0600, true),
+    };
+    const auto locked = made(".day.ale.rowmend-L0cked", 0600, true);
+    const std::vector<std::filesystem::path> kept = {
+        made(".log.ale.rowmend-N3wer1", 0600, false), // being written since we started
+        locked,
+        made(".day.ale.q1W2e3", 0600, true),        // earlier form, another file: not ours to say
+        made(".log.ale.q1W2e4", 0644, true),        // earlier form, not the mode mkstemp gives
+        made(".log.ale.rowmend-short", 0600, true), // not six characters
+        made("log.ale.rowmend-Ab12Cd", 0600, true), // not hidden
+        made("notes.txt", 0600, true),
+    };
+    const auto link = dir.path() / ".x.ale.rowmend-L1nk00";
+    std::filesystem::create_symlink("notes.txt", link);
+    const int holder = ::open(locked.c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+    std::string err;
+    ASSERT_TRUE(saveFileAtomic(dir.path() / "log.ale", "new", &err)) << err;
+    ::close(holder);
+    for (const auto& file : removed)
+        EXPECT_FALSE(std::filesystem::exists(file)) << file;
+    for (const auto& file : kept)
+        EXPECT_TRUE(std::filesystem::exists(file)) << file;
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(contents(dir.path() / "log.ale"), "new");
 }
 
 // Only regular files are read: a folder, a device or a named pipe is refused

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <sstream>
+#include <vector>
 
 #include "tests/document/scratchdir.h"
 
@@ -278,12 +280,91 @@ struct BrokenCase {
 
 class PrefsBrokenFileTest : public PrefsTest, public ::testing::WithParamInterface<BrokenCase> {};
 
-TEST_P(PrefsBrokenFileTest, IsReplacedByTheDefaults) {
+// The files put aside beside the preferences.
+std::vector<fs::path> putAside(const fs::path& data) {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(data))
+        if (entry.path().filename().string().starts_with("preferences.json.damaged-"))
+            found.push_back(entry.path());
+    return found;
+}
+
+// Replaced by the defaults, but only once put aside whole: nothing of a
+// damaged file is lost, and the user is told where it went.
+TEST_P(PrefsBrokenFileTest, IsPutAsideAndReplacedByTheDefaults) {
     givenFile(GetParam().text);
     Prefs prefs("1.1.8", data);
     load(prefs);
     EXPECT_EQ(readBytes(data / "preferences.json"), kDefaultFile);
     EXPECT_EQ(prefs.text("extract"), "Name");
+    const std::vector<fs::path> aside = putAside(data);
+    if (GetParam().text.empty()) {
+        // Nothing to keep.
+        EXPECT_TRUE(aside.empty());
+        EXPECT_TRUE(prefs.notes().empty());
+        return;
+    }
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(readBytes(aside.front()), GetParam().text);
+    ASSERT_EQ(prefs.notes().size(), 1u);
+    EXPECT_NE(prefs.notes().front().find("The preferences could not be read ("), std::string::npos);
+    EXPECT_NE(prefs.notes().front().find("The file was kept as " + aside.front().string() + "."),
+              std::string::npos)
+        << prefs.notes().front();
+}
+
+TEST_F(PrefsTest, AFileOverAMegabyteIsPutAsideUnread) {
+    const std::string big = "{\"version\": \"1.1.8\", \"x\": \"" +
+                            std::string(Prefs::kMaxPreferencesBytes, 'x') + "\"}";
+    givenFile(big);
+    Prefs prefs("1.1.8", data);
+    load(prefs);
+    EXPECT_EQ(readBytes(data / "preferences.json"), kDefaultFile);
+    ASSERT_EQ(putAside(data).size(), 1u);
+    EXPECT_EQ(fs::file_size(putAside(data).front()), big.size());
+    ASSERT_EQ(prefs.notes().size(), 1u);
+    EXPECT_NE(prefs.notes().front().find("(it is larger than 1 MiB)"), std::string::npos)
+        << prefs.notes().front();
+}
+
+TEST_F(PrefsTest, OneDamagedFileIsKeptTheLatest) {
+    givenFile("{ broken");
+    scratch.write("KLP/Rowmend/preferences.json.damaged-20200101-000000", "{ older");
+    Prefs prefs("1.1.8", data);
+    load(prefs);
+    const std::vector<fs::path> aside = putAside(data);
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(readBytes(aside.front()), "{ broken");
+}
+
+// A damaged file that cannot even be put aside is left as it is: the run
+// starts from the defaults, says so, and never writes over the file.
+TEST_F(PrefsTest, ADamagedFileThatCannotBePutAsideIsLeftAsItIs) {
+    givenFile("{ broken");
+    // Folders where the file would go, for this second and the next two: a
+    // file cannot be renamed over a folder that holds something.
+    const std::time_t now = std::time(nullptr);
+    for (std::time_t t = now; t < now + 3; ++t) {
+        char date[32];
+        std::tm local{};
+        ::localtime_r(&t, &local);
+        std::strftime(date, sizeof date, "%Y%m%d-%H%M%S", &local);
+        fs::create_directories(data / ("preferences.json.damaged-" + std::string(date)) / "x");
+    }
+    Prefs prefs("1.1.8", data);
+    load(prefs);
+    EXPECT_EQ(prefs.text("extract"), "Name");
+    EXPECT_EQ(readBytes(data / "preferences.json"), "{ broken");
+    ASSERT_EQ(prefs.notes().size(), 1u);
+    EXPECT_NE(prefs.notes().front().find("is left as it is, and the settings of this run are not "
+                                         "saved"),
+              std::string::npos)
+        << prefs.notes().front();
+    std::string error;
+    ::testing::internal::CaptureStdout();
+    EXPECT_FALSE(prefs.saveprefs(&error));
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(readBytes(data / "preferences.json"), "{ broken");
 }
 
 INSTANTIATE_TEST_SUITE_P(
