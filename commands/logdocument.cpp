@@ -4,6 +4,7 @@
 #include "document/alefile.h"
 #include "document/csvfile.h"
 #include "document/filenames.h"
+#include "document/fileread.h"
 #include "document/limits.h"
 #include "document/openlog.h"
 #include "document/savefile.h"

@@ -1,5 +1,6 @@
 #include "document/ale.h"
 
+#include "document/fileread.h"
 #include "document/savefile.h"
 #include "document/snapshot.h"
 

@@ -1,6 +1,7 @@
 #include "document/alefile.h"
 
 #include "document/excerpt.h"
+#include "document/fileread.h"
 #include "document/lines.h"
 #include "document/savefile.h"
 #include "document/tabrows.h"

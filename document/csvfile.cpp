@@ -2,6 +2,7 @@
 
 #include "document/encoding.h"
 #include "document/excerpt.h"
+#include "document/fileread.h"
 #include "document/savefile.h"
 #include "document/utf8.h"
 

@@ -3,6 +3,7 @@
 #include "document/alefile.h"
 #include "document/csvfile.h"
 #include "document/filenames.h"
+#include "document/fileread.h"
 #include "document/savefile.h"
 #include "document/txtfile.h"
 #include "document/utf8.h"

@@ -1,5 +1,7 @@
 #include "document/savefile.h"
 
+#include "document/fileio.h"
+
 #include "document/limits.h"
 
 #include <algorithm>
@@ -21,20 +23,15 @@
 namespace rowmend {
 namespace {
 
+using fileio::reason;
+using fileio::regularOrSay;
+using fileio::retrying;
+
 // When this process started: a leftover temporary file older than that
 // cannot be one the process is still writing.
 const std::time_t processStart = std::time(nullptr);
 
 constexpr std::string_view kTemporaryMark = ".rowmend-";
-
-// A call made again for as long as a signal interrupts it.
-template <typename Call> auto retrying(Call call) {
-    for (;;) {
-        const auto result = call();
-        if (!(result < 0 && errno == EINTR))
-            return result;
-    }
-}
 
 int syncFile(int fd) {
     return retrying([fd] { return ::fsync(fd); });
@@ -44,39 +41,6 @@ int syncFile(int fd) {
 // real failure counts.
 int closeFile(int fd) {
     return ::close(fd) == 0 || errno == EINTR ? 0 : -1;
-}
-
-std::string reason(const std::filesystem::path& file, const char* what, int err) {
-    return std::string("Could not ") + what + " " + file.string() + ": " + std::strerror(err);
-}
-
-std::string tooLarge(const std::filesystem::path& file, std::size_t maxBytes) {
-    return "Could not read " + file.string() + ": it is larger than " + bytesText(maxBytes);
-}
-
-// What a file that is no regular file is, for a message.
-const char* kindOf(mode_t mode) {
-    if (S_ISDIR(mode))
-        return "a folder";
-    if (S_ISFIFO(mode))
-        return "a named pipe";
-    if (S_ISCHR(mode) || S_ISBLK(mode))
-        return "a device";
-    if (S_ISSOCK(mode))
-        return "a socket";
-    return "of an unknown kind";
-}
-
-// Only regular files are read and written: "not a regular file" otherwise,
-// naming the file and what it is.
-bool regularOrSay(const std::filesystem::path& file, mode_t mode, const char* what,
-                  std::string* error) {
-    if (S_ISREG(mode))
-        return true;
-    if (error)
-        *error = std::string("Could not ") + what + " " + file.string() + ": not a regular file (" +
-                 kindOf(mode) + ")";
-    return false;
 }
 
 // The mode a new file gets: 0666 less the umask. The umask is read from the
@@ -453,101 +417,6 @@ bool saveFileAtomic(const std::filesystem::path& target, std::string_view bytes,
     return out.commit(error);
 }
 
-bool isRegularFile(const std::filesystem::path& file, std::string* error) {
-    struct stat st {};
-    if (::stat(file.c_str(), &st) != 0) {
-        if (error)
-            *error = reason(file, "open", errno);
-        return false;
-    }
-    return regularOrSay(file, st.st_mode, "open", error);
-}
-
-namespace {
-
-// Opens a regular file for reading; -1 with a reason otherwise. Looked at
-// before it is opened (opening a named pipe waits for a writer, and opening a
-// device can do something of its own) and again once open, since the name may
-// point elsewhere by now.
-int openRegular(const std::filesystem::path& file, struct stat& st, std::string* error) {
-    if (!isRegularFile(file, error))
-        return -1;
-    const int fd = retrying(
-        [&] { return ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY); });
-    if (fd < 0) {
-        if (error)
-            *error = reason(file, "open", errno);
-        return -1;
-    }
-    const bool looked = ::fstat(fd, &st) == 0;
-    if (!looked && error)
-        *error = reason(file, "open", errno);
-    if (!looked || !regularOrSay(file, st.st_mode, "open", error)) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-// Reads from fd to its end into `out`; the file may have grown since its
-// size was taken. Steps no larger than the size asks for, so that a small
-// file does not zero a megabyte of buffer; past it, a small step finds the
-// end, and the steps grow while the file goes on.
-bool readToEnd(int fd, const std::filesystem::path& file, std::size_t sizeHint, std::string& out,
-               std::string* error, std::size_t maxBytes = SIZE_MAX) {
-    const std::size_t expected = sizeHint;
-    constexpr std::size_t chunk = std::size_t{1} << 20;
-    constexpr std::size_t probe = 4096;
-    out.clear();
-    out.reserve(expected + probe);
-    for (;;) {
-        const std::size_t done = out.size();
-        const std::size_t step = done < expected ? std::min(chunk, expected - done)
-                                                 : std::clamp(done - expected, probe, chunk);
-        out.resize(done + step);
-        const ssize_t n = ::read(fd, out.data() + done, step);
-        if (n < 0 && errno == EINTR) {
-            out.resize(done);
-            continue;
-        }
-        if (n <= 0) {
-            const int err = errno;
-            out.resize(done);
-            if (n == 0)
-                return true;
-            if (error)
-                *error = reason(file, "read", err);
-            return false;
-        }
-        out.resize(done + static_cast<std::size_t>(n));
-        if (out.size() > maxBytes) {
-            out.clear();
-            if (error)
-                *error = tooLarge(file, maxBytes);
-            return false;
-        }
-    }
-}
-
-} // namespace
-
-bool readWholeFile(const std::filesystem::path& file, std::string& out, std::string* error,
-                   std::size_t maxBytes) {
-    struct stat st {};
-    const int fd = openRegular(file, st, error);
-    if (fd < 0)
-        return false;
-    if (static_cast<std::uint64_t>(st.st_size) > maxBytes) {
-        ::close(fd);
-        if (error)
-            *error = tooLarge(file, maxBytes);
-        return false;
-    }
-    const bool ok = readToEnd(fd, file, static_cast<std::size_t>(st.st_size), out, error, maxBytes);
-    ::close(fd);
-    return ok;
-}
-
 std::filesystem::path keepAside(const std::filesystem::path& file, std::string* error) {
     char date[32];
     const std::time_t now = std::time(nullptr);
@@ -572,86 +441,6 @@ std::filesystem::path keepAside(const std::filesystem::path& file, std::string* 
             std::filesystem::remove(it->path(), gone);
     }
     return aside;
-}
-
-MappedFile::~MappedFile() {
-    close();
-}
-
-void MappedFile::close() {
-    guard_.release();
-    if (map_)
-        ::munmap(const_cast<char*>(map_), size_);
-    if (fd_ >= 0)
-        ::close(fd_);
-    fd_ = -1;
-    map_ = nullptr;
-    size_ = 0;
-    released_ = 0;
-    copy_.clear();
-}
-
-void MappedFile::release(std::size_t upTo) {
-    if (!map_)
-        return;
-    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-    const std::size_t end = std::min(upTo, size_) / page * page;
-    if (end <= released_ + (std::size_t{4} << 20))
-        return; // a few megabytes at a time
-    ::madvise(const_cast<char*>(map_) + released_, end - released_, MADV_DONTNEED);
-    released_ = end;
-}
-
-bool MappedFile::open(const std::filesystem::path& file, std::string* error, bool populate) {
-    close();
-    const int fd = openRegular(file, opened_, error);
-    if (fd < 0)
-        return false;
-    fd_ = fd;
-    if (opened_.st_size > 0) {
-        const auto size = static_cast<std::size_t>(opened_.st_size);
-        // Populated at once: one pass of the kernel over the pages beats a
-        // fault for each of them.
-        void* p =
-            ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | (populate ? MAP_POPULATE : 0), fd, 0);
-        if (p != MAP_FAILED) {
-            // Only a guarded mapping is read: one that a shorter file could
-            // turn into a signal is given up for a copy.
-            if (guard_.watch(p, size)) {
-                map_ = static_cast<const char*>(p);
-                size_ = size;
-                ::madvise(p, size_, MADV_SEQUENTIAL);
-            } else {
-                ::munmap(p, size);
-            }
-        }
-    }
-    if (!map_)
-        return readToEnd(fd, file, static_cast<std::size_t>(opened_.st_size), copy_, error);
-    return true;
-}
-
-bool MappedFile::changed() const {
-    if (fd_ < 0)
-        return false;
-    if (guard_.faulted())
-        return true;
-    struct stat now {};
-    if (::fstat(fd_, &now) != 0)
-        return true;
-    // A file removed meanwhile has lost its last name; one that had none when
-    // it was opened (a copy of standard input) has lost nothing.
-    if ((now.st_nlink == 0 && opened_.st_nlink > 0) || now.st_size != opened_.st_size)
-        return true;
-    if (now.st_mtim.tv_sec != opened_.st_mtim.tv_sec ||
-        now.st_mtim.tv_nsec != opened_.st_mtim.tv_nsec)
-        return true;
-    // A copy read to its end may have found more than the size said.
-    return !map_ && copy_.size() != static_cast<std::size_t>(opened_.st_size);
-}
-
-std::string changedWhileRead(const std::filesystem::path& file) {
-    return file.filename().string() + " changed while it was read; nothing was loaded.";
 }
 
 BlockHandoff::BlockHandoff(std::function<bool(std::string&)> take) : take_(std::move(take)) {}

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <system_error>
 
+#include "document/fileread.h"
 #include "document/savefile.h"
 #include "prefs/keys.h"
 

@@ -14,6 +14,7 @@
 
 #include "app/alemodel.h"
 #include "commands/columnview.h"
+#include "document/fileread.h"
 #include "document/savefile.h"
 #include "guihelpers.h"
 

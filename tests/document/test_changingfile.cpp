@@ -2,6 +2,7 @@
 // shorter, longer or goes away under the reader ends the read with a message,
 // never with a signal, and nothing half-read is kept.
 #include "document/ale.h"
+#include "document/fileread.h"
 #include "document/openlog.h"
 #include "document/savefile.h"
 #include "document/snapshot.h"

@@ -1,3 +1,4 @@
+#include "document/fileread.h"
 #include "document/savefile.h"
 
 #include "scratchdir.h"
