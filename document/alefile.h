@@ -67,6 +67,9 @@ using RowRule = bool (*)(std::string_view line, std::size_t fields, std::size_t 
 // the fault a bad input meets first, are those of one pass.
 void fillRows(std::vector<Column>& columns, LineCursor rest, RowRule isRow, ReadBudget& budget);
 
+// The most code points of a cell the ALE writer writes; the rest is cut.
+inline constexpr std::size_t maxCellCodePoints = 255;
+
 // A cell as the ALE writer puts it: its first 255 code points, every CR turned
 // into LF, then each pair of LFs made one in a single pass from the start.
 std::string prepareAleCell(std::string_view cell);
