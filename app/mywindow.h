@@ -9,6 +9,7 @@
 #include "app/appcontext.h"
 #include "app/dialogprovider.h"
 #include "app/panel/panelhost.h"
+#include "commands/check.h"
 #include "commands/columnview.h"
 #include "commands/commandresult.h"
 #include "commands/logdocument.h"
@@ -37,6 +38,7 @@ class Ui_MainWindow;
 namespace rowmend {
 
 class AleModel;
+class CheckDialog;
 class ColumnCommandsPanel;
 class ColumnEditPanel;
 class HeadingPanel;
@@ -151,6 +153,12 @@ public:
     void cleanFPSmenu();
     void setcolorsys();
 
+    // Checking the log: "Check log" lists what the check finds (the frame
+    // rate of the Setup menu, the ALE output encoding) in the check dialog,
+    // whose findings show their cells; none before the first check.
+    void checklog();
+    CheckDialog* checkDialog() const { return m_checkDialog; }
+
     // Saving and the output settings.
     void saveale();
     void savecsv();
@@ -215,6 +223,15 @@ private:
     // format's extension; the empty text when cancelled.
     QString askSaveName(const QString& caption, const char* folderKey, const QString& filter,
                         const QString& extension);
+    // The check of the current document as Save ALE would write it.
+    std::vector<Finding> checkCurrentLog();
+    void showFindings(std::vector<Finding> findings);
+    // Selects the cell of a finding of the check dialog, showing its column
+    // when the view hides it.
+    void goToFinding(int index);
+    // Before Save ALE: true when the check finds no error, or when the user
+    // saves anyway.
+    bool saveDespiteErrors();
     // "Saved <file>" in the preview line, or why not in a message.
     void reportSaved(const QString& what, const QString& file, const WriteResult& result);
 
@@ -235,6 +252,7 @@ private:
     QAction* sortAction = nullptr;
     QAction* deleteRowsAction = nullptr;
     QAction* deleteColumnsAction = nullptr;
+    CheckDialog* m_checkDialog = nullptr;
 };
 
 } // namespace rowmend

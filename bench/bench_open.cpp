@@ -41,6 +41,11 @@ public:
         std::printf("message: %s: %s\n", qPrintable(title), qPrintable(text));
     }
     bool openExternally(const QString&) override { return false; }
+    // Save ALE's question about a log with errors: saved anyway.
+    int choose(QWidget*, const QString&, const QString& text, const QStringList&) override {
+        std::printf("question: %s\n", qPrintable(text));
+        return 0;
+    }
     QString next;
 };
 
