@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace rowmend::cli {
@@ -15,8 +16,15 @@ std::string rowText(const Finding& f) {
     return f.row ? std::to_string(*f.row + 1) : std::string("-");
 }
 
+// The column's name on one line: a tab or a line break of it is a blank, so
+// that a finding stays one line (the JSON form has the name as it is).
 std::string columnText(const Ale& ale, const Finding& f) {
-    return f.column && *f.column < ale.keys.size() ? ale.keys[*f.column] : std::string("-");
+    if (!f.column || *f.column >= ale.keys.size())
+        return "-";
+    std::string name = ale.keys[*f.column];
+    std::replace_if(
+        name.begin(), name.end(), [](char c) { return c == '\t' || c == '\r' || c == '\n'; }, ' ');
+    return name;
 }
 
 // The heading lines an ALE written with these options carries, as a reader

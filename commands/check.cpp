@@ -10,9 +10,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <functional>
-#include <unordered_map>
 
 namespace rowmend {
 namespace {
@@ -52,11 +52,13 @@ struct TimecodeRate {
     std::int64_t nominal = 0; // frames of one timecode second
     std::int64_t dropped = 0; // labels skipped at the start of most minutes
     std::int64_t halfDay = 0; // frames of twelve hours
-};
+    // Counts the labels: one value read again and again, as a fresh one
+    // for every cell would copy the rate each time.
+    Timecode counter;
 
-std::int64_t framesOf(const FrameRate& rate, std::string_view text) {
-    return Timecode(rate, {.start_timecode = text}).frames;
-}
+    explicit TimecodeRate(const std::string& setting) : rate(setting), counter(rate) {}
+    std::int64_t framesOf(std::string_view label) { return counter.tc_to_frames(label); }
+};
 
 // The rate a setting stands for, or why there is none.
 std::optional<TimecodeRate> resolveRate(const std::vector<std::string>& header, const Column* start,
@@ -71,14 +73,14 @@ std::optional<TimecodeRate> resolveRate(const std::vector<std::string>& header, 
         return std::nullopt;
     }
     try {
-        TimecodeRate r{FrameRate(resolved.rate), {}, 0, 0, 0};
-        r.nominal = r.rate.int_framerate();
-        if (r.nominal < 1 || r.nominal > 99 || r.rate.ms_frame())
+        std::optional<TimecodeRate> r(std::in_place, resolved.rate);
+        r->nominal = r->rate.int_framerate();
+        if (r->nominal < 1 || r->nominal > 99 || r->rate.ms_frame())
             throw TimecodeFormatError("no rate of two-digit frames");
-        r.name = r.rate.framerate() + (r.rate.drop_frame() ? " drop-frame" : " fps");
-        r.halfDay = framesOf(r.rate, "12:00:00:00");
-        if (r.rate.drop_frame())
-            r.dropped = 60 * r.nominal - framesOf(r.rate, "00:01:00:00");
+        r->name = r->rate.framerate() + (r->rate.drop_frame() ? " drop-frame" : " fps");
+        r->halfDay = r->framesOf("12:00:00:00");
+        if (r->rate.drop_frame())
+            r->dropped = 60 * r->nominal - r->framesOf("00:01:00:00");
         return r;
     } catch (const TimecodeFormatError&) {
         why = quotedExcerpt(resolved.rate) + " is no frame rate of timecodes";
@@ -96,7 +98,7 @@ struct Label {
 // two digits (a duration may leave out leading ones, as editing systems
 // write "10:00:00"), each in its range, and at a drop-frame rate no label
 // the count skips. Nothing, with the reason, for anything else.
-std::optional<Label> readLabel(std::string_view text, bool duration, const TimecodeRate& r,
+std::optional<Label> readLabel(std::string_view text, bool duration, TimecodeRate& r,
                                std::string& problem) {
     std::array<std::int64_t, 4> fields{};
     std::size_t count = 0;
@@ -144,9 +146,14 @@ std::optional<Label> readLabel(std::string_view text, bool duration, const Timec
                   " of every minute but each tenth are skipped";
     if (!problem.empty())
         return std::nullopt;
-    const std::string normal = std::to_string(h) + ':' + std::to_string(m) + ':' +
-                               std::to_string(s) + ':' + std::to_string(f);
-    label.frames = framesOf(r.rate, normal);
+    if (count == 4) {
+        label.frames = r.framesOf(text);
+    } else {
+        char full[16];
+        std::snprintf(full, sizeof full, "%02d:%02d:%02d:%02d", static_cast<int>(h),
+                      static_cast<int>(m), static_cast<int>(s), static_cast<int>(f));
+        label.frames = r.framesOf(full);
+    }
     return label;
 }
 
@@ -163,14 +170,22 @@ struct ByteCensus {
 ByteCensus censusOf(std::string_view text) {
     constexpr std::uint64_t ones = 0x0101010101010101ull;
     constexpr std::uint64_t highs = 0x8080808080808080ull;
+    constexpr std::size_t block = 256;
     ByteCensus census;
     std::size_t i = 0;
-    for (; i + 8 <= text.size() && !(census.control && census.nonAscii); i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, text.data() + i, 8);
-        census.nonAscii = census.nonAscii || (word & highs) != 0;
-        // A byte below 0x20 with its high bit clear borrows here.
-        census.control = census.control || ((word - 0x20 * ones) & ~word & highs) != 0;
+    // Whole blocks without a branch inside, which the compiler widens; a
+    // byte below 0x20 borrows from its high bit in `word - 0x20...` where
+    // the word's own high bit is clear.
+    for (; i + block <= text.size() && !(census.control && census.nonAscii); i += block) {
+        std::uint64_t high = 0, low = 0;
+        for (std::size_t k = 0; k < block; k += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, text.data() + i + k, 8);
+            high |= word;
+            low |= (word - 0x20 * ones) & ~word;
+        }
+        census.nonAscii = census.nonAscii || (high & highs) != 0;
+        census.control = census.control || (low & highs) != 0;
     }
     for (; i < text.size(); ++i) {
         const auto b = static_cast<unsigned char>(text[i]);
@@ -178,6 +193,14 @@ ByteCensus censusOf(std::string_view text) {
         census.nonAscii = census.nonAscii || b >= 0x80;
     }
     return census;
+}
+
+// Whether the text holds one of the line boundaries beyond ASCII: U+0085,
+// U+2028 or U+2029.
+bool holdsLineSeparator(std::string_view text) {
+    return text.find("\xC2\x85") != std::string_view::npos ||
+           text.find("\xE2\x80\xA8") != std::string_view::npos ||
+           text.find("\xE2\x80\xA9") != std::string_view::npos;
 }
 
 // What Save ALE writes of a cell before its line ends are mended: its first
@@ -333,8 +356,8 @@ private:
 
     // A timecode cell: its label, or nothing with the finding added. An
     // empty cell gives nothing and no finding; `empty` says so.
-    std::optional<Label> timecodeCell(int column, std::size_t row, bool duration,
-                                      const TimecodeRate& r, bool& empty) {
+    std::optional<Label> timecodeCell(int column, std::size_t row, bool duration, TimecodeRate& r,
+                                      bool& empty) {
         empty = false;
         if (column < 0)
             return std::nullopt;
@@ -367,7 +390,7 @@ private:
         if (start_ < 0 && end_ < 0 && duration_ < 0)
             return;
         std::string why;
-        const std::optional<TimecodeRate> r = resolveRate(
+        std::optional<TimecodeRate> r = resolveRate(
             header_, start_ >= 0 ? &ale_.cells(static_cast<std::size_t>(start_)) : nullptr,
             options_.rate, why);
         if (!r) {
@@ -395,10 +418,10 @@ private:
             }
             if (!start || !end)
                 continue;
-            const std::string startText(trimWhiteSpace(cell(start_, row)));
-            const std::string endText(trimWhiteSpace(cell(end_, row)));
             if (end->frames < start->frames) {
-                std::string message = "End " + endText + " is earlier than Start " + startText;
+                std::string message = "End " + std::string(trimWhiteSpace(cell(end_, row))) +
+                                      " is earlier than Start " +
+                                      std::string(trimWhiteSpace(cell(start_, row)));
                 if (start->frames - end->frames > r->halfDay)
                     message += ": the clip crosses midnight, and an editing system takes no "
                                "clip that ends before it starts";
@@ -427,32 +450,54 @@ private:
         if (name_ < 0 || start_ < 0 || (tape_ < 0 && sourceFile_ < 0))
             return;
         // A clip is its Name, its Tape (or, where it has none, its Source
-        // File) and its Start: the cells are looked at where they stand.
+        // File) and its Start. Rows go into a table of their hashes, open
+        // addressing, twice as many slots as rows: no map of a hundred
+        // thousand nodes. A row meets the earlier rows of its hash on the way
+        // to a free slot, the first of them first.
         struct Key {
             std::string_view name, source, start;
             bool byTape;
             bool operator==(const Key&) const = default;
         };
-        struct KeyHash {
-            std::size_t operator()(const Key& k) const {
-                const std::hash<std::string_view> h;
-                return h(k.name) ^ (h(k.source) * 31) ^ (h(k.start) * 1000003) ^ k.byTape;
-            }
-        };
-        std::unordered_map<Key, std::size_t, KeyHash> first;
-        first.reserve(rows());
-        for (std::size_t row = 0; row < rows(); ++row) {
-            const std::string_view name = cell(name_, row);
-            if (trimWhiteSpace(name).empty())
-                continue;
+        const auto keyOf = [&](std::size_t row) {
             const bool byTape = tape_ >= 0 && (sourceFile_ < 0 || !cell(tape_, row).empty());
-            const Key key{name, cell(byTape ? tape_ : sourceFile_, row),
-                          trimWhiteSpace(cell(start_, row)), byTape};
-            const auto [it, isNew] = first.emplace(key, row);
-            if (!isNew)
-                add(CheckRule::DuplicateClip, row, at(name_),
-                    "The same clip as row " + std::to_string(it->second + 1) + ": Name, " +
-                        std::string(byTape ? kTape : kSourceFile) + " and Start are the same.");
+            return Key{cell(name_, row), cell(byTape ? tape_ : sourceFile_, row),
+                       trimWhiteSpace(cell(start_, row)), byTape};
+        };
+        // Half the hash and the row fill eight bytes: twice the slots in
+        // the cache. A log has fewer rows than 2^32.
+        constexpr std::uint32_t kFree = ~std::uint32_t{0};
+        struct Slot {
+            std::uint32_t tag = 0;
+            std::uint32_t row = kFree;
+        };
+        std::size_t size = 16;
+        int bits = 4;
+        for (; size < 2 * rows(); size *= 2)
+            ++bits;
+        std::vector<Slot> slots(size);
+        const std::hash<std::string_view> h;
+        constexpr std::uint64_t mix = 0x9E3779B97F4A7C15ull;
+        for (std::size_t row = 0; row < rows(); ++row) {
+            if (trimWhiteSpace(cell(name_, row)).empty())
+                continue;
+            const Key k = keyOf(row);
+            const std::uint64_t hash =
+                (((h(k.name) * mix + h(k.source)) * mix + h(k.start)) * mix + k.byTape) * mix;
+            // The top bits pick the slot (they depend on every bit of the
+            // hash), the low half tells rows apart.
+            const auto tag = static_cast<std::uint32_t>(hash);
+            std::size_t slot = static_cast<std::size_t>(hash >> (64 - bits));
+            for (; slots[slot].row != kFree; slot = (slot + 1) & (size - 1))
+                if (slots[slot].tag == tag && keyOf(slots[slot].row) == k)
+                    break;
+            if (slots[slot].row == kFree) {
+                slots[slot] = {tag, static_cast<std::uint32_t>(row)};
+                continue;
+            }
+            add(CheckRule::DuplicateClip, row, at(name_),
+                "The same clip as row " + std::to_string(slots[slot].row + 1) + ": Name, " +
+                    std::string(k.byTape ? kTape : kSourceFile) + " and Start are the same.");
         }
     }
 
@@ -547,13 +592,19 @@ private:
             asciiKept = encoder.encode(ascii, bytes, false) && encoder.replaced() == before;
         }
         for (std::size_t c = 0; c < ale_.keys.size(); ++c) {
+            nameBreaks(ale_.keys[c], c);
             if (encoder.ok())
                 notEncodable(encoder, ale_.keys[c], {}, c, "The column name holds ");
             const Column& cells = ale_.cells(c);
-            const ByteCensus census = censusOf(cells.storedText());
+            // Most columns are known to need no look at their cells from all
+            // their text at once (which holds the text of cells replaced
+            // since too, so it can only say more than there is).
+            const std::string_view all = cells.storedText();
+            const ByteCensus census = censusOf(all);
             const bool cut = cells.longestCell() > maxCellCodePoints;
-            const bool breaks = census.control || census.nonAscii;
-            const bool encode = encoder.ok() && (census.nonAscii || !asciiKept);
+            const bool breaks = census.control || (census.nonAscii && holdsLineSeparator(all));
+            const bool encode =
+                encoder.ok() && (census.nonAscii || !asciiKept) && replacesAny(encoder, all);
             if (!cut && !breaks && !encode)
                 continue;
             for (std::size_t row = 0; row < cells.size(); ++row) {
@@ -573,6 +624,27 @@ private:
                     notEncodable(encoder, written, row, c, "Holds ");
             }
         }
+    }
+
+    // Whether the encoder writes "?" for some character of the text.
+    bool replacesAny(TextEncoder& encoder, std::string_view text) {
+        const std::size_t before = encoder.replaced();
+        scratch_.clear();
+        return !encoder.encode(text, scratch_, false) || encoder.replaced() != before;
+    }
+
+    // The names line stays one line of single-tab fields: Save ALE writes a
+    // tab or a line break of a name as a blank.
+    void nameBreaks(std::string_view name, std::size_t column) {
+        std::vector<std::string> held;
+        if (name.find_first_of("\r\n") != std::string_view::npos)
+            held.push_back("a line break");
+        if (name.find('\t') != std::string_view::npos)
+            held.push_back("a tab");
+        if (!held.empty())
+            add(CheckRule::LineBreak, {}, column,
+                "The column name holds " + joinedWithAnd(held) + ": Save ALE writes " +
+                    (held.size() == 1 ? "it" : "each") + " as a blank.");
     }
 
     void lineBreaks(std::string_view text, std::size_t row, std::size_t column) {

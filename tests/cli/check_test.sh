@@ -73,6 +73,11 @@ out=$(printf 'Name,Tracks,Start,End\nA1,V,10:00:00:00,10:00:01:00\n' |
     "$cli" check - --from csv --rate 25); rc=$?
 check "a CSV on standard input" "0 standard input: 0 errors, 0 warnings" "$rc $out"
 
+# A column name with a line break stays on its line, a blank in its place.
+out=$(printf 'Name,Tracks,Start,End,"Sound\nRoll"\nA1,V,10:00:00:00,10:00:01:00,S1\n' |
+    "$cli" check - --from csv --rate 25 | head -n 1 | cut -d: -f1-5)
+check "a name with a line break" "standard input:-:Sound Roll: warning: line-break" "$out"
+
 # A log that cannot be read: status 1, the reason on standard error.
 out=$("$cli" check "$work/missing.ale" 2>"$work/err"); rc=$?
 check "a missing log" "1 " "$rc $out"

@@ -362,6 +362,10 @@ INSTANTIATE_TEST_SUITE_P(
                         {{"A", "V", "10:00:00:00", "10:00:01:00", "\xE4\xB8\xAD\xE6\x96\x87 שלום"},
                          {"B", "V", "10:00:00:00", "10:00:01:00", "שלום"}}),
                   {{"not-encodable", {}, 4}, {"not-encodable", 0, 4}}},
+        CheckCase{"a name with a tab or a line break",
+                  logOf({"Name", "Tracks", "Start", "End", "Sound\tRoll", "Notes\r\nmore"},
+                        {{"A", "V", "10:00:00:00", "10:00:01:00", "", ""}}),
+                  {{"line-break", {}, 4}, {"line-break", {}, 5}}},
         CheckCase{"utf-8 holds every character",
                   logOf({"Name", "Tracks", "Start", "End", "Notes \xE4\xB8\xAD"},
                         {{"A", "V", "10:00:00:00", "10:00:01:00", "\xE4\xB8\xAD\xE6\x96\x87"}}),
@@ -442,6 +446,38 @@ TEST(CheckLog, SaysWhatItFound) {
         ASSERT_EQ(findings.size(), 1u) << c.name;
         EXPECT_EQ(findings[0].message, c.message) << c.name;
     }
+}
+
+// Many rows of a few names, tapes, files and starts: each duplicate names
+// the first earlier row of its clip, as a loop over every pair finds it.
+TEST(CheckLog, DuplicatesAreThoseOfAPairLoop) {
+    std::vector<Texts> rows;
+    for (int r = 0; r < 3000; ++r)
+        rows.push_back({"C" + std::to_string(r * 7 % 13), "V",
+                        "10:00:0" + std::to_string(r % 3) + ":00", "10:00:10:00", "",
+                        r % 5 == 0 ? "" : "T" + std::to_string(r % 4),
+                        "/f" + std::to_string(r % 2)});
+    const Ale ale =
+        logOf({"Name", "Tracks", "Start", "End", "Duration", "Tape", "Source File"}, rows);
+    std::vector<std::string> expected;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const auto source = [&](std::size_t i) {
+            return rows[i][5].empty() ? "file " + rows[i][6] : "tape " + rows[i][5];
+        };
+        for (std::size_t e = 0; e < r; ++e)
+            if (rows[e][0] == rows[r][0] && rows[e][2] == rows[r][2] && source(e) == source(r)) {
+                expected.push_back(std::to_string(r) + " as " + std::to_string(e + 1));
+                break;
+            }
+    }
+    std::vector<std::string> found;
+    for (const Finding& f : checkLog(ale, atRate("25")))
+        if (f.rule == CheckRule::DuplicateClip) {
+            const std::string said = f.message.substr(std::string("The same clip as row ").size());
+            found.push_back(std::to_string(*f.row) + " as " + said.substr(0, said.find(':')));
+        }
+    EXPECT_GT(expected.size(), 100u);
+    EXPECT_EQ(found, expected);
 }
 
 TEST(CheckLog, CountsErrorsAndWarnings) {
