@@ -377,7 +377,7 @@ private:
         if (label->semicolon && !r.rate.drop_frame())
             add(CheckRule::DropFrameMark, row, at(column),
                 name + " " + quotedExcerpt(text) +
-                    " is written as drop-frame (\";\") at the non-drop " + "rate " + r.name + ".");
+                    " is written as drop-frame (\";\") at the non-drop rate " + r.name + ".");
         else if (!label->semicolon && r.rate.drop_frame())
             add(CheckRule::DropFrameMark, row, at(column),
                 name + " " + quotedExcerpt(text) +

@@ -416,6 +416,8 @@ TEST(CheckLog, SaysWhatItFound) {
          "Start \"00:01:00;01\" is not a timecode at 29.97 drop-frame: the labels ;00 to ;01 of "
          "every minute but each tenth are skipped.",
          atRate("29.97d")},
+        {"a drop-frame mark at a non-drop rate", logOf(kColumns, {rowWith(kStart, "10:00:00;00")}),
+         "Start \"10:00:00;00\" is written as drop-frame (\";\") at the non-drop rate 25 fps."},
         {"a midnight crossing",
          logOf(kColumns, {rowWith(kStart, "23:59:50:00",
                                   rowWith(kEnd, "00:00:10:00", rowWith(kDuration, "")))}),
