@@ -118,4 +118,23 @@ void DialogProvider::runMergeDialog(Merge_file_gui& dialog) {
     dialog.exec();
 }
 
+int DialogProvider::choose(QWidget* parent, const QString& title, const QString& text,
+                           const QStringList& answers) {
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parent);
+    QList<QAbstractButton*> buttons;
+    for (int i = 0; i < answers.size(); ++i) {
+        // The last answer is the one that changes nothing: Escape chooses it.
+        const auto role =
+            i + 1 == answers.size() && i > 0 ? QMessageBox::RejectRole : QMessageBox::AcceptRole;
+        buttons.append(box.addButton(answers[i], role));
+    }
+    if (!buttons.isEmpty()) {
+        box.setDefaultButton(qobject_cast<QPushButton*>(buttons.constFirst()));
+        if (buttons.size() > 1)
+            box.setEscapeButton(buttons.constLast());
+    }
+    box.exec();
+    return static_cast<int>(buttons.indexOf(box.clickedButton()));
+}
+
 } // namespace rowmend

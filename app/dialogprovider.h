@@ -68,6 +68,12 @@ public:
     virtual bool openExternally(const QString& path);
     // Runs the merge options dialog modally; returns when OK or Cancel closed it.
     virtual void runMergeDialog(Merge_file_gui& dialog);
+    // A modal question with one button for each answer, the first the
+    // default; returns the index of the answer chosen, -1 when the user
+    // closes the box without choosing (the last answer should be the one
+    // that changes nothing).
+    virtual int choose(QWidget* parent, const QString& title, const QString& text,
+                       const QStringList& answers);
 };
 
 } // namespace rowmend

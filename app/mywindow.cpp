@@ -167,6 +167,7 @@ void Mywindow::connectMenus() {
     connect(ui->action_quit, &QAction::triggered, this, &QWidget::close);
     connect(ui->actionUndo, &QAction::triggered, this, &Mywindow::step_back);
     connect(ui->actionRedo, &QAction::triggered, this, &Mywindow::step_forward);
+    connect(ui->actionCheck_log, &QAction::triggered, this, &Mywindow::checklog);
     connect(ui->actionOpen_the_manual, &QAction::triggered, this, &Mywindow::open_the_manual);
     connect(ui->actionAbout, &QAction::triggered, this, &Mywindow::show_about);
 }

@@ -11,6 +11,7 @@
 #include "app/appcontext.h"
 #include "app/dialogprovider.h"
 #include "app/panel/panelhost.h"
+#include "commands/check.h"
 #include "commands/columnview.h"
 #include "commands/commandresult.h"
 #include "commands/logdocument.h"
@@ -39,6 +40,7 @@ class Ui_MainWindow;
 namespace rowmend {
 
 class AleModel;
+class CheckDialog;
 class ColumnCommandsPanel;
 class ColumnEditPanel;
 class HeadingPanel;
@@ -160,6 +162,12 @@ public:
     void cleanFPSmenu();
     void setcolorsys();
 
+    // Checking the log: "Check log" lists what the check finds (the frame
+    // rate of the Setup menu, the ALE output encoding) in the check dialog,
+    // whose findings show their cells; none before the first check.
+    void checklog();
+    CheckDialog* checkDialog() const { return m_checkDialog; }
+
     // Saving and the output settings.
     void saveale();
     void savecsv();
@@ -224,6 +232,15 @@ private:
     // format's extension; the empty text when cancelled.
     QString askSaveName(const QString& caption, const char* folderKey, const QString& filter,
                         const QString& extension);
+    // The check of the current document as Save ALE would write it.
+    std::vector<Finding> checkCurrentLog();
+    void showFindings(std::vector<Finding> findings);
+    // Selects the cell of a finding of the check dialog, showing its column
+    // when the view hides it.
+    void goToFinding(int index);
+    // Before Save ALE: true when the check finds no error, or when the user
+    // saves anyway.
+    bool saveDespiteErrors();
     // "Saved <file>" in the preview line, or why not in a message.
     void reportSaved(const QString& what, const QString& file, const WriteResult& result);
 
@@ -253,6 +270,7 @@ private:
     // While the window is built, warnings wait here for the event loop.
     bool m_starting = true;
     QList<QPair<QString, QString>> m_startNotes;
+    CheckDialog* m_checkDialog = nullptr;
 };
 
 } // namespace rowmend

@@ -47,6 +47,8 @@ void Mywindow::saveale() {
         warnuser(QStringLiteral("nothing loaded!"));
         return;
     }
+    if (!saveDespiteErrors())
+        return;
     const QString chosen = askSaveName(QStringLiteral("Save ALE as:"), pref::lastinputloc,
                                        QStringLiteral("Ale files (*.ale)"), QStringLiteral("ale"));
     if (chosen.isEmpty())

@@ -10,6 +10,7 @@
 #include "app/dialogprovider.h"
 #include "app/mywindow.h"
 #include "app/qtconvert.h"
+#include "commands/check.h"
 #include "commands/logdocument.h"
 #include "document/allocator.h"
 #include "prefs/prefs.h"
@@ -47,6 +48,11 @@ public:
         std::printf("message: %s: %s\n", qPrintable(title), qPrintable(text));
     }
     bool openExternally(const QString&) override { return false; }
+    // Save ALE's question about a log with errors: saved anyway.
+    int choose(QWidget*, const QString&, const QString& text, const QStringList&) override {
+        std::printf("question: %s\n", qPrintable(text));
+        return 0;
+    }
     QString next;
 };
 
@@ -167,6 +173,7 @@ int main(int argc, char** argv) {
     // window let go: the open above less the display, and less the price
     // of fresh memory.
     bool readFailed = false;
+    rowmend::Ale alone;
     step("read alone, memory warm", [&] {
         // The defaults, as the window's fresh data folder gave them.
         std::ostringstream console;
@@ -174,11 +181,21 @@ int main(int argc, char** argv) {
                              console);
         prefs.loadprefs();
         const rowmend::LogDocument document(prefs);
-        rowmend::Ale alone;
         const rowmend::LoadResult read = document.read(alone, rowmend::toPath(log));
         readFailed = !read.goesOn || alone.rowCount() == 0;
         if (readFailed)
             std::printf("error: the read alone failed: %s\n", read.message.c_str());
     });
-    return readFailed ? 1 : 0;
+    if (readFailed)
+        return 1;
+    // The check Save ALE runs first, on the log just read, as the window's
+    // defaults have it: what it costs beside the read, in the same run.
+    std::size_t findings = 0;
+    step("check log (the check alone)", [&] {
+        rowmend::CheckOptions options;
+        options.rate = "25";
+        findings = rowmend::checkLog(alone, options).size();
+    });
+    std::printf("check findings: %zu\n", findings);
+    return 0;
 }

@@ -407,6 +407,8 @@ def main():
     redo_ms, redo_peak = step_ms("redo")
     ale_ms, _ = step_ms("save ALE")
     csv_ms, _ = step_ms("save CSV")
+    read_ms, _ = step_ms("read alone")
+    check_ms, _ = step_ms("check log")
     peak_after = max((pk or 0) for name, ms, pk in window
                      if name.startswith("redo") or name.startswith("undo ("))
     goals = [
@@ -418,6 +420,8 @@ def main():
         ("redo <= 0.5 s", redo_ms <= 500, "%.0f ms" % redo_ms),
         ("save ALE (cp1255) <= 0.3 s", ale_ms <= 300, "%.0f ms" % ale_ms),
         ("save CSV <= 0.3 s", csv_ms <= 300, "%.0f ms" % csv_ms),
+        ("check log < read alone (same run)", check_ms < read_ms,
+         "%.0f ms against %.0f ms" % (check_ms, read_ms)),
         ("window peak after undo/redo <= 400 MB", peak_after <= 400, "%.0f MB" % peak_after),
         ("dump XLSX >= 30x openpyxl (CPU time)", xdump["ratio_cpu"] >= 30,
          "%.1fx CPU, %.1fx wall" % (xdump["ratio_cpu"], xdump["ratio_wall"])),

@@ -14,15 +14,17 @@ namespace rowmend::cli {
 
 const char* const kApplyUsage =
     "apply IN OUT [--encoding NAME] [--output-encoding NAME] [--format ENTRY]\n"
-    "        [--fps ENTRY] [--from ale|csv|txt|xlsx] [--to ale|csv] OPERATION...\n"
+    "        [--fps ENTRY] [--from ale|csv|txt|xlsx] [--to ale|csv] [--check]\n"
+    "        OPERATION...\n"
     "      reads IN as dump does, runs the operations in the order given on every\n"
     "      row, and writes OUT as convert does (--to, or \".ale\" or \".csv\"; heading\n"
     "      entries --format and --fps, else those IN's heading names, else\n"
     "      \"VIDEO_FORMAT 1080\" and \"FPS 25\"). IN \"-\" is standard input, read as\n"
     "      --from says or as its first lines show; OUT \"-\" is standard output,\n"
     "      which needs --to. An operation that fails prints why and exits 1\n"
-    "      without writing OUT. COLUMN names a column exactly (the first of that\n"
-    "      name; \"none\" names no column). Operations:\n"
+    "      without writing OUT; with --check, so does a log in which the check\n"
+    "      finds errors (see check and convert). COLUMN names a column exactly\n"
+    "      (the first of that name; \"none\" names no column). Operations:\n"
     "        --set-text COLUMN TEXT\n"
     "        --case COLUMN upper|lower\n"
     "        --replace COLUMN FIND REPLACEMENT      (empty FIND: around every character)\n"
@@ -278,7 +280,7 @@ constexpr std::array<std::string_view, 6> kSettings = {
     "--encoding", "--output-encoding", "--format", "--fps", "--from", "--to"};
 
 bool isKnownOption(const std::string& arg) {
-    return arg == "--help" || operationReaders().contains(arg) ||
+    return arg == "--help" || arg == "--check" || operationReaders().contains(arg) ||
            std::find(kSettings.begin(), kSettings.end(), arg) != kSettings.end();
 }
 
@@ -296,6 +298,10 @@ ApplyPlan readPlan(const std::vector<std::string>& args) {
         if (const auto reader = operationReaders().find(arg); reader != operationReaders().end()) {
             plan.operations.push_back(reader->second(cursor, arg));
             plan.labels.push_back(arg);
+        } else if (arg == "--check") {
+            if (plan.check)
+                throw Refusal{"--check given twice"};
+            plan.check = true;
         } else if (std::find(kSettings.begin(), kSettings.end(), arg) != kSettings.end()) {
             const std::string value = cursor.take(arg, "a value");
             if (!settings.emplace(arg, value).second)

@@ -19,6 +19,9 @@ struct ApplyPlan {
     std::string in, out;
     InputOptions input; // of IN; any other log is read with its encoding
     OutputOptions output;
+    // --check: OUT is checked as it is about to be written, and not written
+    // when the check finds errors.
+    bool check = false;
     std::vector<Operation> operations;
     // The operations as written, for messages: "--sort Name".
     std::vector<std::string> labels;

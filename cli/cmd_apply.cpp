@@ -2,6 +2,7 @@
 // batch, on every row of a log, for dailies pipelines.
 
 #include "cli/applyplan.h"
+#include "cli/checkreport.h"
 #include "cli/logio.h"
 #include "cli/subcommand.h"
 #include "commands/logdocument.h"
@@ -60,6 +61,8 @@ int applyCommand(const std::vector<std::string>& args) {
         if (!result.message.empty())
             std::fprintf(stderr, "note: %s: %s\n", plan.labels[i].c_str(), result.message.c_str());
     }
+    if (plan.check && !passesCheck(plan.out, *doc.curAle(), plan.output))
+        return kFailed;
     return writeLog(plan.out, *doc.curAle(), plan.output) ? 0 : kFailed;
 }
 

@@ -1,9 +1,11 @@
-// The subcommands "dump", "convert" and "search-text": the program's readers
-// and writers for scripts and for checking files without the window.
+// The subcommands "dump", "convert", "search-text" and "check": the program's
+// readers and writers for scripts and for checking files without the window.
 
+#include "cli/checkreport.h"
 #include "cli/logio.h"
 #include "cli/pipes.h"
 #include "cli/subcommand.h"
+#include "commands/operation.h"
 #include "document/searchtext.h"
 #include "document/snapshot.h"
 #include "document/utf8.h"
@@ -27,8 +29,8 @@ bool writeSnapshotToStdout(const Ale& ale) {
     return writeSnapshot(ale, writeOutput) && writeOutput("\n");
 }
 
-// FILE arguments and "--name VALUE" options, each option at most once; help
-// when -h or --help stands among them.
+// FILE arguments, "--name VALUE" options and "--name" flags, each at most
+// once; help when -h or --help stands among them.
 struct Arguments {
     bool help = false;
     std::vector<std::string> files;
@@ -41,8 +43,8 @@ struct Arguments {
 };
 
 std::optional<Arguments> parse(const char* usage, const std::vector<std::string>& args,
-                               std::size_t fileCount,
-                               std::initializer_list<std::string_view> known) {
+                               std::size_t fileCount, std::initializer_list<std::string_view> known,
+                               std::initializer_list<std::string_view> flags = {}) {
     Arguments parsed;
     bool ok = true;
     bool filesOnly = false; // after "--", a FILE may start with a dash
@@ -61,7 +63,12 @@ std::optional<Arguments> parse(const char* usage, const std::vector<std::string>
             return parsed;
         }
         const std::string name = arg.starts_with("--") ? arg.substr(2) : std::string();
-        if (std::find(known.begin(), known.end(), name) == known.end()) {
+        if (std::find(flags.begin(), flags.end(), name) != flags.end()) {
+            if (!parsed.options.emplace(name, "").second) {
+                error("option " + arg + " given twice");
+                ok = false;
+            }
+        } else if (std::find(known.begin(), known.end(), name) == known.end()) {
             error("unknown option " + arg);
             ok = false;
         } else if (i + 1 == args.size()) {
@@ -119,7 +126,7 @@ int dumpCommand(const std::vector<std::string>& args) {
 
 constexpr const char* kConvertUsage =
     "convert IN OUT [--encoding NAME] [--output-encoding NAME] [--fps ENTRY]\n"
-    "        [--format ENTRY] [--from ale|csv|txt|xlsx] [--to ale|csv]\n"
+    "        [--format ENTRY] [--from ale|csv|txt|xlsx] [--to ale|csv] [--check]\n"
     "      reads IN as dump does and writes OUT in the format --to names, else by\n"
     "      its extension: \".csv\", or \".ale\" encoded in --output-encoding\n"
     "      (default cp1255) with the heading entries --format and --fps; where one\n"
@@ -127,11 +134,14 @@ constexpr const char* kConvertUsage =
     "      winning; one no list holds as IN writes it), else \"VIDEO_FORMAT 1080\"\n"
     "      and \"FPS 25\". IN's other heading entries (TAPE, UNC, the other format,\n"
     "      ...) are written too. IN \"-\" is standard input (see dump); OUT \"-\" is\n"
-    "      standard output, which needs --to";
+    "      standard output, which needs --to. --check checks the log as OUT will\n"
+    "      be written (see check; its findings on standard error) and writes\n"
+    "      nothing when it has errors";
 
 int convertCommand(const std::vector<std::string>& args) {
-    const auto parsed = parse(kConvertUsage, args, 2,
-                              {"encoding", "output-encoding", "fps", "format", "from", "to"});
+    const auto parsed =
+        parse(kConvertUsage, args, 2,
+              {"encoding", "output-encoding", "fps", "format", "from", "to"}, {"check"});
     if (!parsed)
         return kBadArguments;
     if (parsed->help) {
@@ -160,6 +170,8 @@ int convertCommand(const std::vector<std::string>& args) {
         return kBadArguments;
     const auto ale = loadLog(parsed->files[0], *input);
     if (!ale)
+        return kFailed;
+    if (parsed->options.contains("check") && !passesCheck(out, *ale, options))
         return kFailed;
     return writeLog(out, *ale, options) ? 0 : kFailed;
 }
@@ -210,6 +222,61 @@ int searchTextCommand(const std::vector<std::string>& args) {
     return 0;
 }
 
+constexpr const char* kCheckUsage =
+    "check LOG [--encoding NAME] [--from ale|csv|txt|xlsx] [--rate RATE]\n"
+    "        [--output-encoding NAME] [--json]\n"
+    "      reads LOG as dump does and checks it for what an editing system would\n"
+    "      refuse and what Save ALE would change. Prints one line a finding,\n"
+    "      LOG:ROW:COLUMN: SEVERITY: ID: MESSAGE (ROW counted from 1 as the table\n"
+    "      shows rows, COLUMN the column's name, - for none; SEVERITY error or\n"
+    "      warning), then \"LOG: N errors, M warnings\"; with --json one JSON\n"
+    "      array of {row, column, severity, id, message} instead. RATE is the\n"
+    "      rate of the timecodes (23.976 24 25 29.97d 29.97 30 47.952 48 50\n"
+    "      59.94d 59.94 60, or from-ale, the default: the heading's FPS entry);\n"
+    "      --output-encoding the encoding Save ALE writes (default cp1255). LOG\n"
+    "      \"-\" is standard input (see dump). Exit status 0 without errors\n"
+    "      (warnings allowed), 1 with errors or when LOG cannot be read";
+
+int checkCommand(const std::vector<std::string>& args) {
+    const auto parsed =
+        parse(kCheckUsage, args, 1, {"encoding", "from", "rate", "output-encoding"}, {"json"});
+    if (!parsed)
+        return kBadArguments;
+    if (parsed->help) {
+        printHelp("check");
+        return 0;
+    }
+    CheckOptions options;
+    const std::string rate = parsed->option("rate", "from-ale");
+    const auto setting = rateSettingNamed(rate);
+    options.encoding = parsed->option("output-encoding", "cp1255");
+    std::optional<std::string> problem;
+    if (!setting)
+        problem = "--rate \"" + rate + "\" is no frame rate (see --help)";
+    else if (!isKnownEncoding(*options.encoding))
+        problem = "unknown output encoding \"" + *options.encoding + "\"";
+    if (problem) {
+        error(*problem);
+        return kBadArguments;
+    }
+    options.rate = *setting;
+    const auto input = inputOptionsOf(*parsed);
+    if (!input)
+        return kBadArguments;
+    const std::string& log = parsed->files[0];
+    const auto ale = loadLog(log, *input);
+    if (!ale)
+        return kFailed;
+    const std::vector<Finding> findings = checkLog(*ale, options);
+    const FindingCount count = countFindings(findings);
+    const std::string place = placeName(log);
+    const bool written =
+        writeOutput(parsed->options.contains("json")
+                        ? findingsJson(*ale, findings)
+                        : findingLines(place, *ale, findings) + countLine(place, count));
+    return !written ? kFailed : count.errors > 0 ? kFailed : 0;
+}
+
 const Registration dumpRegistration("dump",
                                     {"prints a log as the window reads it, as one line of JSON",
                                      kDumpUsage, "rowmend-cli dump day01_camera.ale"},
@@ -226,6 +293,12 @@ const Registration
                            {"prints one column's values as a search text", kSearchTextUsage,
                             "rowmend-cli search-text day01_camera.ale --column Name > names.txt"},
                            searchTextCommand);
+const Registration checkRegistration(
+    "check",
+    {"checks a log for what an editing system would refuse", kCheckUsage,
+     "rowmend-cli check day01_camera.ale\n"
+     "rowmend-cli check day01_camera.ale --rate 25 --output-encoding utf-8 --json"},
+    checkCommand);
 
 } // namespace
 } // namespace rowmend::cli

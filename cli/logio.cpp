@@ -152,7 +152,7 @@ std::optional<std::string> checkOutputOptions(const std::string& out,
     return std::nullopt;
 }
 
-bool writeLog(const std::string& out, const Ale& ale, const OutputOptions& options) {
+OutputEntries outputEntries(const Ale& ale, const OutputOptions& options) {
     // A format or rate the log names but no list holds is written as the log
     // has it; the defaults are for logs that name none (CSV, XLSX, text).
     const OutputHeading own = outputHeadingOf(ale.header);
@@ -162,11 +162,18 @@ bool writeLog(const std::string& out, const Ale& ale, const OutputOptions& optio
                : unknown ? std::optional<std::string>(unknown->written)
                          : std::nullopt;
     };
-    const std::string format = options.format.value_or(
-        ownEntry(own.format, own.unknownFormat).value_or("VIDEO_FORMAT 1080"));
-    const std::string fps =
-        options.fps.value_or(ownEntry(own.fps, own.unknownFps).value_or("FPS 25"));
-    const bool csv = formatOf(out, options) == OutputKind::Csv;
+    return {options.format.value_or(
+                ownEntry(own.format, own.unknownFormat).value_or("VIDEO_FORMAT 1080")),
+            options.fps.value_or(ownEntry(own.fps, own.unknownFps).value_or("FPS 25"))};
+}
+
+bool writesCsv(const std::string& out, const OutputOptions& options) {
+    return formatOf(out, options) == OutputKind::Csv;
+}
+
+bool writeLog(const std::string& out, const Ale& ale, const OutputOptions& options) {
+    const auto [format, fps] = outputEntries(ale, options);
+    const bool csv = writesCsv(out, options);
     WriteResult r;
     if (isStdio(out))
         r = csv ? writeCsvTo(writeOutput, ale)

@@ -61,6 +61,17 @@ std::optional<std::string> setOutputFormat(OutputOptions& options, const std::st
 // or an output encoding the writers do not know), or nothing.
 std::optional<std::string> checkOutputOptions(const std::string& out, const OutputOptions& options);
 
+// The heading entries a log is written with as ALE: the format entry and the
+// frame-rate entry.
+struct OutputEntries {
+    std::string format;
+    std::string fps;
+};
+OutputEntries outputEntries(const Ale& ale, const OutputOptions& options);
+
+// Whether `out` is written as CSV (else as ALE); the options were checked.
+bool writesCsv(const std::string& out, const OutputOptions& options);
+
 // Writes the log to `out` in its format: a file through the atomic writer,
 // standard output ("-") as it is made. Characters the ALE encoding lacks are
 // counted on standard error. False after reporting a failure (or, for a

@@ -92,12 +92,20 @@ std::string unknownFpsHeadingMessage(std::string_view entry) {
 
 RateResult timecodeRate(const Ale& ale, std::string_view colorsystem,
                         std::string_view sourceColumn) {
+    const int source = chosenColumn(ale, sourceColumn);
+    return timecodeRate(ale.header,
+                        source >= 0 ? &ale.cells(static_cast<std::size_t>(source)) : nullptr,
+                        colorsystem);
+}
+
+RateResult timecodeRate(const std::vector<std::string>& header, const Column* source,
+                        std::string_view colorsystem) {
     RateResult result;
     if (colorsystem != kRateFromAle) {
         result.rate = colorsystem;
         return result;
     }
-    const OutputHeading heading = outputHeadingOf(ale.header);
+    const OutputHeading heading = outputHeadingOf(header);
     const std::optional<std::string>& fps = heading.fps;
     if (!fps) {
         static_cast<CommandResult&>(result) = CommandResult::refused(
@@ -110,8 +118,8 @@ RateResult timecodeRate(const Ale& ale, std::string_view colorsystem,
         return result;
     // Only these two rates have a drop-frame form; the log's own cells say
     // which one it uses.
-    if (const int source = chosenColumn(ale, sourceColumn); source >= 0) {
-        for (std::string_view cell : ale.cells(static_cast<std::size_t>(source))) {
+    if (source) {
+        for (std::string_view cell : *source) {
             const std::string_view text = trimWhiteSpace(cell);
             if (text.empty())
                 continue;

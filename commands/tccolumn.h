@@ -69,6 +69,10 @@ struct RateResult : CommandResult {
 };
 RateResult timecodeRate(const Ale& ale, std::string_view colorsystem,
                         std::string_view sourceColumn);
+// The same for a heading and a source column given apart (none: no column),
+// as a log about to be written with another heading has them.
+RateResult timecodeRate(const std::vector<std::string>& header, const Column* source,
+                        std::string_view colorsystem);
 
 struct TimecodeRequest {
     std::string source = "Start";

@@ -12,11 +12,6 @@
 #include <optional>
 
 namespace rowmend {
-namespace {
-
-constexpr std::size_t maxCellCodePoints = 255;
-
-} // namespace
 
 LoadResult decodeLogBytes(const std::filesystem::path& path, std::string_view bytes,
                           const std::string& encoding, std::string& text) {

@@ -47,6 +47,9 @@ LoadResult readale(Ale& ale, std::string_view text, const std::filesystem::path&
 LoadResult readAleLines(Ale& ale, LineCursor lines, const std::filesystem::path& path,
                         ReadBudget& budget);
 
+// The most code points of a cell the ALE writer writes; the rest is cut.
+inline constexpr std::size_t maxCellCodePoints = 255;
+
 // A cell as the ALE writer puts it: its first 255 code points, every CR turned
 // into LF, then each pair of LFs made one in a single pass from the start.
 std::string prepareAleCell(std::string_view cell);

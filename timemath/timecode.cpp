@@ -343,9 +343,11 @@ TimecodeFields Timecode::parse_timecode(std::string_view text) {
             throw TimecodeFormatError(quoted(text) +
                                       " is not a timecode: it needs hours, minutes, seconds "
                                       "and frames");
-        std::size_t to = text.find_first_of(":;.", from);
-        if (to == std::string_view::npos)
-            to = text.size();
+        // find_first_of would search its three separators once for every
+        // byte; the column commands read a hundred thousand of these.
+        std::size_t to = from;
+        while (to < text.size() && text[to] != ':' && text[to] != ';' && text[to] != '.')
+            ++to;
         const std::string_view field = text.substr(from, to - from);
         switch (read_whole(field, values[i])) {
         case NumberRead::ok:

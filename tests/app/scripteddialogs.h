@@ -43,6 +43,17 @@ public:
     // when the script leaves the dialog open, the user cancels.
     std::function<void(Merge_file_gui&)> mergeScript;
     int mergeDialogs = 0;
+    // The answer chosen in each question, by its text (one that is none of
+    // its answers: the box closed without a choice). With the script used
+    // up, a question gets its first answer, the default button, as Enter
+    // gives it: tests that do not look at a question pass through it.
+    QStringList choiceAnswers;
+    struct Choice {
+        QString title;
+        QString text;
+        QStringList answers;
+    };
+    QList<Choice> choices;
 
     QList<Request> openRequests;
     QList<Request> saveRequests;
@@ -85,6 +96,13 @@ public:
     bool openExternally(const QString& path) override {
         opened.append(path);
         return openerWorks;
+    }
+    int choose(QWidget*, const QString& title, const QString& text,
+               const QStringList& answers) override {
+        choices.append({title, text, answers});
+        if (choiceAnswers.isEmpty())
+            return answers.isEmpty() ? -1 : 0;
+        return static_cast<int>(answers.indexOf(choiceAnswers.takeFirst()));
     }
     void runMergeDialog(Merge_file_gui& dialog) override {
         ++mergeDialogs;

@@ -5,7 +5,7 @@
 cli=${1:?usage: usage_test.sh PATH-TO-ROWMEND-CLI}
 . "$(dirname "$0")/checks.sh"
 
-subcommands="apply convert dump frames search-text timecode"
+subcommands="apply check convert dump frames search-text timecode"
 
 out=$("$cli" --help 2>"$work/err"); rc=$?
 check "--help status" 0 "$rc"
@@ -63,6 +63,14 @@ search-text, unknown option|search-text "$work/in.ale" --column Name --what
 frames, unknown option|frames 25 --bogus 01:00:00:00
 timecode, unknown short option|timecode 25 -x 100
 apply, unknown option|apply "$work/in.ale" "$work/new.ale" --bogus
+check, unknown option|check "$work/in.ale" --bogus
+check, no LOG|check
+check, two LOGs|check "$work/in.ale" "$work/other.ale"
+check, a rate that is none|check "$work/in.ale" --rate 26
+check, an output encoding that is none|check "$work/in.ale" --output-encoding no-such
+check, --json given twice|check "$work/in.ale" --json --json
+convert, --check given twice|convert "$work/in.ale" "$work/new.ale" --check --check
+apply, --check given twice|apply "$work/in.ale" "$work/new.ale" --check --check
 CASES
 check "usage errors write no file" no "$([ -e "$work/new.csv" ] || [ -e "$work/new.ale" ] &&
     echo yes || echo no)"

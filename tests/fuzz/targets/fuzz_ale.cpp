@@ -1,6 +1,8 @@
 // An ALE file as the program opens it: the bytes decoded strictly with the
 // default input encoding, the text read, then the heading lines compared
-// with the output lists and written again as a save writes them.
+// with the output lists and written again as a save writes them, and the log
+// checked as "Check log" checks it.
+#include "commands/check.h"
 #include "document/alefile.h"
 #include "fuzztarget.h"
 
@@ -29,5 +31,15 @@ ROWMEND_FUZZ_TARGET(ale) {
         appendAleHeading(again, back.header, format, fps);
         if (again != written)
             fuzz::fault("a written heading does not read back to itself");
+        // Every finding is about a row and a column the log has, in one line.
+        for (const char* rate : {"0", "29.97d"}) {
+            CheckOptions options;
+            options.rate = rate;
+            for (const Finding& f : checkLog(ale, options))
+                if ((f.row && *f.row >= ale.rowCount()) ||
+                    (f.column && *f.column >= ale.columnCount()) || f.message.empty() ||
+                    f.message.find('\n') != std::string::npos)
+                    fuzz::fault("a finding names no cell of the log, or no message of one line");
+        }
     }
 }
