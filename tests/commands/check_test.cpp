@@ -543,12 +543,12 @@ TEST(CheckLog, TheExampleLogHasNoFindings) {
     EXPECT_EQ(whatWasFound(checkLog(ale)), std::vector<Expected>{});
 }
 
-// The example sound report is no clip log: it has timecodes but no Name or
-// Tracks, and an editing system would take no clip of it.
-TEST(CheckLog, TheExampleSoundReportIsNoClipLog) {
+// The example sound report names its files and their tracks, so it is a
+// clean clip log too, at the rate it was recorded at.
+TEST(CheckLog, TheExampleSoundReportHasNoFindings) {
     const Ale ale = readForCheck(sourceFolder() / "examples" / "day01_sound.csv");
-    EXPECT_EQ(whatWasFound(checkLog(ale, atRate("25"))),
-              (std::vector<Expected>{{"missing-column", {}, {}}, {"missing-column", {}, {}}}));
+    ASSERT_GT(ale.rowCount(), 0u);
+    EXPECT_EQ(whatWasFound(checkLog(ale, atRate("25"))), std::vector<Expected>{});
 }
 
 #ifdef ROWMEND_CLI
