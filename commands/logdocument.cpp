@@ -66,6 +66,7 @@ OperationResult LogDocument::apply(const Operation& op) {
         return OperationResult::from(CommandResult::refused("Nothing is loaded.", true));
     if (CommandResult check = checkOperation(*m_cur, m_new, op); !check.ok)
         return OperationResult::from(std::move(check));
+    const std::size_t position = recordPosition();
     if (m_keepsUndo) {
         UndoResult snapshot;
         const auto take = [&] { snapshot = m_undo.setUndo(*m_cur, operationName(op)); };
@@ -77,7 +78,10 @@ OperationResult LogDocument::apply(const Operation& op) {
             return OperationResult::from(CommandResult::refused(
                 "Could not save an undo step, so nothing was changed:\n" + snapshot.error));
     }
+    std::vector<Operation> recorded = recordedSteps(*m_cur, op);
     OperationResult result = runOperation(*m_cur, m_new, op);
+    if (m_keepsUndo || result.ok)
+        record(position, result.ok ? std::move(recorded) : std::vector<Operation>());
     notify(result.change);
     return result;
 }
@@ -151,7 +155,11 @@ UndoResult LogDocument::setUndo() {
     // command that asked must not run.
     if (!m_cur)
         return {false, false, {}};
-    return m_undo.setUndo(*m_cur);
+    const std::size_t position = recordPosition();
+    UndoResult result = m_undo.setUndo(*m_cur);
+    if (result.ok)
+        record(position, {});
+    return result;
 }
 
 UndoResult LogDocument::stepBack(Ale& restored) {
@@ -194,6 +202,7 @@ UndoResult LogDocument::step_forward() {
 }
 
 UndoResult LogDocument::resetUndo() {
+    m_recorded.clear();
     return m_undo.resetUndo();
 }
 
