@@ -54,4 +54,8 @@ void DialogProvider::runMergeDialog(Merge_file_gui& dialog) {
     dialog.exec();
 }
 
+bool DialogProvider::runDialog(QDialog& dialog) {
+    return dialog.exec() == QDialog::Accepted;
+}
+
 } // namespace rowmend

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 class QAction;
+class QDialog;
 class QWidget;
 
 namespace rowmend {
@@ -36,6 +37,9 @@ public:
     virtual bool openExternally(const QString& path);
     // Runs the merge options dialog modally; returns when OK or Cancel closed it.
     virtual void runMergeDialog(Merge_file_gui& dialog);
+    // Runs one of the window's other dialogs modally (the recipes'); true when
+    // the user accepted it.
+    virtual bool runDialog(QDialog& dialog);
 };
 
 } // namespace rowmend

@@ -150,6 +150,8 @@ void Mywindow::connectMenus() {
     connect(ui->action_quit, &QAction::triggered, this, &QWidget::close);
     connect(ui->actionUndo, &QAction::triggered, this, &Mywindow::step_back);
     connect(ui->actionRedo, &QAction::triggered, this, &Mywindow::step_forward);
+    connect(ui->actionSave_recipe, &QAction::triggered, this, &Mywindow::saverecipe);
+    connect(ui->actionApply_recipe, &QAction::triggered, this, &Mywindow::applyrecipe);
     connect(ui->actionOpen_the_manual, &QAction::triggered, this, &Mywindow::open_the_manual);
     connect(ui->actionAbout, &QAction::triggered, this, &Mywindow::show_about);
 }

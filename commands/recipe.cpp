@@ -152,7 +152,8 @@ std::string readRecipeJson(const ordered_json& j, Recipe& recipe) {
     if (const auto name = j.find("name"); name != j.end()) {
         if (!name->is_string())
             return "\"name\" must be a text";
-        recipe.name = name->get<std::string>();
+        if (!name->get<std::string>().empty())
+            recipe.name = name->get<std::string>();
     }
     const auto steps = j.find("steps");
     if (steps == j.end())

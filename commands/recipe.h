@@ -67,7 +67,7 @@ struct RecipeRead {
     Recipe recipe;
     std::string error;
 };
-// A recipe without a name takes `fallbackName`.
+// A recipe without a name (or with an empty one) takes `fallbackName`.
 RecipeRead parseRecipe(std::string_view text, const std::string& source,
                        const std::string& fallbackName = {});
 // The file's name stands in the messages; its stem is the fallback name.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAction>
+#include <QDialog>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -40,6 +41,11 @@ public:
     // when the script leaves the dialog open, the user cancels.
     std::function<void(Merge_file_gui&)> mergeScript;
     int mergeDialogs = 0;
+    // What the user does in each of the window's other dialogs (the
+    // recipes'), in the order they come; a script is used once, and a dialog
+    // without one, or left open by its script, is cancelled.
+    QList<std::function<void(QDialog&)>> dialogScripts;
+    QStringList dialogTitles;
 
     QList<Request> openRequests;
     QList<Request> saveRequests;
@@ -73,6 +79,15 @@ public:
     bool openExternally(const QString& path) override {
         opened.append(path);
         return openerWorks;
+    }
+    bool runDialog(QDialog& dialog) override {
+        dialogTitles.append(dialog.windowTitle());
+        dialog.show();
+        if (!dialogScripts.isEmpty())
+            dialogScripts.takeFirst()(dialog);
+        if (dialog.isVisible())
+            dialog.reject();
+        return dialog.result() == QDialog::Accepted;
     }
     void runMergeDialog(Merge_file_gui& dialog) override {
         ++mergeDialogs;
