@@ -88,7 +88,11 @@ RecipeSaveDialog::RecipeSaveDialog(const QStringList& steps, const std::vector<b
 }
 
 QString RecipeSaveDialog::name() const {
-    return m_name->text().trimmed();
+    // ".json" is added to the name; one typed is not added twice.
+    QString typed = m_name->text().trimmed();
+    if (typed.endsWith(QLatin1String(".json"), Qt::CaseInsensitive))
+        typed.chop(5);
+    return typed.trimmed();
 }
 
 std::vector<bool> RecipeSaveDialog::chosenSteps() const {
@@ -160,7 +164,9 @@ RecipeRunDialog::RecipeRunDialog(const QString& recipeName, const QStringList& s
         cannot += why.isEmpty() ? 0 : 1;
     const int count = static_cast<int>(steps.size());
     QString summary;
-    if (cannot == 0)
+    if (cannot == 0 && count == 1)
+        summary = QStringLiteral("The recipe's one step runs on this log; Undo takes it back.");
+    else if (cannot == 0)
         summary = QStringLiteral("The recipe's %1 steps run on this log as one step, which Undo "
                                  "takes back.")
                       .arg(count);

@@ -132,6 +132,9 @@ int applyCommand(const std::vector<std::string>& args) {
             }
             doc.adopt(std::move(*second), OpenMode::Merge, file);
         }
+        // A recipe's edit of a cell that holds its text already is done.
+        if (alreadyDone(*doc.curAle(), op))
+            continue;
         const OperationResult result = doc.apply(op);
         if (!result.ok) {
             error(step.label + ": " + result.message);

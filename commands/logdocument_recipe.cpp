@@ -78,6 +78,10 @@ RecipeRunResult LogDocument::applyRecipe(const std::string& stepName, std::vecto
                 },
                 op);
         }
+        if (alreadyDone(*m_cur, op)) {
+            ++result.ran;
+            continue;
+        }
         if (CommandResult check = checkOperation(*m_cur, m_new, op); !check.ok) {
             result.notes.push_back({i, true, std::move(check.message)});
             continue;

@@ -2,6 +2,7 @@
 
 #include "commands/clipboardblock.h"
 #include "commands/runoperation.h"
+#include "commands/tableedit.h"
 #include "document/savefile.h"
 
 #include <algorithm>
@@ -56,6 +57,11 @@ bool runsOnChosenRows(const Operation& op) {
                 return false;
         },
         op);
+}
+
+bool alreadyDone(const Ale& ale, const Operation& op) {
+    const auto* edit = std::get_if<EditCellOp>(&op);
+    return edit && cellEdit(ale, edit->row, edit->column, edit->text) == CellEdit::Unchanged;
 }
 
 std::vector<Operation> recordedSteps(const Ale& before, const Operation& op) {

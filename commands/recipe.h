@@ -48,6 +48,11 @@ Operation recipeStep(Operation op, bool keepRows);
 // Whether a column command ran on chosen rows rather than on every row.
 bool runsOnChosenRows(const Operation& op);
 
+// Whether running the operation on `ale` has nothing left to do: an edit
+// of a cell that holds that text already. A recipe counts such a step as
+// done, where a command by hand is refused so that it leaves no undo step.
+bool alreadyDone(const Ale& ale, const Operation& op);
+
 // The operations a run of `op` on `before` is recorded as: itself, except
 // that columns deleted by their place in the table are recorded by name
 // (one "delete-column" each, in table order) when each is the first column

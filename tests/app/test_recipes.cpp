@@ -343,7 +343,7 @@ private slots:
             rowsOffered = rows->isEnabled();
             if (keepRows)
                 click(&dialog, "recipeKeepRows");
-            typeInto(control<QLineEdit>(&dialog, "recipeName"), "first");
+            typeInto(control<QLineEdit>(&dialog, "recipeName"), "first.json");
             clickOk(dialog);
         });
         control<QAction>(w, "actionSave_recipe")->trigger();

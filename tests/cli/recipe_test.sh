@@ -95,11 +95,13 @@ check "its steps" "set-text case concat" \
     "$(sed -n 's/.*"op": "\([a-z-]*\)".*/\1/p' "$work/order.json" | tr '\n' ' ' | sed 's/ $//')"
 check "its name is the file's" '    "name": "order",' "$(sed -n 3p "$work/order.json")"
 
-# The steps of the window's table menu and edits by hand, from a recipe.
+# The steps of the window's table menu and edits by hand, from a recipe (an
+# edit of a cell that holds its text already is done).
 cat >"$work/table.json" <<'EOF'
 {"rowmend-recipe": 1, "name": "table", "steps": [
     {"op": "delete-columns", "columns": [6, 7]},
     {"op": "edit-cell", "row": 0, "column": 1, "text": "T1"},
+    {"op": "edit-cell", "row": 2, "column": 1, "text": "A002"},
     {"op": "paste", "row": 1, "column": 2, "text": "p\tq\r\nr\r\n"},
     {"op": "delete-rows", "rows": [0]},
     {"op": "set-text", "column": "Take", "text": "9", "rows": [0]}

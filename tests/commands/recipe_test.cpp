@@ -575,6 +575,21 @@ TEST_F(RecipeDocument, StepsThatCannotRunAreLeftOutAndNoted) {
     EXPECT_EQ(rowsOf(*log.curAle())[2][1], "T");
 }
 
+TEST_F(RecipeDocument, AnEditOfACellThatHoldsItsTextAlreadyIsDone) {
+    const Operation same = EditCellOp{1, 1, "A001"};
+    EXPECT_TRUE(alreadyDone(*log.curAle(), same));
+    EXPECT_FALSE(alreadyDone(*log.curAle(), EditCellOp{1, 1, "A002"}));
+    EXPECT_FALSE(alreadyDone(*log.curAle(), EditCellOp{7, 1, "A001"}));
+    // By hand it is refused, so that it leaves no undo step; in a recipe it
+    // is a step done.
+    EXPECT_FALSE(log.apply(same).ok);
+    const RecipeRunResult run =
+        log.applyRecipe("Recipe r", {same, SetTextOp{"Tape", "T", std::nullopt}}, {});
+    ASSERT_TRUE(run.ok) << run.message;
+    EXPECT_EQ(run.ran, 2u);
+    EXPECT_TRUE(run.notes.empty());
+}
+
 TEST_F(RecipeDocument, ARecipeNoStepOfWhichCanRunLeavesNoUndoStep) {
     for (const std::vector<Operation>& steps :
          {std::vector<Operation>{}, std::vector<Operation>{SortOp{"Take", std::nullopt}}}) {
