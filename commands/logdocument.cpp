@@ -8,6 +8,7 @@
 #include "document/savefile.h"
 #include "prefs/keys.h"
 
+#include <algorithm>
 #include <system_error>
 
 namespace rowmend {
@@ -66,7 +67,7 @@ OperationResult LogDocument::apply(const Operation& op) {
         return OperationResult::from(CommandResult::refused("Nothing is loaded.", true));
     if (CommandResult check = checkOperation(*m_cur, m_new, op); !check.ok)
         return OperationResult::from(std::move(check));
-    const std::size_t position = recordPosition();
+    const std::size_t position = m_applied;
     if (m_keepsUndo) {
         UndoResult snapshot;
         const auto take = [&] { snapshot = m_undo.setUndo(*m_cur, operationName(op)); };
@@ -155,7 +156,7 @@ UndoResult LogDocument::setUndo() {
     // command that asked must not run.
     if (!m_cur)
         return {false, false, {}};
-    const std::size_t position = recordPosition();
+    const std::size_t position = m_applied;
     UndoResult result = m_undo.setUndo(*m_cur);
     if (result.ok)
         record(position, {});
@@ -165,13 +166,19 @@ UndoResult LogDocument::setUndo() {
 UndoResult LogDocument::stepBack(Ale& restored) {
     if (!m_cur)
         return {};
-    return m_undo.stepBack(*m_cur, restored, &m_fromShown);
+    UndoResult result = m_undo.stepBack(*m_cur, restored, &m_fromShown);
+    if (result.ok && result.changed && m_applied > 0)
+        --m_applied;
+    return result;
 }
 
 UndoResult LogDocument::stepForward(Ale& restored) {
     if (!m_cur)
         return {};
-    return m_undo.stepForward(*m_cur, restored, &m_fromShown);
+    UndoResult result = m_undo.stepForward(*m_cur, restored, &m_fromShown);
+    if (result.ok && result.changed)
+        m_applied = std::min(m_applied + 1, m_recorded.size());
+    return result;
 }
 
 void LogDocument::finishRestore(Ale&& restored) {
@@ -203,6 +210,7 @@ UndoResult LogDocument::step_forward() {
 
 UndoResult LogDocument::resetUndo() {
     m_recorded.clear();
+    m_applied = 0;
     return m_undo.resetUndo();
 }
 

@@ -167,9 +167,8 @@ public:
 private:
     UndoResult bothHalves(UndoResult (LogDocument::*step)(Ale&));
     void notify(const DocumentChange& change) const;
-    // Where the operations of the next undo step go in m_recorded (asked
-    // before its snapshot), and putting them there.
-    std::size_t recordPosition() const;
+    // The operations of an undo step, put where it stands: at `position`,
+    // the steps applied when it began.
     void record(std::size_t position, std::vector<Operation> operations);
 
     Prefs& m_prefs;
@@ -189,9 +188,11 @@ private:
     Listener m_listener;
     SlowWork m_slowWork;
     // The operations of each undo step, oldest first (one entry a step, an
-    // empty one for a step that applied none); those below the undo
-    // position are the recipe so far.
+    // empty one for a step that applied none), and how many of the steps are
+    // applied: Undo counts one down, Redo one up. Those applied are the
+    // recipe so far.
     std::vector<std::vector<Operation>> m_recorded;
+    std::size_t m_applied = 0;
 };
 
 } // namespace rowmend

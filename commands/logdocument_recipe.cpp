@@ -4,21 +4,16 @@
 
 namespace rowmend {
 
-std::size_t LogDocument::recordPosition() const {
-    // With an undo history its position counts the steps applied and not
-    // undone; without one every step stays applied.
-    return m_keepsUndo ? m_undo.undoPos() : m_recorded.size();
-}
-
 void LogDocument::record(std::size_t position, std::vector<Operation> operations) {
     // What lay at or past the position could have been redone: the history
     // has just dropped it too.
     m_recorded.resize(position);
     m_recorded.push_back(std::move(operations));
+    m_applied = m_recorded.size();
 }
 
 std::vector<Operation> LogDocument::recipeSoFar() const {
-    const std::size_t applied = std::min(recordPosition(), m_recorded.size());
+    const std::size_t applied = std::min(m_applied, m_recorded.size());
     std::vector<Operation> steps;
     for (std::size_t k = 0; k < applied; ++k)
         steps.insert(steps.end(), m_recorded[k].begin(), m_recorded[k].end());
@@ -41,7 +36,7 @@ RecipeRunResult LogDocument::applyRecipe(const std::string& stepName, std::vecto
                                        : "No step of the recipe can run on this log.";
         return result;
     }
-    const std::size_t position = recordPosition();
+    const std::size_t position = m_applied;
     if (m_keepsUndo) {
         UndoResult snapshot;
         const auto take = [&] { snapshot = m_undo.setUndo(*m_cur, stepName); };
