@@ -97,10 +97,17 @@ int DialogProvider::ask(QWidget* parent, const QString& title, const QString& te
                         const QStringList& answers) {
     QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parent);
     QList<QAbstractButton*> buttons;
-    for (const QString& answer : answers)
-        buttons.append(box.addButton(answer, QMessageBox::AcceptRole));
-    if (!buttons.isEmpty())
-        box.setDefaultButton(static_cast<QPushButton*>(buttons.front()));
+    for (int i = 0; i < answers.size(); ++i) {
+        // The last answer is the one that changes nothing: Escape chooses it.
+        const auto role =
+            i + 1 == answers.size() && i > 0 ? QMessageBox::RejectRole : QMessageBox::AcceptRole;
+        buttons.append(box.addButton(answers[i], role));
+    }
+    if (!buttons.isEmpty()) {
+        box.setDefaultButton(qobject_cast<QPushButton*>(buttons.constFirst()));
+        if (buttons.size() > 1)
+            box.setEscapeButton(buttons.constLast());
+    }
     box.exec();
     return static_cast<int>(buttons.indexOf(box.clickedButton()));
 }
@@ -120,21 +127,11 @@ void DialogProvider::runMergeDialog(Merge_file_gui& dialog) {
 
 int DialogProvider::choose(QWidget* parent, const QString& title, const QString& text,
                            const QStringList& answers) {
-    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parent);
-    QList<QAbstractButton*> buttons;
-    for (int i = 0; i < answers.size(); ++i) {
-        // The last answer is the one that changes nothing: Escape chooses it.
-        const auto role =
-            i + 1 == answers.size() && i > 0 ? QMessageBox::RejectRole : QMessageBox::AcceptRole;
-        buttons.append(box.addButton(answers[i], role));
-    }
-    if (!buttons.isEmpty()) {
-        box.setDefaultButton(qobject_cast<QPushButton*>(buttons.constFirst()));
-        if (buttons.size() > 1)
-            box.setEscapeButton(buttons.constLast());
-    }
-    box.exec();
-    return static_cast<int>(buttons.indexOf(box.clickedButton()));
+    return ask(parent, title, text, answers);
+}
+
+bool DialogProvider::runDialog(QDialog& dialog) {
+    return dialog.exec() == QDialog::Accepted;
 }
 
 } // namespace rowmend

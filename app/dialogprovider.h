@@ -10,6 +10,7 @@
 #include <QFileDialog>
 
 class QAction;
+class QDialog;
 class QWidget;
 
 namespace rowmend {
@@ -59,8 +60,9 @@ public:
     virtual void runMenu(QWidget* parent, const QList<QAction*>& actions, const QPoint& globalPos);
     // A modal box with one OK button; returns when the user dismisses it.
     virtual void message(QWidget* parent, const QString& title, const QString& text);
-    // A modal question with a button for each answer, the first the default;
-    // the index of the answer chosen, or -1 when the box was closed.
+    // A modal question with a button for each answer, the first the default
+    // and the last the one Escape chooses (it should change nothing); the
+    // index of the answer chosen, or -1 when the box was closed.
     virtual int ask(QWidget* parent, const QString& title, const QString& text,
                     const QStringList& answers);
     // Asks the desktop to open the file with its default application; false
@@ -68,12 +70,14 @@ public:
     virtual bool openExternally(const QString& path);
     // Runs the merge options dialog modally; returns when OK or Cancel closed it.
     virtual void runMergeDialog(Merge_file_gui& dialog);
-    // A modal question with one button for each answer, the first the
-    // default; returns the index of the answer chosen, -1 when the user
-    // closes the box without choosing (the last answer should be the one
-    // that changes nothing).
+    // The same box, for a question a user answers with its first answer
+    // without looking (Save ALE's before a save of a log with errors); kept
+    // apart so that a scripted stand-in may answer it so by default.
     virtual int choose(QWidget* parent, const QString& title, const QString& text,
                        const QStringList& answers);
+    // Runs one of the window's other dialogs modally (the recipes'); true when
+    // the user accepted it.
+    virtual bool runDialog(QDialog& dialog);
 };
 
 } // namespace rowmend

@@ -168,6 +168,8 @@ void Mywindow::connectMenus() {
     connect(ui->actionUndo, &QAction::triggered, this, &Mywindow::step_back);
     connect(ui->actionRedo, &QAction::triggered, this, &Mywindow::step_forward);
     connect(ui->actionCheck_log, &QAction::triggered, this, &Mywindow::checklog);
+    connect(ui->actionSave_recipe, &QAction::triggered, this, &Mywindow::saverecipe);
+    connect(ui->actionApply_recipe, &QAction::triggered, this, &Mywindow::applyrecipe);
     connect(ui->actionOpen_the_manual, &QAction::triggered, this, &Mywindow::open_the_manual);
     connect(ui->actionAbout, &QAction::triggered, this, &Mywindow::show_about);
 }

@@ -136,6 +136,11 @@ public:
     void setpref(const QString& name, const QString& text);
     void makepreviewcolumn();
 
+    // Recipes (app/recipes.cpp): the recipe so far written to the recipes
+    // folder, and a recipe run on the open log as one undo step.
+    void saverecipe();
+    void applyrecipe();
+
     // Undo and redo.
     void step_back();
     void step_forward();
@@ -241,6 +246,11 @@ private:
     // Before Save ALE: true when the check finds no error, or when the user
     // saves anyway.
     bool saveDespiteErrors();
+    // The recipe file the user picks for Apply recipe…; empty when cancelled.
+    QString pickRecipe();
+    // Asks for and reads the second log of each append and merge of a
+    // recipe, in order; false (having said why) when one is not given.
+    bool readSecondLogs(const Recipe& recipe, std::vector<LogDocument::SecondLog>& seconds);
     // "Saved <file>" in the preview line, or why not in a message.
     void reportSaved(const QString& what, const QString& file, const WriteResult& result);
 

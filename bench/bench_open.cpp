@@ -25,6 +25,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -79,6 +80,35 @@ void writeLog(const QString& path, int rows, int columns) {
         }
         out << '\r';
     }
+}
+
+// Ten column commands a day's log gets, on columns every log of this
+// benchmark has (the generated one's names, or the first of a given one's),
+// each able to run again on its own result.
+std::vector<rowmend::Operation> dayFixes(const std::vector<std::string>& keys) {
+    using namespace rowmend;
+    auto name = [&](std::size_t c) { return keys[std::min(c, keys.size() - 1)]; };
+    ConcatRequest join;
+    join.target = name(3);
+    join.sources = {name(4), name(5), "none", "none", "none", "none"};
+    join.texts = {"_", "", "", "", "", ""};
+    auto add = [&](std::size_t c) {
+        TimecodeRequest r;
+        r.source = r.target = name(c);
+        r.operation = TimecodeOperation::Add;
+        r.amount = "00:00:00:01";
+        return TimecodeOp{r, std::nullopt};
+    };
+    return {RemovePathOp{name(2), true, std::nullopt},
+            ConcatOp{join, std::nullopt},
+            SetTextOp{name(8), "x", std::nullopt},
+            add(1),
+            add(6),
+            CaseOp{name(7), true, std::nullopt},
+            ReplaceOp{name(9), "value", "v", std::nullopt},
+            CharsOp{name(12), "1", "5", std::nullopt},
+            CaseOp{name(13), false, std::nullopt},
+            SortOp{name(0), std::nullopt}};
 }
 
 long peakKiB() {
@@ -165,6 +195,20 @@ int main(int argc, char** argv) {
         step("save ALE", [&] { window.saveale(); });
         quiet->next = root.filePath("out.csv");
         step("save CSV", [&] { window.savecsv(); });
+        // A day's fixes: ten commands one by one, each its own undo step,
+        // then the same ten as a recipe, one undo step.
+        const std::vector<rowmend::Operation> fixes = dayFixes(window.currentDocument()->keys);
+        step("ten commands, one by one", [&] {
+            for (const rowmend::Operation& op : fixes)
+                window.run(op);
+        });
+        step("recipe of the ten, one undo step", [&] {
+            const rowmend::RecipeRunResult run =
+                window.document().applyRecipe("Recipe day fixes", fixes, {});
+            if (!run.ok || run.ran != fixes.size())
+                std::printf("error: the recipe ran %zu of %zu steps: %s\n", run.ran, fixes.size(),
+                            run.message.c_str());
+        });
         std::printf("memory before the window: %ld MB, peak: %ld MB\n", baseline / 1024,
                     peakKiB() / 1024);
         window.close();

@@ -230,6 +230,20 @@ json.dump(doc, sys.stdout)
 '''
 
 
+# The day's fixes of the recipe row: ten operations on the generated log's
+# columns, each of another kind of work.
+DAY_FIXES = ["--remove-path-and-extension", "Source File",
+             "--concat", "Name", "Tape", "_", "Scene", "-", "Take", "",
+             "--tracks", "V,A1,A2",
+             "--timecode", "Start", "Start", "add", "00:00:00:01", "--rate", "25",
+             "--timecode", "End", "End", "add", "00:00:00:01", "--rate", "25",
+             "--case", "Comments", "upper",
+             "--replace", "Lens", "Zeiss ", "",
+             "--add-column", "Day",
+             "--set-text", "Day", "Day 01",
+             "--sort", "Name"]
+
+
 # ---------------------------------------------------------------------------
 # Measuring
 
@@ -358,18 +372,35 @@ def main():
                 [py, "-c", PYTHON_CSV_JSON, ale])
     xdump = pair(args.runs, [cli, "dump", xlsx], [py, "-c", OPENPYXL_JSON, xlsx])
 
+    # A day's fixes: ten operations on the command line, which saves them as
+    # a recipe, against that recipe replayed; both must write the same bytes.
+    recipe = os.path.join(data, "day_fixes.json")
+    by_hand = os.path.join(data, "fixed_by_command_line.ale")
+    by_recipe = os.path.join(data, "fixed_by_recipe.ale")
+    subprocess.run([cli, "apply", ale, by_hand] + DAY_FIXES + ["--save-recipe", recipe],
+                   check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    # The two do the same work but for reading 2 KB of JSON, so their ratio
+    # is the machine's noise: more pairs than the other rows.
+    replay = pair(max(args.runs, 7), [cli, "apply", ale, by_recipe, "--recipe", recipe],
+                  [cli, "apply", ale, by_hand] + DAY_FIXES)
+    with open(by_hand, "rb") as a, open(by_recipe, "rb") as b:
+        same_bytes = a.read() == b.read()
+
     print()
     print("%-34s %9s %9s %9s %9s %9s %9s %8s" % ("step", "rowmend", "cpu", "peak",
                                                  "peer", "peer cpu", "peer pk", "ratio"))
     for label, r, peer in (("dump %d x %d ALE" % (args.rows, args.columns), dump,
                             "python csv+json"),
                            ("dump %d x %d XLSX" % (args.xlsx_rows, args.columns), xdump,
-                            "openpyxl r/o")):
+                            "openpyxl r/o"),
+                           ("apply --recipe, 10 steps", replay, "the 10 on the command line")):
         print("%-34s %8.2fs %8.2fs %7.0fMB %8.2fs %8.2fs %7.0fMB %7.1fx  (%s; wall %.2f-%.2f s)"
               % (label, r["wall"], r["cpu"], r["peak"], r["peer_wall"], r["peer_cpu"],
                  r["peer_peak"], r["ratio_wall"], peer, r["spread"][0], r["spread"][1]))
     print("  ratio = peer / rowmend, wall time, pair by pair; on CPU time: ALE %.1fx, XLSX %.1fx"
           % (dump["ratio_cpu"], xdump["ratio_cpu"]))
+    print("  the recipe and its command line write %s" %
+          ("the same bytes" if same_bytes else "DIFFERENT bytes"))
 
     env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
     window, extra = repeated_steps([os.path.join(args.build, "bench", "bench_open"), ale],
@@ -409,6 +440,8 @@ def main():
     csv_ms, _ = step_ms("save CSV")
     read_ms, _ = step_ms("read alone")
     check_ms, _ = step_ms("check log")
+    ten_ms, _ = step_ms("ten commands")
+    recipe_ms, _ = step_ms("recipe of the ten")
     peak_after = max((pk or 0) for name, ms, pk in window
                      if name.startswith("redo") or name.startswith("undo ("))
     goals = [
@@ -425,6 +458,13 @@ def main():
         ("window peak after undo/redo <= 400 MB", peak_after <= 400, "%.0f MB" % peak_after),
         ("dump XLSX >= 30x openpyxl (CPU time)", xdump["ratio_cpu"] >= 30,
          "%.1fx CPU, %.1fx wall" % (xdump["ratio_cpu"], xdump["ratio_wall"])),
+        # Within the noise of two runs of one program on one file.
+        ("apply --recipe <= its 10 operations (+10%)",
+         replay["ratio_wall"] >= 1 / 1.10 and same_bytes,
+         "%.2f s against %.2f s, %s" % (replay["wall"], replay["peer_wall"],
+                                       "same bytes" if same_bytes else "DIFFERENT bytes")),
+        ("window: recipe <= its 10 commands one by one", recipe_ms <= ten_ms,
+         "%.0f ms against %.0f ms" % (recipe_ms, ten_ms)),
     ]
     if "cells" in extra:
         goals.append(("document cells <= 150 MB", extra["cells"] <= 150,

@@ -15,7 +15,7 @@ namespace rowmend::cli {
 const char* const kApplyUsage =
     "apply IN OUT [--encoding NAME] [--output-encoding NAME] [--format ENTRY]\n"
     "        [--fps ENTRY] [--from ale|csv|txt|xlsx] [--to ale|csv] [--check]\n"
-    "        OPERATION...\n"
+    "        [--recipe FILE [--second FILE]...] [--save-recipe FILE] OPERATION...\n"
     "      reads IN as dump does, runs the operations in the order given on every\n"
     "      row, and writes OUT as convert does (--to, or \".ale\" or \".csv\"; heading\n"
     "      entries --format and --fps, else those IN's heading names, else\n"
@@ -57,7 +57,18 @@ const char* const kApplyUsage =
     "      FILE to copy, none or more; those the log lacks are added at its end.\n"
     "      An operation's arguments are taken as they stand, even when they start\n"
     "      with \"--\"; the pairs of --concat end at the next option, the COLUMN\n"
-    "      list of a merge at \"--\" (which may be left out at the end).";
+    "      list of a merge at \"--\" (which may be left out at the end).\n"
+    "      Recipes (see \"rowmend-cli recipe\"):\n"
+    "        --recipe FILE                          (its steps run where it stands: after\n"
+    "                                               the operations before it, before those\n"
+    "                                               after it; a recipe that cannot run to\n"
+    "                                               its end writes nothing and exits 1)\n"
+    "        --second FILE                          (the second log of the recipes' next\n"
+    "                                               append or merge, in their order; one\n"
+    "                                               for each is needed)\n"
+    "        --save-recipe FILE                     (writes every step that ran as a\n"
+    "                                               recipe, its second logs left out, once\n"
+    "                                               OUT is written)";
 
 namespace {
 
@@ -279,9 +290,23 @@ const std::map<std::string, Reader>& operationReaders() {
 constexpr std::array<std::string_view, 6> kSettings = {
     "--encoding", "--output-encoding", "--format", "--fps", "--from", "--to"};
 
+// The recipe options, which may stand more than once (--save-recipe once).
+constexpr std::array<std::string_view, 3> kRecipeOptions = {"--recipe", "--second",
+                                                            "--save-recipe"};
+
 bool isKnownOption(const std::string& arg) {
     return arg == "--help" || arg == "--check" || operationReaders().contains(arg) ||
-           std::find(kSettings.begin(), kSettings.end(), arg) != kSettings.end();
+           std::find(kSettings.begin(), kSettings.end(), arg) != kSettings.end() ||
+           std::find(kRecipeOptions.begin(), kRecipeOptions.end(), arg) != kRecipeOptions.end();
+}
+
+// A file a recipe option names: never standard input or output, which IN
+// and OUT may be.
+std::string recipeFile(Cursor& cursor, const std::string& option) {
+    std::string file = cursor.take(option, "FILE");
+    if (option != "--second" && isStdio(file))
+        throw Refusal{option + " needs a file; \"-\" is standard input or output"};
+    return file;
 }
 
 ApplyPlan readPlan(const std::vector<std::string>& args) {
@@ -302,6 +327,14 @@ ApplyPlan readPlan(const std::vector<std::string>& args) {
             if (plan.check)
                 throw Refusal{"--check given twice"};
             plan.check = true;
+        } else if (arg == "--recipe") {
+            plan.recipes.push_back({recipeFile(cursor, arg), plan.operations.size()});
+        } else if (arg == "--second") {
+            plan.seconds.push_back(recipeFile(cursor, arg));
+        } else if (arg == "--save-recipe") {
+            if (!plan.saveRecipe.empty())
+                throw Refusal{arg + " given twice"};
+            plan.saveRecipe = recipeFile(cursor, arg);
         } else if (std::find(kSettings.begin(), kSettings.end(), arg) != kSettings.end()) {
             const std::string value = cursor.take(arg, "a value");
             if (!settings.emplace(arg, value).second)
@@ -343,8 +376,12 @@ ApplyPlan readPlan(const std::vector<std::string>& args) {
                     fromStdin += isStdio(o.file) ? 1 : 0;
             },
             op);
+    for (const std::string& file : plan.seconds)
+        fromStdin += isStdio(file) ? 1 : 0;
     if (fromStdin > 1)
         throw Refusal{"standard input (-) can be read only once, as IN or as one FILE"};
+    if (!plan.seconds.empty() && plan.recipes.empty())
+        throw Refusal{"--second gives a recipe's second log, and no --recipe is given"};
     return plan;
 }
 

@@ -25,6 +25,18 @@ struct ApplyPlan {
     std::vector<Operation> operations;
     // The operations as written, for messages: "--sort Name".
     std::vector<std::string> labels;
+    // --recipe FILE: the recipe's steps run before operations[before], after
+    // the operations given before it.
+    struct RecipeUse {
+        std::string file;
+        std::size_t before = 0;
+    };
+    std::vector<RecipeUse> recipes;
+    // --second FILE: the second logs of the recipes' appends and merges, in
+    // their order.
+    std::vector<std::string> seconds;
+    // --save-recipe FILE: what ran, written as a recipe (empty: none).
+    std::string saveRecipe;
 };
 
 struct UsageError {

@@ -10,6 +10,7 @@
 #include "document/savefile.h"
 #include "prefs/keys.h"
 
+#include <algorithm>
 #include <system_error>
 
 namespace rowmend {
@@ -68,6 +69,7 @@ OperationResult LogDocument::apply(const Operation& op) {
         return OperationResult::from(CommandResult::refused("Nothing is loaded.", true));
     if (CommandResult check = checkOperation(*m_cur, m_new, op); !check.ok)
         return OperationResult::from(std::move(check));
+    const std::size_t position = m_applied;
     if (m_keepsUndo) {
         UndoResult snapshot;
         const auto take = [&] { snapshot = m_undo.beginStep(*m_cur, operationName(op)); };
@@ -79,6 +81,7 @@ OperationResult LogDocument::apply(const Operation& op) {
             return OperationResult::from(CommandResult::refused(
                 "Could not save an undo step, so nothing was changed:\n" + snapshot.error));
     }
+    std::vector<Operation> recorded = recordedSteps(*m_cur, op);
     OperationResult result = runOperation(*m_cur, m_new, op);
     if (!result.ok) {
         // Refused only once it ran (past the log's budget, out of memory):
@@ -89,6 +92,7 @@ OperationResult LogDocument::apply(const Operation& op) {
     }
     if (m_keepsUndo)
         m_undo.commitStep();
+    record(position, std::move(recorded));
     notify(result.change);
     return result;
 }
@@ -192,19 +196,29 @@ UndoResult LogDocument::setUndo() {
     // command that asked must not run.
     if (!m_cur)
         return {false, false, {}};
-    return m_undo.setUndo(*m_cur);
+    const std::size_t position = m_applied;
+    UndoResult result = m_undo.setUndo(*m_cur);
+    if (result.ok)
+        record(position, {});
+    return result;
 }
 
 UndoResult LogDocument::stepBack(Ale& restored) {
     if (!m_cur)
         return {};
-    return m_undo.stepBack(*m_cur, restored, &m_fromShown);
+    UndoResult result = m_undo.stepBack(*m_cur, restored, &m_fromShown);
+    if (result.ok && result.changed && m_applied > 0)
+        --m_applied;
+    return result;
 }
 
 UndoResult LogDocument::stepForward(Ale& restored) {
     if (!m_cur)
         return {};
-    return m_undo.stepForward(*m_cur, restored, &m_fromShown);
+    UndoResult result = m_undo.stepForward(*m_cur, restored, &m_fromShown);
+    if (result.ok && result.changed)
+        m_applied = std::min(m_applied + 1, m_recorded.size());
+    return result;
 }
 
 void LogDocument::finishRestore(Ale&& restored) {
@@ -235,6 +249,8 @@ UndoResult LogDocument::step_forward() {
 }
 
 UndoResult LogDocument::resetUndo() {
+    m_recorded.clear();
+    m_applied = 0;
     return m_undo.resetUndo();
 }
 

@@ -4,6 +4,7 @@
 #include "commands/documentchange.h"
 #include "commands/openfiles.h"
 #include "commands/operation.h"
+#include "commands/recipe.h"
 #include "commands/runoperation.h"
 #include "commands/undohistory.h"
 #include "document/ale.h"
@@ -99,6 +100,29 @@ public:
     // read from a recovery copy of it, say).
     void markUnsaved() { m_savedState.reset(); }
 
+    // ---- recipes (logdocument_recipe.cpp) --------------------------------
+    // The recipe so far: every operation applied since the log was opened,
+    // in order, as recordedSteps records it, and kept in step with the undo
+    // history: an Undo takes out what its step applied, a Redo puts it back,
+    // and a command after Undos drops what could have been redone. Appends
+    // and merges carry the file they took; column commands their rows.
+    std::vector<Operation> recipeSoFar() const;
+    // The second log of an append or a merge of a recipe, as a front end
+    // read it (read() above) and the file it came from.
+    struct SecondLog {
+        Ale log;
+        std::filesystem::path file;
+    };
+    // Runs the steps as ONE undo step named `stepName` (an Undo takes them
+    // all back): checked first as checkRecipe checks them, so a recipe none
+    // of whose steps can run is refused and leaves no undo step; then each
+    // step that can run runs in turn, each append or merge on the next of
+    // `seconds` (which becomes the second document, as an open for a merge
+    // or an append makes it). A step refused after all is left out and
+    // noted. The listener hears of one change: the document replaced.
+    RecipeRunResult applyRecipe(const std::string& stepName, std::vector<Operation> steps,
+                                std::vector<SecondLog> seconds);
+
     // ---- column view and presets --------------------------------------
     std::optional<ColumnView>& viewdict() { return m_view; }
     const std::optional<ColumnView>& viewdict() const { return m_view; }
@@ -152,6 +176,9 @@ public:
 private:
     UndoResult bothHalves(UndoResult (LogDocument::*step)(Ale&));
     void notify(const DocumentChange& change) const;
+    // The operations of an undo step, put where it stands: at `position`,
+    // the steps applied when it began.
+    void record(std::size_t position, std::vector<Operation> operations);
 
     Prefs& m_prefs;
     std::ostream& m_console;
@@ -169,6 +196,12 @@ private:
     std::optional<Ale::State> m_savedState;
     Listener m_listener;
     SlowWork m_slowWork;
+    // The operations of each undo step, oldest first (one entry a step, an
+    // empty one for a step that applied none), and how many of the steps are
+    // applied: Undo counts one down, Redo one up. Those applied are the
+    // recipe so far.
+    std::vector<std::vector<Operation>> m_recorded;
+    std::size_t m_applied = 0;
 };
 
 } // namespace rowmend

@@ -57,6 +57,8 @@ public:
     const std::string& version() const { return m_version; }
     const std::filesystem::path& dataFolder() const { return m_dataFolder; }
     std::filesystem::path viewsFolder() const { return m_dataFolder / "views"; }
+    // Made when the first recipe is saved.
+    std::filesystem::path recipesFolder() const { return m_dataFolder / "recipes"; }
     std::filesystem::path preferencesFile() const { return m_dataFolder / "preferences.json"; }
 
     // The largest preferences file that is read.

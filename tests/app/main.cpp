@@ -60,6 +60,7 @@ int runEditingTests(int argc, char** argv);
 int runColumnsTests(int argc, char** argv);
 int runStartupTests(int argc, char** argv);
 int runCheckingTests(int argc, char** argv);
+int runRecipesTests(int argc, char** argv);
 
 } // namespace rowmend::test
 
@@ -100,5 +101,6 @@ int main(int argc, char** argv) {
     failed += rowmend::test::runColumnsTests(argc, argv);
     failed += rowmend::test::runStartupTests(argc, argv);
     failed += rowmend::test::runCheckingTests(argc, argv);
+    failed += rowmend::test::runRecipesTests(argc, argv);
     return failed == 0 ? 0 : 1;
 }

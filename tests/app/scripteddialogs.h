@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAction>
+#include <QDialog>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -54,6 +55,11 @@ public:
         QStringList answers;
     };
     QList<Choice> choices;
+    // What the user does in each of the window's other dialogs (the
+    // recipes'), in the order they come; a script is used once, and a dialog
+    // without one, or left open by its script, is cancelled.
+    QList<std::function<void(QDialog&)>> dialogScripts;
+    QStringList dialogTitles;
 
     QList<Request> openRequests;
     QList<Request> saveRequests;
@@ -103,6 +109,15 @@ public:
         if (choiceAnswers.isEmpty())
             return answers.isEmpty() ? -1 : 0;
         return static_cast<int>(answers.indexOf(choiceAnswers.takeFirst()));
+    }
+    bool runDialog(QDialog& dialog) override {
+        dialogTitles.append(dialog.windowTitle());
+        dialog.show();
+        if (!dialogScripts.isEmpty())
+            dialogScripts.takeFirst()(dialog);
+        if (dialog.isVisible())
+            dialog.reject();
+        return dialog.result() == QDialog::Accepted;
     }
     void runMergeDialog(Merge_file_gui& dialog) override {
         ++mergeDialogs;

@@ -464,8 +464,10 @@ private slots:
         QTest::addColumn<QString>("menu");
         QTest::addColumn<QStringList>("entries");
         QTest::newRow("file: only Quit") << "menuFile" << QStringList{"Quit"};
-        QTest::newRow("edit") << "menuEdit" << QStringList{"Undo",  "Redo", "---",      "Copy",
-                                                           "Paste", "---",  "Check log"};
+        QTest::newRow("edit") << "menuEdit"
+                              << QStringList{"Undo",         "Redo",         "---",       "Copy",
+                                             "Paste",        "---",          "Check log", "---",
+                                             "Save recipe…", "Apply recipe…"};
         QTest::newRow("setup") << "menuSetup"
                                << QStringList{
                                       "23.976",   "24", "25", "29.97 drop", "29.97 non-drop", "30",
@@ -497,6 +499,10 @@ private slots:
                                << "Ctrl+V" << false;
         QTest::newRow("check log") << "actionCheck_log"
                                    << "Ctrl+K" << false;
+        QTest::newRow("save recipe") << "actionSave_recipe"
+                                     << "" << false;
+        QTest::newRow("apply recipe") << "actionApply_recipe"
+                                      << "" << false;
         const char* setup[] = {"action23_976",
                                "action24",
                                "action25",

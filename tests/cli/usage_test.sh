@@ -5,7 +5,7 @@
 cli=${1:?usage: usage_test.sh PATH-TO-ROWMEND-CLI}
 . "$(dirname "$0")/checks.sh"
 
-subcommands="apply check convert dump frames search-text timecode"
+subcommands="apply check convert dump frames recipe search-text timecode"
 
 out=$("$cli" --help 2>"$work/err"); rc=$?
 check "--help status" 0 "$rc"
