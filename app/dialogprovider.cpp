@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QUrl>
 
 namespace rowmend {
@@ -39,6 +40,27 @@ void DialogProvider::runMenu(QWidget* parent, const QList<QAction*>& actions,
 
 void DialogProvider::message(QWidget* parent, const QString& title, const QString& text) {
     QMessageBox::about(parent, title, text);
+}
+
+DialogProvider::SaveAnswer DialogProvider::askToSave(QWidget* parent, const QString& question) {
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Unsaved changes"), question,
+                    QMessageBox::NoButton, parent);
+    box.setInformativeText(
+        QStringLiteral("The changes since the log was opened or last saved are lost if you "
+                       "don't save them."));
+    QPushButton* save =
+        box.addButton(QStringLiteral("Save ALE") + QChar(0x2026), QMessageBox::AcceptRole);
+    QPushButton* discard =
+        box.addButton(QStringLiteral("Don't Save"), QMessageBox::DestructiveRole);
+    QPushButton* cancel = box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(save);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == save)
+        return SaveAnswer::Save;
+    if (box.clickedButton() == discard)
+        return SaveAnswer::DontSave;
+    return SaveAnswer::Cancel;
 }
 
 bool DialogProvider::openExternally(const QString& path) {

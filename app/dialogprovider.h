@@ -18,6 +18,9 @@ class Merge_file_gui;
 // scripted one in its place, since a modal dialog would block them forever.
 class DialogProvider {
 public:
+    // The answers to "Save changes to ... before closing?".
+    enum class SaveAnswer { Save, DontSave, Cancel };
+
     virtual ~DialogProvider();
 
     // The chosen path, or the empty text when the user cancels.
@@ -31,6 +34,9 @@ public:
     virtual void runMenu(QWidget* parent, const QList<QAction*>& actions, const QPoint& globalPos);
     // A modal box with one OK button; returns when the user dismisses it.
     virtual void message(QWidget* parent, const QString& title, const QString& text);
+    // The question before a log with unsaved changes goes: "Save ALE...",
+    // "Don't Save" or "Cancel" (also the Escape key and the close box).
+    virtual SaveAnswer askToSave(QWidget* parent, const QString& question);
     // Asks the desktop to open the file with its default application; false
     // when the file is missing or the desktop refuses.
     virtual bool openExternally(const QString& path);

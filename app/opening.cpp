@@ -16,8 +16,13 @@ namespace rowmend {
 void Mywindow::picksource(const QString& path, OpenMode mode) {
     QString file = path;
     if (file.isEmpty()) {
-        file = dialogs().openFileName(this, QStringLiteral("Pick input:"),
-                                      fromPath(prefs.text(pref::lastinputloc)),
+        // Before the first log a merge or an append opens it.
+        QString caption = QStringLiteral("Pick input:");
+        if (doc.curAle() && mode == OpenMode::Merge)
+            caption = QStringLiteral("Pick a log to merge");
+        else if (doc.curAle() && mode == OpenMode::Append)
+            caption = QStringLiteral("Pick a log to append");
+        file = dialogs().openFileName(this, caption, fromPath(prefs.text(pref::lastinputloc)),
                                       QStringLiteral("files (*.xlsx *.ale *.txt *.csv)"));
         if (file.isEmpty())
             return;
@@ -33,6 +38,10 @@ void Mywindow::picksource(const QString& path, OpenMode mode) {
     if (!result.message.empty())
         warnuser(qs(result.message));
     if (!result.goesOn)
+        return;
+    // Only a log that was read well replaces the one on screen, and not
+    // before the user has had the say over its unsaved changes.
+    if (mode == OpenMode::Open && !mayDocumentGo(Leaving::OpeningAnother))
         return;
 
     mode = doc.adopt(std::move(fresh), mode, filePath);

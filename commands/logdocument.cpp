@@ -77,7 +77,16 @@ OperationResult LogDocument::apply(const Operation& op) {
             return OperationResult::from(CommandResult::refused(
                 "Could not save an undo step, so nothing was changed:\n" + snapshot.error));
     }
+    const std::vector<std::string> before = m_cur->keys;
     OperationResult result = runOperation(*m_cur, m_new, op);
+    const DocumentChange& change = result.change;
+    if (!change.replaced && (!change.columnsFrom.empty() || !change.renamed.empty())) {
+        std::vector<std::optional<std::size_t>> from = change.columnsFrom;
+        if (from.empty()) // renamed only: every column is where it was
+            for (std::size_t c = 0; c < m_cur->columnCount(); ++c)
+                from.emplace_back(c);
+        followColumns(before, from);
+    }
     notify(result.change);
     return result;
 }
@@ -113,6 +122,7 @@ bool LogDocument::readPreset(const std::string& nameOrPath) {
 }
 
 std::string LogDocument::newview(int tableWidth) {
+    m_tableWidth = tableWidth;
     if (!m_cur || m_cur->keys.empty())
         return {};
     m_view = defaultView(m_cur->keys, tableWidth);
@@ -133,6 +143,14 @@ std::string LogDocument::savePreset(std::filesystem::path file) {
     std::string error;
     saveFileAtomic(file, presetText(*m_view), &error);
     return error;
+}
+
+void LogDocument::followColumns(const std::vector<std::string>& before,
+                                const std::vector<std::optional<std::size_t>>& from) {
+    // A view that did not fit the columns before has nothing to carry over;
+    // the display makes the default view then, as it always has.
+    if (m_view && m_cur && fits(*m_view, before))
+        m_view = rowmend::followColumns(*m_view, before, m_cur->keys, from, m_tableWidth);
 }
 
 bool LogDocument::viewNamesEveryColumn() const {
@@ -171,7 +189,10 @@ void LogDocument::finishRestore(Ale&& restored) {
     // nothing shows it any more.
     if (m_cur) {
         UndoHistory::takeShownColumns(*m_cur, restored, m_fromShown);
+        const std::vector<std::string> before = std::move(m_cur->keys);
         *m_cur = std::move(restored);
+        if (before != m_cur->keys)
+            followColumns(before, columnsByName(before, m_cur->keys));
     }
     m_fromShown.clear();
     notify(DocumentChange::whole());

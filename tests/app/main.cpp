@@ -59,6 +59,7 @@ int runMergeTests(int argc, char** argv);
 int runEditingTests(int argc, char** argv);
 int runColumnsTests(int argc, char** argv);
 int runStartupTests(int argc, char** argv);
+int runClosingTests(int argc, char** argv);
 
 } // namespace rowmend::test
 
@@ -98,5 +99,6 @@ int main(int argc, char** argv) {
     failed += rowmend::test::runEditingTests(argc, argv);
     failed += rowmend::test::runColumnsTests(argc, argv);
     failed += rowmend::test::runStartupTests(argc, argv);
+    failed += rowmend::test::runClosingTests(argc, argv);
     return failed == 0 ? 0 : 1;
 }

@@ -33,6 +33,10 @@ public:
     QStringList saveAnswers;
     // The entry chosen in each pop-up menu; empty: dismissed.
     QStringList menuAnswers;
+    // The answers to the unsaved-changes question, in order; an empty or
+    // used-up script answers "Don't Save", as a test that does not care
+    // about the question would.
+    QList<SaveAnswer> saveChangesAnswers;
     // Whether the desktop manages to open a file.
     bool openerWorks = true;
     // What the user does in the merge options dialog, which is shown but runs
@@ -44,6 +48,8 @@ public:
     QList<Request> openRequests;
     QList<Request> saveRequests;
     QList<Message> messages;
+    // Every unsaved-changes question asked.
+    QStringList saveQuestions;
     QList<QStringList> menus;
     QStringList opened;
 
@@ -69,6 +75,10 @@ public:
     }
     void message(QWidget*, const QString& title, const QString& text) override {
         messages.append({title, text});
+    }
+    SaveAnswer askToSave(QWidget*, const QString& question) override {
+        saveQuestions.append(question);
+        return saveChangesAnswers.isEmpty() ? SaveAnswer::DontSave : saveChangesAnswers.takeFirst();
     }
     bool openExternally(const QString& path) override {
         opened.append(path);

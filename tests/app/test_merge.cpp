@@ -165,10 +165,11 @@ private slots:
                                   << "QLabel"
                                   << "groupBox" << QRect(100, 140, 261, 20)
                                   << "3 columns is enough, but 4 is also ok";
+        // Wider than the Part's 211, so that its title shows whole.
         QTest::newRow("groupBox_2")
             << "groupBox_2"
             << "QGroupBox"
-            << "tab_2" << QRect(470, 10, 211, 171) << "Columns to add / replace from new file:";
+            << "tab_2" << QRect(470, 10, 231, 171) << "Columns to add / replace from new file:";
         QTest::newRow("label_31") << "label_31"
                                   << "QLabel"
                                   << "groupBox_2" << QRect(10, 30, 171, 16)
