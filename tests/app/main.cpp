@@ -60,6 +60,7 @@ int runEditingTests(int argc, char** argv);
 int runColumnsTests(int argc, char** argv);
 int runStartupTests(int argc, char** argv);
 int runClosingTests(int argc, char** argv);
+int runFitTests(int argc, char** argv);
 
 } // namespace rowmend::test
 
@@ -100,5 +101,6 @@ int main(int argc, char** argv) {
     failed += rowmend::test::runColumnsTests(argc, argv);
     failed += rowmend::test::runStartupTests(argc, argv);
     failed += rowmend::test::runClosingTests(argc, argv);
+    failed += rowmend::test::runFitTests(argc, argv);
     return failed == 0 ? 0 : 1;
 }
