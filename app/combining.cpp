@@ -35,8 +35,12 @@ void Mywindow::appendfile() {
 void Mywindow::mergeFiles() {
     // A merge that cannot run (a column it names is missing) says so and
     // changes nothing, not even the columns it would have added.
-    if (doc.curAle())
-        run(MergeOp{doc.secondFile(), mergeOptions(prefs)});
+    if (!doc.curAle())
+        return;
+    // The rows that found no partner are what the user looks at next.
+    const OperationResult result = run(MergeOp{doc.secondFile(), mergeOptions(prefs)});
+    if (result.ok)
+        selectRows(result.merge.unmatched);
 }
 
 void Mywindow::showMergeOptions() {

@@ -112,6 +112,27 @@ int DialogProvider::ask(QWidget* parent, const QString& title, const QString& te
     return static_cast<int>(buttons.indexOf(box.clickedButton()));
 }
 
+DialogProvider::SaveAnswer DialogProvider::askToSave(QWidget* parent, const QString& question) {
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Unsaved changes"), question,
+                    QMessageBox::NoButton, parent);
+    box.setInformativeText(
+        QStringLiteral("The changes since the log was opened or last saved are lost if you "
+                       "don't save them."));
+    QPushButton* save =
+        box.addButton(QStringLiteral("Save ALE") + QChar(0x2026), QMessageBox::AcceptRole);
+    QPushButton* discard =
+        box.addButton(QStringLiteral("Don't Save"), QMessageBox::DestructiveRole);
+    QPushButton* cancel = box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(save);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == save)
+        return SaveAnswer::Save;
+    if (box.clickedButton() == discard)
+        return SaveAnswer::DontSave;
+    return SaveAnswer::Cancel;
+}
+
 bool DialogProvider::openExternally(const QString& path) {
     const QFileInfo file(path);
     // The desktop's opener often reports success for a missing file and then

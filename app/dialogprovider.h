@@ -46,6 +46,9 @@ private:
 // scripted one in its place, since a modal dialog would block them forever.
 class DialogProvider {
 public:
+    // The answers to "Save changes to ... before closing?".
+    enum class SaveAnswer { Save, DontSave, Cancel };
+
     virtual ~DialogProvider();
 
     // The chosen file as the system names it (its bytes need not be UTF-8,
@@ -65,6 +68,9 @@ public:
     // index of the answer chosen, or -1 when the box was closed.
     virtual int ask(QWidget* parent, const QString& title, const QString& text,
                     const QStringList& answers);
+    // The question before a log with unsaved changes goes: "Save ALE...",
+    // "Don't Save" or "Cancel" (also the Escape key and the close box).
+    virtual SaveAnswer askToSave(QWidget* parent, const QString& question);
     // Asks the desktop to open the file with its default application; false
     // when the file is missing or the desktop refuses.
     virtual bool openExternally(const QString& path);

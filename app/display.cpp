@@ -3,6 +3,7 @@
 #include "app/alemodel.h"
 #include "app/mywindow.h"
 #include "app/panel/headingpanel.h"
+#include "app/panel/timecodepanel.h"
 #include "app/panel/viewpanel.h"
 #include "app/qtconvert.h"
 
@@ -127,6 +128,8 @@ void Mywindow::makepreviewcolumn() {
     }
     prefs.set(pref::headerlist, headerlist);
     prefs.set(pref::seperatorlist, separators);
+    // The rate follows the log and the source column (From ALE reads both).
+    timecode->showRate(doc.curAle());
 
     if (!doc.curAle())
         return;

@@ -5,6 +5,7 @@
 #include "app/qtconvert.h"
 
 #include "commands/clipboardblock.h"
+#include "commands/outcome.h"
 #include "commands/selection.h"
 #include "commands/tableedit.h"
 #include "prefs/keys.h"
@@ -12,6 +13,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QItemSelection>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -61,14 +63,42 @@ OperationResult Mywindow::run(const Operation& op) {
         // without a word, as it always has; other refusals say why.
         if (!result.quiet)
             warnuser(qs(result.message));
-    } else if (!result.message.empty()) {
-        warnuser(qs(result.message));
+        return result;
     }
+    // What it did, after the display's own preview, so that it stays.
+    if (const std::string said = outcomeSentence(op, result); !said.empty())
+        info_status(qs(said));
+    if (!result.message.empty())
+        warnuser(qs(result.message));
     return result;
 }
 
+void Mywindow::selectRows(const std::vector<std::size_t>& rows) {
+    QTableView* view = ui->tableWidget;
+    QItemSelection selection;
+    const int lastColumn = model->columnCount() - 1;
+    // One range for each run of rows that follow each other.
+    for (std::size_t i = 0; i < rows.size() && lastColumn >= 0;) {
+        std::size_t j = i;
+        while (j + 1 < rows.size() && rows[j + 1] == rows[j] + 1)
+            ++j;
+        selection.select(model->index(static_cast<int>(rows[i]), 0),
+                         model->index(static_cast<int>(rows[j]), lastColumn));
+        i = j + 1;
+    }
+    view->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    if (!rows.empty())
+        view->scrollTo(model->index(static_cast<int>(rows.front()), 0));
+}
+
 void Mywindow::documentChanged(const DocumentChange& change) {
+    // The view already follows new, removed and renamed columns; its list
+    // shows them.
+    const bool columnsChanged =
+        change.replaced || !change.columnsFrom.empty() || !change.renamed.empty();
     model->apply(change);
+    if (columnsChanged && !change.cell)
+        refreshViewLists();
     // One cell edited by hand changes nothing the panel lists: the table
     // repaints it where it is, keeping the user's place, and the preview
     // follows the first row.
@@ -85,14 +115,19 @@ void Mywindow::documentChanged(const DocumentChange& change) {
 
 void Mywindow::updateUndoActions() {
     const UndoHistory& history = doc.undo();
-    auto show = [](QAction* action, const QString& verb, bool can, const std::string& step) {
+    auto show = [](QAction* action, const QString& verb, bool can, const std::string& step,
+                   const QString& nothing) {
         const QString text = step.empty() || !can ? verb : verb + QLatin1Char(' ') + qs(step);
         action->setText(text);
-        action->setToolTip(text);
+        // The menu shows the tool tip of the entry under the mouse, also of a
+        // greyed-out one.
+        action->setToolTip(can ? text : nothing);
         action->setEnabled(can);
     };
-    show(ui->actionUndo, QStringLiteral("Undo"), history.canUndo(), history.undoName());
-    show(ui->actionRedo, QStringLiteral("Redo"), history.canRedo(), history.redoName());
+    show(ui->actionUndo, QStringLiteral("Undo"), history.canUndo(), history.undoName(),
+         QStringLiteral("Nothing to undo"));
+    show(ui->actionRedo, QStringLiteral("Redo"), history.canRedo(), history.redoName(),
+         QStringLiteral("Nothing to redo"));
 }
 
 void Mywindow::updateTitle() {

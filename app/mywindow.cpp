@@ -98,6 +98,8 @@ Mywindow::Mywindow(AppContext context, QWidget* parent)
     setWindowTitle(QStringLiteral("Rowmend"));
     restorePos();
     connectMenus();
+    // Nothing to undo or redo yet.
+    updateUndoActions();
     setIface();
     setStartupState();
     connectControls();
@@ -164,7 +166,9 @@ void Mywindow::connectMenus() {
     connect(ui->pushButton_savesearchtxt, &QPushButton::clicked, this,
             [this] { saveSearchtext(); });
 
+    // Quit is a close like the close box's, with its question.
     connect(ui->action_quit, &QAction::triggered, this, &QWidget::close);
+    ui->menuEdit->setToolTipsVisible(true);
     connect(ui->actionUndo, &QAction::triggered, this, &Mywindow::step_back);
     connect(ui->actionRedo, &QAction::triggered, this, &Mywindow::step_forward);
     connect(ui->actionCheck_log, &QAction::triggered, this, &Mywindow::checklog);
@@ -401,6 +405,7 @@ void Mywindow::setcolorsys() {
     for (const RateEntry& e : rateEntries())
         if (setting == e.value)
             findChild<QAction*>(QString::fromLatin1(e.action))->setChecked(true);
+    timecode->showRate(doc.curAle());
 }
 
 void Mywindow::setFrameRate(const QString& value) {
@@ -467,6 +472,29 @@ void Mywindow::resizeEvent(QResizeEvent* event) {
     // negative sizes.
     ui->tableWidget->setFixedSize(std::max(0, width() - tableWidthMargin),
                                   std::max(0, height() - tableHeightMargin));
+    // A column added later gets its default width from the table's.
+    doc.setTableWidth(ui->tableWidget->width());
+}
+
+bool Mywindow::mayDocumentGo(Leaving why) {
+    if (!doc.modified())
+        return true;
+    const QString question =
+        QStringLiteral("Save changes to %1 before %2?")
+            .arg(qs(doc.basename()), why == Leaving::Closing
+                                         ? QStringLiteral("closing")
+                                         : QStringLiteral("opening another log"));
+    switch (m_dialogs->askToSave(this, question)) {
+    case DialogProvider::SaveAnswer::Save:
+        // Its own dialog, encoding and messages; cancelled or failed, the
+        // log stays.
+        return saveale();
+    case DialogProvider::SaveAnswer::DontSave:
+        return true;
+    case DialogProvider::SaveAnswer::Cancel:
+        break;
+    }
+    return false;
 }
 
 void Mywindow::closeEvent(QCloseEvent* event) {
@@ -474,6 +502,12 @@ void Mywindow::closeEvent(QCloseEvent* event) {
     // termination signal, say) waits until it is done.
     if (m_busy) {
         m_closeWhenDone = true;
+        event->ignore();
+        return;
+    }
+    // The one close that is refused: the user keeps a log with unsaved
+    // changes, and everything stays as it was.
+    if (!mayDocumentGo(Leaving::Closing)) {
         event->ignore();
         return;
     }

@@ -103,6 +103,17 @@ public:
     // a refusal or a note it has is shown.
     OperationResult run(const Operation& op) override;
 
+    // What leaves the current document behind.
+    enum class Leaving { Closing, OpeningAnother };
+    // Whether the current document may go. Yes at once when it holds no
+    // change since it was opened or last saved (changes that were all
+    // undone count as none); otherwise the user is asked "Save changes to
+    // <name> before closing?" (or "... before opening another log?"): it
+    // may go after "Don't Save", or once Save ALE wrote it. "Cancel", or a
+    // save that did not happen, keeps everything as it was. Every way of
+    // closing the window or replacing its log asks here first.
+    bool mayDocumentGo(Leaving why);
+
     // Opening (file dialog when path is empty).
     void picksource(const QString& path = QString(), OpenMode mode = OpenMode::Open);
     // The same for a path as the system names it: its bytes need not be
@@ -173,8 +184,8 @@ public:
     void checklog();
     CheckDialog* checkDialog() const { return m_checkDialog; }
 
-    // Saving and the output settings.
-    void saveale();
+    // Saving and the output settings. saveale says whether the file was written.
+    bool saveale();
     void savecsv();
     void saveSearchtext();
     void setSearchOptions();
@@ -208,6 +219,9 @@ private:
     void connectEditing();
     // The selected cells in the order the view lists them, hidden ones left out.
     Selection selectedCells() const;
+    // Makes these rows (document rows, ascending) the table's selection and
+    // brings the first into view; none clears the selection.
+    void selectRows(const std::vector<std::size_t>& rows);
     // What the document's listener does with a change: the table model's
     // signals, then the display of everything that follows the document.
     void documentChanged(const DocumentChange& change);

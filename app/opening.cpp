@@ -18,9 +18,15 @@ namespace rowmend {
 void Mywindow::picksource(const QString& path, OpenMode mode) {
     if (!path.isEmpty())
         return openPath(toPath(path), mode);
-    const std::filesystem::path file = dialogs().openFilePath(
-        this, QStringLiteral("Pick input:"), fromPath(prefs.text(pref::lastinputloc)),
-        QStringLiteral("files (*.xlsx *.ale *.txt *.csv)"));
+    // Before the first log a merge or an append opens it.
+    QString caption = QStringLiteral("Pick input:");
+    if (doc.curAle() && mode == OpenMode::Merge)
+        caption = QStringLiteral("Pick a log to merge");
+    else if (doc.curAle() && mode == OpenMode::Append)
+        caption = QStringLiteral("Pick a log to append");
+    const std::filesystem::path file =
+        dialogs().openFilePath(this, caption, fromPath(prefs.text(pref::lastinputloc)),
+                               QStringLiteral("files (*.xlsx *.ale *.txt *.csv)"));
     if (!file.empty())
         openPath(file, mode);
 }
@@ -51,6 +57,10 @@ void Mywindow::openPath(const std::filesystem::path& filePath, OpenMode mode) {
     if (!result.message.empty())
         warnuser(qs(result.message));
     if (!result.goesOn)
+        return;
+    // Only a log that was read well replaces the one on screen, and not
+    // before the user has had the say over its unsaved changes.
+    if (mode == OpenMode::Open && !mayDocumentGo(Leaving::OpeningAnother))
         return;
 
     // A recovery copy opens as the log it belongs to: its name, its folder.

@@ -42,17 +42,17 @@ void Mywindow::reportSaved(const QString& what, const QString& file, const Write
         warnuser(QStringLiteral("The %1 was not saved:\n").arg(what) + qs(result.error));
 }
 
-void Mywindow::saveale() {
+bool Mywindow::saveale() {
     if (!doc.hasColumns()) {
         warnuser(QStringLiteral("nothing loaded!"));
-        return;
+        return false;
     }
     if (!saveDespiteErrors())
-        return;
+        return false;
     const QString chosen = askSaveName(QStringLiteral("Save ALE as:"), pref::lastinputloc,
                                        QStringLiteral("Ale files (*.ale)"), QStringLiteral("ale"));
     if (chosen.isEmpty())
-        return;
+        return false;
     const std::filesystem::path file = toPath(chosen);
     prefs.set(pref::lastinputloc, file.parent_path().string());
 
@@ -60,13 +60,14 @@ void Mywindow::saveale() {
     runBusy(QStringLiteral("Writing %1 ...").arg(chosen), [&] { result = doc.saveAle(file); });
     reportSaved(QStringLiteral("ALE"), chosen, result);
     if (!result.ok)
-        return;
+        return false;
     updateTitle();
     if (result.replaced > 0)
         warnuser(QStringLiteral("%1 character(s) cannot be written in %2 and were written as "
                                 "\"?\" in %3.")
                      .arg(result.replaced)
                      .arg(qs(prefs.text(pref::aleoutputencoding)), chosen));
+    return true;
 }
 
 void Mywindow::savecsv() {

@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <string_view>
 #include <system_error>
 #include <unordered_map>
 
@@ -84,6 +85,66 @@ bool fits(const ColumnView& view, const std::vector<std::string>& headings) {
         seen[index] = true;
     }
     return true;
+}
+
+std::vector<std::optional<std::size_t>> columnsByName(const std::vector<std::string>& before,
+                                                      const std::vector<std::string>& after) {
+    // The columns of each name before, in their order; each is taken once.
+    std::unordered_map<std::string_view, std::vector<std::size_t>> byName;
+    for (std::size_t c = before.size(); c-- > 0;)
+        byName[before[c]].push_back(c);
+    std::vector<std::optional<std::size_t>> from(after.size());
+    std::vector<bool> taken(before.size(), false);
+    for (std::size_t c = 0; c < after.size(); ++c) {
+        const auto it = byName.find(after[c]);
+        if (it == byName.end() || it->second.empty())
+            continue;
+        from[c] = it->second.back();
+        taken[*from[c]] = true;
+        it->second.pop_back();
+    }
+    if (before.size() == after.size())
+        for (std::size_t c = 0; c < after.size(); ++c)
+            if (!from[c] && !taken[c])
+                from[c] = c;
+    return from;
+}
+
+ColumnView followColumns(const ColumnView& view, const std::vector<std::string>& before,
+                         const std::vector<std::string>& after,
+                         const std::vector<std::optional<std::size_t>>& from, int tableWidth) {
+    const std::size_t n = after.size();
+    std::vector<std::optional<std::size_t>> to(before.size());
+    for (std::size_t c = 0; c < n && c < from.size(); ++c)
+        if (from[c] && *from[c] < to.size())
+            to[*from[c]] = c;
+    const ColumnView defaults = defaultView(after, tableWidth);
+
+    ColumnView followed;
+    std::vector<bool> placed(n, false);
+    for (std::size_t c = 0; c < n; ++c) {
+        const std::optional<std::size_t> old = c < from.size() ? from[c] : std::nullopt;
+        const bool* shown = old && *old < before.size() ? view.label(before[*old]) : nullptr;
+        // Of two columns of one name, the first decides, as for every label.
+        if (!followed.label(after[c]))
+            followed.labels.emplace_back(after[c], shown ? *shown : true);
+        const bool keepsWidth = old && *old < view.width.size();
+        followed.width.push_back(keepsWidth ? view.width[*old] : defaults.width[c]);
+    }
+    // The columns that stayed, where they stood on screen; then the new ones.
+    for (int index : view.order) {
+        if (index < 0 || static_cast<std::size_t>(index) >= to.size() || !to[index])
+            continue;
+        const std::size_t c = *to[index];
+        if (placed[c])
+            continue;
+        placed[c] = true;
+        followed.order.push_back(static_cast<int>(c));
+    }
+    for (std::size_t c = 0; c < n; ++c)
+        if (!placed[c])
+            followed.order.push_back(static_cast<int>(c));
+    return followed;
 }
 
 std::string presetText(const ColumnView& view) {

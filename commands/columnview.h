@@ -57,6 +57,24 @@ ColumnView defaultView(const std::vector<std::string>& headings, int tableWidth)
 // "order" a rearrangement of 0 .. n-1, and a width for every column.
 bool fits(const ColumnView& view, const std::vector<std::string>& headings);
 
+// For each column of `after`, the index of the column of `before` it is: the
+// k-th column of a name is the k-th column of that name before. Where both
+// lists have the same length, a column left without a match takes the one at
+// its own index that is left without a match too (a column renamed). Undo
+// and Redo, which replace the whole document, use it to keep the view.
+std::vector<std::optional<std::size_t>> columnsByName(const std::vector<std::string>& before,
+                                                      const std::vector<std::string>& after);
+
+// The view of `before`'s columns carried over to `after`'s: `from` gives for
+// each column after the change the index it had before, or none for a new
+// column. Every column that stayed keeps its visibility, width and place on
+// screen; a new column is shown, at the end of the on-screen order, at the
+// width the default view for `after` and tableWidth gives it. The labels are
+// rebuilt in the order of `after`, so names that went are forgotten.
+ColumnView followColumns(const ColumnView& view, const std::vector<std::string>& before,
+                         const std::vector<std::string>& after,
+                         const std::vector<std::optional<std::size_t>>& from, int tableWidth);
+
 // The preset file's text: pretty JSON with 4-space indentation, ASCII only,
 // no final line break.
 std::string presetText(const ColumnView& view);

@@ -82,6 +82,7 @@ OperationResult LogDocument::apply(const Operation& op) {
                 "Could not save an undo step, so nothing was changed:\n" + snapshot.error));
     }
     std::vector<Operation> recorded = recordedSteps(*m_cur, op);
+    const std::vector<std::string> before = m_cur->keys;
     OperationResult result = runOperation(*m_cur, m_new, op);
     if (!result.ok) {
         // Refused only once it ran (past the log's budget, out of memory):
@@ -93,6 +94,14 @@ OperationResult LogDocument::apply(const Operation& op) {
     if (m_keepsUndo)
         m_undo.commitStep();
     record(position, std::move(recorded));
+    const DocumentChange& change = result.change;
+    if (!change.replaced && (!change.columnsFrom.empty() || !change.renamed.empty())) {
+        std::vector<std::optional<std::size_t>> from = change.columnsFrom;
+        if (from.empty()) // renamed only: every column is where it was
+            for (std::size_t c = 0; c < m_cur->columnCount(); ++c)
+                from.emplace_back(c);
+        followColumns(before, from);
+    }
     notify(result.change);
     return result;
 }
@@ -150,6 +159,7 @@ bool LogDocument::readPreset(const std::string& nameOrPath, std::string* damage)
 }
 
 std::string LogDocument::newview(int tableWidth) {
+    m_tableWidth = tableWidth;
     if (!m_cur || m_cur->keys.empty())
         return {};
     m_view = defaultView(m_cur->keys, tableWidth);
@@ -177,6 +187,14 @@ std::string LogDocument::savePreset(std::filesystem::path file) {
     std::string error;
     saveFileAtomic(file, text, &error);
     return error;
+}
+
+void LogDocument::followColumns(const std::vector<std::string>& before,
+                                const std::vector<std::optional<std::size_t>>& from) {
+    // A view that did not fit the columns before has nothing to carry over;
+    // the display makes the default view then, as it always has.
+    if (m_view && m_cur && fits(*m_view, before))
+        m_view = rowmend::followColumns(*m_view, before, m_cur->keys, from, m_tableWidth);
 }
 
 bool LogDocument::viewNamesEveryColumn() const {
@@ -226,7 +244,10 @@ void LogDocument::finishRestore(Ale&& restored) {
     // nothing shows it any more.
     if (m_cur) {
         UndoHistory::takeShownColumns(*m_cur, restored, m_fromShown);
+        const std::vector<std::string> before = std::move(m_cur->keys);
         *m_cur = std::move(restored);
+        if (before != m_cur->keys)
+            followColumns(before, columnsByName(before, m_cur->keys));
     }
     m_fromShown.clear();
     notify(DocumentChange::whole());

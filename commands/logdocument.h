@@ -87,10 +87,13 @@ public:
     // ---- operations ------------------------------------------------------
     // Checks the operation against the current document; when it will run,
     // takes the undo step named after it, runs it and tells the listener what
-    // changed. A refused operation (no document, a column it names is
+    // changed. When it added, removed or renamed columns, the column view
+    // follows them first (followColumns): every other column keeps its
+    // place, width and visibility, and the preset in force stays the
+    // current one. A refused operation (no document, a column it names is
     // missing, the log would pass its budget, the snapshot could not be
-    // written, ...) leaves everything as it was, the undo history included. Appends and merges take
-    // the second document (newAle).
+    // written, ...) leaves everything as it was, the undo history included.
+    // Appends and merges take the second document (newAle).
     OperationResult apply(const Operation& op);
 
     // Whether the current document differs from what was last opened or
@@ -148,6 +151,9 @@ public:
     std::string savePreset(std::filesystem::path file);
     // True when the view has an entry for every column of the document.
     bool viewNamesEveryColumn() const;
+    // The width of the table the view is shown in, which gives a new column
+    // past the ninth its default width.
+    void setTableWidth(int width) { m_tableWidth = width; }
 
     // ---- undo and redo -------------------------------------------------
     const UndoHistory& undo() const { return m_undo; }
@@ -160,7 +166,8 @@ public:
     UndoResult stepBack(Ale& restored);
     UndoResult stepForward(Ale& restored);
     // Second half: those columns move across, and `restored` becomes the
-    // current document. Called after every first half that changed it.
+    // current document; the column view follows its columns by name
+    // (columnsByName). Called after every first half that changed it.
     void finishRestore(Ale&& restored);
     // Both halves at once.
     UndoResult step_back();
@@ -175,6 +182,9 @@ public:
 
 private:
     UndoResult bothHalves(UndoResult (LogDocument::*step)(Ale&));
+    // The view carried over from the columns `before` to the current ones.
+    void followColumns(const std::vector<std::string>& before,
+                       const std::vector<std::optional<std::size_t>>& from);
     void notify(const DocumentChange& change) const;
     // The operations of an undo step, put where it stands: at `position`,
     // the steps applied when it began.
@@ -190,6 +200,7 @@ private:
     UndoHistory m_undo;
     // What the last first half of Undo or Redo left to the current document.
     ShownColumns m_fromShown;
+    int m_tableWidth = 1535;
     bool m_lock = true;
     bool m_keepsUndo = true;
     // The current document as it was last opened or saved.

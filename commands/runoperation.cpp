@@ -225,6 +225,7 @@ OperationResult runOperation(Ale& cur, const Ale& second, const Operation& opera
                 }
                 if (result.change.columnsFrom.empty())
                     result.change = DocumentChange::whole();
+                result.columnsRemoved = gone.size();
                 deleteColumns(cur, gone);
                 return result;
             } else if constexpr (std::is_same_v<Op, RenameColumnOp>) {

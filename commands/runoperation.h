@@ -22,6 +22,8 @@ struct OperationResult : CommandResult {
     std::string firstchar;
     // An append or a merge: what it found.
     MergeReport merge;
+    // Deleting columns: how many went.
+    std::size_t columnsRemoved = 0;
 
     static OperationResult from(CommandResult result) {
         OperationResult r;

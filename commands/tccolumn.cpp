@@ -134,6 +134,36 @@ RateResult timecodeRate(const std::vector<std::string>& header, const Column* so
 
 namespace {
 
+// A frame-rate setting in the Setup menu's words.
+std::string rateWords(std::string_view setting) {
+    for (const char* rate : {"29.97", "59.94"}) {
+        if (setting == rate)
+            return std::string(rate) + " non-drop";
+        if (setting == std::string(rate) + "d")
+            return std::string(rate) + " drop";
+    }
+    return std::string(setting);
+}
+
+} // namespace
+
+std::string rateInForce(const Ale* ale, std::string_view colorsystem,
+                        std::string_view sourceColumn) {
+    if (colorsystem != kRateFromAle)
+        return "at " + rateWords(colorsystem);
+    if (!ale)
+        return "at the log's FPS (From ALE)";
+    const RateResult rate = timecodeRate(*ale, colorsystem, sourceColumn);
+    if (rate.ok)
+        return "at " + rateWords(rate.rate) + " (From ALE)";
+    // The refusal's own message names the entry; the panel has one line.
+    if (outputHeadingOf(ale->header).unknownFps)
+        return "From ALE: the log's FPS is unknown";
+    return "From ALE: the log has no FPS";
+}
+
+namespace {
+
 // What a conversion works with once everything it needs was found.
 struct Conversion {
     CommandResult refusal;

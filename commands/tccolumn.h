@@ -74,6 +74,14 @@ RateResult timecodeRate(const Ale& ale, std::string_view colorsystem,
 RateResult timecodeRate(const std::vector<std::string>& header, const Column* source,
                         std::string_view colorsystem);
 
+// The rate a conversion of `sourceColumn` would use, as the panel says it:
+// "at 25", "at 29.97 drop" (the Setup menu's words), "at 23.976 (From ALE)"
+// with the rate of the log's FPS heading, "at the log's FPS (From ALE)"
+// while no log is open, and "From ALE: the log has no FPS" or "From ALE:
+// the log's FPS is unknown" where the conversion would be refused.
+std::string rateInForce(const Ale* ale, std::string_view colorsystem,
+                        std::string_view sourceColumn);
+
 struct TimecodeRequest {
     std::string source = "Start";
     std::string target = "Start";

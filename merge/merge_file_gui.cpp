@@ -7,6 +7,8 @@
 
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QTabWidget>
 
 #include <algorithm>
@@ -35,6 +37,33 @@ QString roleOf(const QComboBox* box) {
 
 bool isCopyList(const QString& role) {
     return role == QLatin1String(pref::columnstocopy);
+}
+
+// `lead` and as many of `names` as the label shows whole, the rest counted.
+QString copiedLine(QLabel* label, const QString& lead, const std::vector<std::string>& names) {
+    if (names.empty())
+        return lead + QStringLiteral("no column yet.");
+    label->ensurePolished();
+    const QFontMetrics metrics(label->font());
+    const QRect room(QPoint(0, 0), label->contentsRect().size());
+    auto fits = [&](const QString& text) {
+        const QRect needed = metrics.boundingRect(room, Qt::TextWordWrap, text);
+        return needed.width() <= room.width() && needed.height() <= room.height();
+    };
+    QString shown;
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        const QString more = shown + (k ? QStringLiteral(", ") : QString()) + qs(names[k]);
+        const std::size_t rest = names.size() - k - 1;
+        const QString text =
+            lead + more + (rest ? QStringLiteral(" and %1 more.").arg(rest) : QStringLiteral("."));
+        if (!fits(text)) {
+            if (k == 0)
+                return lead + QStringLiteral("%1 columns.").arg(names.size());
+            return lead + shown + QStringLiteral(" and %1 more.").arg(names.size() - k);
+        }
+        shown = more;
+    }
+    return lead + shown + QStringLiteral(".");
 }
 
 } // namespace
@@ -76,6 +105,7 @@ void Merge_file_gui::fillList(QComboBox* box) {
         // Standing on the separator, the list reports every name as a choice,
         // also the one just chosen, so choosing it again undoes it.
         box->setCurrentIndex(kFirstName - 1);
+        showCopied();
         return;
     }
     if (role.contains(QLatin1String("current"))) {
@@ -96,6 +126,15 @@ void Merge_file_gui::fillList(QComboBox* box) {
         index = box->count() - 1;
     }
     box->setCurrentIndex(index);
+}
+
+void Merge_file_gui::showCopied() {
+    const std::vector<std::string> copied = m_prefs.texts(pref::columnstocopy);
+    ui->label_copiedtc->setText(copiedLine(ui->label_copiedtc, QStringLiteral("Chosen: "), copied));
+    ui->label_copiedtext->setText(copiedLine(
+        ui->label_copiedtext,
+        QStringLiteral("Columns to add / replace from new file (chosen on the On TC tab): "),
+        copied));
 }
 
 void Merge_file_gui::settab(int index) {

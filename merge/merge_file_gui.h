@@ -51,6 +51,9 @@ private:
     void choose(QComboBox* box, int index);
     // Adds a name to the columns to copy, or removes its first occurrence.
     void setcopied(const std::string& name, bool chosen);
+    // The columns to copy, as a line of text under the list and on the
+    // "On Text" tab, so they show without opening the list.
+    void showCopied();
 
     Prefs& m_prefs;
     std::vector<std::string> m_currentNames;

@@ -80,6 +80,14 @@ void TimecodePanel::editTC(const QString& text) {
     }
 }
 
+void TimecodePanel::showRate(const Ale* ale) {
+    if (!host)
+        return;
+    const Prefs& prefs = host->preferences();
+    ui->label_rate->setText(
+        qs(rateInForce(ale, prefs.text(pref::colorsystem), prefs.text(pref::timecodesource))));
+}
+
 void TimecodePanel::settimecode() {
     if (host->hasDocument())
         host->run(operation());

@@ -38,6 +38,9 @@ public:
     void editTC(const QString& text);
     // "Set": the conversion.
     void settimecode();
+    // Says which frame rate "Set" uses for this log (none before the first
+    // one): the Setup menu's, or the log's own with "From ALE".
+    void showRate(const Ale* ale);
 
 private:
     std::unique_ptr<Ui_TimecodePanel> ui;

@@ -61,6 +61,8 @@ int runColumnsTests(int argc, char** argv);
 int runStartupTests(int argc, char** argv);
 int runCheckingTests(int argc, char** argv);
 int runRecipesTests(int argc, char** argv);
+int runClosingTests(int argc, char** argv);
+int runFitTests(int argc, char** argv);
 
 } // namespace rowmend::test
 
@@ -102,5 +104,7 @@ int main(int argc, char** argv) {
     failed += rowmend::test::runStartupTests(argc, argv);
     failed += rowmend::test::runCheckingTests(argc, argv);
     failed += rowmend::test::runRecipesTests(argc, argv);
+    failed += rowmend::test::runClosingTests(argc, argv);
+    failed += rowmend::test::runFitTests(argc, argv);
     return failed == 0 ? 0 : 1;
 }

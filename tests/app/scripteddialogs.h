@@ -37,6 +37,10 @@ public:
     QStringList menuAnswers;
     // The index of the answer given to each question; none left: closed (-1).
     QList<int> askAnswers;
+    // The answers to the unsaved-changes question, in order; an empty or
+    // used-up script answers "Don't Save", as a test that does not care
+    // about the question would.
+    QList<SaveAnswer> saveChangesAnswers;
     // Whether the desktop manages to open a file.
     bool openerWorks = true;
     // What the user does in the merge options dialog, which is shown but runs
@@ -67,6 +71,8 @@ public:
     // Every question asked, its text and its answers.
     QList<Message> questions;
     QList<QStringList> questionAnswers;
+    // Every unsaved-changes question asked.
+    QStringList saveQuestions;
     QList<QStringList> menus;
     QStringList opened;
 
@@ -98,6 +104,10 @@ public:
         questions.append({title, text});
         questionAnswers.append(answers);
         return askAnswers.isEmpty() ? -1 : askAnswers.takeFirst();
+    }
+    SaveAnswer askToSave(QWidget*, const QString& question) override {
+        saveQuestions.append(question);
+        return saveChangesAnswers.isEmpty() ? SaveAnswer::DontSave : saveChangesAnswers.takeFirst();
     }
     bool openExternally(const QString& path) override {
         opened.append(path);

@@ -115,75 +115,85 @@ private slots:
         QTest::addColumn<QString>("column");
         QTest::addColumn<QStringList>("expected");
         QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<QString>("said"); // the preview line afterwards
 
         const QStringList setTo{"comboBox_column_7=Scene", "lineEdit_plus_7=OK"};
         const QString forcetext = QStringLiteral("pushButton_forcetext");
         const QString straße = QString::fromUtf8("stra\xC3\x9F"
                                                  "e");
         const QStringList none;
-        QTest::newRow("set to: every row") << setTo << forcetext << "" << none << "Scene"
-                                           << QStringList{"OK", "OK", "OK", "OK"} << none;
+        QTest::newRow("set to: every row")
+            << setTo << forcetext << "" << none << "Scene" << QStringList{"OK", "OK", "OK", "OK"}
+            << none << "Scene set on 4 rows.";
         QTest::newRow("set to: two cells in its column")
             << setTo << forcetext << "" << QStringList{"3,2", "1,2"} << "Scene"
-            << QStringList{"12", "OK", "9", "OK"} << none;
+            << QStringList{"12", "OK", "9", "OK"} << none << "Scene set on 2 selected rows.";
         QTest::newRow("set to: a cell in another column changes every row")
             << setTo << forcetext << "" << QStringList{"1,0"} << "Scene"
-            << QStringList{"OK", "OK", "OK", "OK"} << none;
+            << QStringList{"OK", "OK", "OK", "OK"} << none << "Scene set on 4 rows.";
         QTest::newRow("set to: a row by its heading")
             << setTo << forcetext << "" << QStringList{"1"} << "Scene"
-            << QStringList{"12", "OK", "9", "10"} << none;
+            << QStringList{"12", "OK", "9", "10"} << none << "Scene set on 1 selected row.";
         QTest::newRow("set to: a row by its heading, the column hidden")
             << setTo << forcetext << "Scene" << QStringList{"1"} << "Scene"
-            << QStringList{"OK", "OK", "OK", "OK"} << none;
+            << QStringList{"OK", "OK", "OK", "OK"} << none << "Scene set on 4 rows.";
         QTest::newRow("set to: the empty text")
             << QStringList{"comboBox_column_7=Scene", "lineEdit_plus_7="} << forcetext << "" << none
-            << "Scene" << QStringList{"", "", "", ""} << none;
+            << "Scene" << QStringList{"", "", "", ""} << none << "Scene set on 4 rows.";
 
         const QString forcecase = QStringLiteral("pushButton_forcecase");
         QTest::newRow("upper case")
             << QStringList{"comboBox_column_8=Name"} << forcecase << "" << none << "Name"
-            << QStringList{"A001", "A002", "STRASSE", "CLIP_X"} << none;
+            << QStringList{"A001", "A002", "STRASSE", "CLIP_X"} << none
+            << "Name in upper case on 4 rows.";
         QTest::newRow("lower case, one cell")
             << QStringList{"comboBox_column_8=Name", "radioButton_lower"} << forcecase << ""
-            << QStringList{"0,0"} << "Name" << QStringList{"a001", "a002", straße, "Clip_X"}
-            << none;
+            << QStringList{"0,0"} << "Name" << QStringList{"a001", "a002", straße, "Clip_X"} << none
+            << "Name in lower case on 1 selected row.";
         QTest::newRow("upper case again after lower")
             << QStringList{"comboBox_column_8=Name", "radioButton_lower", "radioButton_upper"}
             << forcecase << "" << none << "Name" << QStringList{"A001", "A002", "STRASSE", "CLIP_X"}
-            << none;
+            << none << "Name in upper case on 4 rows.";
 
         const QString replace = QStringLiteral("pushButton_replace");
         QTest::newRow("replace") << QStringList{"comboBox_column_replace=Name", "lineEdit_plus_8=0",
                                                 "lineEdit_plus_9=-"}
                                  << replace << "" << none << "Name"
-                                 << QStringList{"A--1", "a--2", straße, "Clip_X"} << none;
+                                 << QStringList{"A--1", "a--2", straße, "Clip_X"} << none
+                                 << "Name: text replaced on 4 rows.";
         QTest::newRow("replace an empty search text, one cell")
             << QStringList{"comboBox_column_replace=Scene", "lineEdit_plus_8=", "lineEdit_plus_9=-"}
             << replace << "" << QStringList{"3,2"} << "Scene"
-            << QStringList{"12", "13", "9", "-1-0-"} << none;
+            << QStringList{"12", "13", "9", "-1-0-"} << none
+            << "Scene: text replaced on 1 selected row.";
         QTest::newRow("replace with nothing")
             << QStringList{"comboBox_column_replace=Name", "lineEdit_plus_8=Clip_",
                            "lineEdit_plus_9="}
-            << replace << "" << none << "Name" << QStringList{"A001", "a002", straße, "X"} << none;
+            << replace << "" << none << "Name" << QStringList{"A001", "a002", straße, "X"} << none
+            << "Name: text replaced on 4 rows.";
 
         const QString removepath = QStringLiteral("pushButton_removepath");
         QTest::newRow("remove path")
             << QStringList{"comboBox_column_remove_path=Sync Audio"} << removepath << "" << none
-            << "Sync Audio" << QStringList{"a1.wav", "C:\\snd\\b2.WAV", ".cshrc", "noext"} << none;
+            << "Sync Audio" << QStringList{"a1.wav", "C:\\snd\\b2.WAV", ".cshrc", "noext"} << none
+            << "Sync Audio: path removed on 4 rows.";
         QTest::newRow("remove path and extension")
             << QStringList{"comboBox_column_remove_path=Sync Audio", "checkBox_remove_extention"}
             << removepath << "" << none << "Sync Audio"
-            << QStringList{"a1", "C:\\snd\\b2", ".cshrc", "noext"} << none;
+            << QStringList{"a1", "C:\\snd\\b2", ".cshrc", "noext"} << none
+            << "Sync Audio: path and extension removed on 4 rows.";
         QTest::newRow("remove path, the extension box clicked twice")
             << QStringList{"comboBox_column_remove_path=Sync Audio", "checkBox_remove_extention",
                            "checkBox_remove_extention"}
             << removepath << "" << none << "Sync Audio"
-            << QStringList{"a1.wav", "C:\\snd\\b2.WAV", ".cshrc", "noext"} << none;
+            << QStringList{"a1.wav", "C:\\snd\\b2.WAV", ".cshrc", "noext"} << none
+            << "Sync Audio: path removed on 4 rows.";
 
         const QString limitedchars = QStringLiteral("pushButton_limitedchars");
         QTest::newRow("characters 2 to 3")
             << QStringList{"comboBox_column_9=Name", "lineEdit_firstchar=2", "lineEdit_lastchar=3"}
-            << limitedchars << "" << none << "Name" << QStringList{"00", "00", "tr", "li"} << none;
+            << limitedchars << "" << none << "Name" << QStringList{"00", "00", "tr", "li"} << none
+            << "Name: characters kept on 4 rows.";
         QTest::newRow("from 3, empty last char keeps to the end")
             << QStringList{"comboBox_column_9=Name", "lineEdit_firstchar=3", "lineEdit_lastchar="}
             << limitedchars << "" << none << "Name"
@@ -191,51 +201,59 @@ private slots:
                            QString::fromUtf8("ra\xC3\x9F"
                                              "e"),
                            "ip_X"}
-            << none;
+            << none << "Name: characters kept on 4 rows.";
         QTest::newRow("last char 0 empties")
             << QStringList{"comboBox_column_9=Name", "lineEdit_lastchar=0"} << limitedchars << ""
-            << QStringList{"1,0"} << "Name" << QStringList{"A001", "", straße, "Clip_X"} << none;
+            << QStringList{"1,0"} << "Name" << QStringList{"A001", "", straße, "Clip_X"} << none
+            << "Name: characters kept on 1 selected row.";
         QTest::newRow("letters typed in the fields are left out")
             << QStringList{"comboBox_column_9=Name", "lineEdit_firstchar=x2",
                            "lineEdit_lastchar=3y"}
-            << limitedchars << "" << none << "Name" << QStringList{"00", "00", "tr", "li"} << none;
+            << limitedchars << "" << none << "Name" << QStringList{"00", "00", "tr", "li"} << none
+            << "Name: characters kept on 4 rows.";
 
         const QString forcetracks = QStringLiteral("pushButton_forcetracks");
         QTest::newRow("tracks V, A1, A2 in one row")
             << QStringList{"pushButton_notracks", "checkBox_ch_0", "checkBox_ch_1", "checkBox_ch_2"}
             << forcetracks << "" << QStringList{"1,3"} << "Tracks"
-            << QStringList{"V", "VA1A2", "", "A1"} << none;
+            << QStringList{"V", "VA1A2", "", "A1"} << none << "Tracks set on 1 selected row.";
         QTest::newRow("a track box clicked twice")
             << QStringList{"pushButton_notracks", "checkBox_ch_0", "checkBox_ch_1", "checkBox_ch_1"}
-            << forcetracks << "" << none << "Tracks" << QStringList{"V", "V", "V", "V"} << none;
+            << forcetracks << "" << none << "Tracks" << QStringList{"V", "V", "V", "V"} << none
+            << "Tracks set on 4 rows.";
         QTest::newRow("no track checked")
             << QStringList{"pushButton_notracks"} << forcetracks << "" << none << "Tracks"
-            << QStringList{"", "", "", ""} << none;
+            << QStringList{"", "", "", ""} << none << "Tracks set on 4 rows.";
         QString all = QStringLiteral("V");
         for (int n = 1; n <= 24; ++n)
             all += QStringLiteral("A%1").arg(n);
         QTest::newRow("all tracks")
             << QStringList{"pushButton_notracks", "pushButton_alltracks"} << forcetracks << ""
-            << none << "Tracks" << QStringList{all, all, all, all} << none;
+            << none << "Tracks" << QStringList{all, all, all, all} << none
+            << "Tracks set on 4 rows.";
 
         const QString setmerge = QStringLiteral("pushButton_setmerge");
         const QStringList nameScene{"comboBox_column_1=Name", "lineEdit_plus_1=_",
                                     "comboBox_column_2=Scene", "comboBox_column_target=Name"};
         QTest::newRow("concatenation into a source")
             << nameScene << setmerge << "" << none << "Name"
-            << QStringList{"A001_12", "a002_13", straße + "_9", "Clip_X_10"} << none;
+            << QStringList{"A001_12", "a002_13", straße + "_9", "Clip_X_10"} << none
+            << "Name joined on 4 rows.";
         QTest::newRow("concatenation of rows selected in source 1")
             << nameScene << setmerge << "" << QStringList{"0,0", "2,0"} << "Name"
-            << QStringList{"A001_12", "a002", straße + "_9", "Clip_X"} << none;
+            << QStringList{"A001_12", "a002", straße + "_9", "Clip_X"} << none
+            << "Name joined on 2 selected rows.";
         QTest::newRow("none sources add their texts; a selection in the target only")
             << QStringList{"comboBox_column_1=Scene", "lineEdit_plus_1=-a", "lineEdit_plus_2=-b",
                            "comboBox_column_target=Tracks"}
             << setmerge << "" << QStringList{"0,3"} << "Tracks"
-            << QStringList{"12-a-b", "13-a-b", "9-a-b", "10-a-b"} << none;
+            << QStringList{"12-a-b", "13-a-b", "9-a-b", "10-a-b"} << none
+            << "Tracks joined on 4 rows.";
         QTest::newRow("copy of a column")
             << QStringList{"comboBox_column_1=Sync Audio", "comboBox_column_target=Tracks"}
             << setmerge << "" << none << "Tracks"
-            << QStringList{"/snd/day1/a1.wav", "C:\\snd\\b2.WAV", ".cshrc", "noext"} << none;
+            << QStringList{"/snd/day1/a1.wav", "C:\\snd\\b2.WAV", ".cshrc", "noext"} << none
+            << "Tracks joined on 4 rows.";
 
         const QString settimecode = QStringLiteral("pushButton_settimecode");
         const QStringList startToStart{"comboBox_column_timecodesource=Start",
@@ -244,24 +262,28 @@ private slots:
             "1 cell was left unchanged: it holds no timecode or frame count (row 3)."};
         QTest::newRow("to frames in place, an empty cell left")
             << startToStart << settimecode << "" << none << "Start"
-            << QStringList{"0090000", "0090025", "", "0000037"} << leftRow3;
+            << QStringList{"0090000", "0090025", "", "0000037"} << leftRow3
+            << "Start: 3 timecodes turned into frames, 1 left as it was (not a timecode).";
         QTest::newRow("add a second into another column")
             << QStringList{"comboBox_column_timecodesource=Start",
                            "comboBox_column_timecodetarget=Scene", "comboBox_timecodeoperator=Add",
                            "lineEdit_TC=00:00:01:00"}
             << settimecode << "" << none << "Scene"
-            << QStringList{"01:00:01:00", "01:00:02:00", "9", "00:00:02:12"} << leftRow3;
+            << QStringList{"01:00:01:00", "01:00:02:00", "9", "00:00:02:12"} << leftRow3
+            << "Scene: 3 timecodes changed, 1 left as it was (not a timecode).";
         QTest::newRow("to frames of rows selected in the source, digits as needed")
             << QStringList{"comboBox_column_timecodesource=Start",
                            "comboBox_column_timecodetarget=Scene", "comboBox_digitamount=As needed"}
             << settimecode << "" << QStringList{"0,1", "3,1"} << "Scene"
-            << QStringList{"90000", "13", "9", "37"} << none;
+            << QStringList{"90000", "13", "9", "37"} << none
+            << "Scene: 2 timecodes turned into frames.";
         QTest::newRow("subtract at 29.97 drop-frame")
             << QStringList{"action29_97_drop", "comboBox_column_timecodesource=Start",
                            "comboBox_column_timecodetarget=Start",
                            "comboBox_timecodeoperator=Subtract", "lineEdit_TC=1798"}
             << settimecode << "" << QStringList{"0,1"} << "Start"
-            << QStringList{"00:59:00;02", "01:00:01:00", "", "00:00:01.50"} << none;
+            << QStringList{"00:59:00;02", "01:00:01:00", "", "00:00:01.50"} << none
+            << "Start: 1 timecode changed.";
     }
     void setButtons() {
         QFETCH(QStringList, steps);
@@ -271,6 +293,7 @@ private slots:
         QFETCH(QString, column);
         QFETCH(QStringList, expected);
         QFETCH(QStringList, messages);
+        QFETCH(QString, said);
         TestWindow made = openShown(QStringLiteral("shots.ale"), shotsAle);
         Mywindow* w = made.window.get();
         const Ale opened = *w->currentDocument();
@@ -288,6 +311,7 @@ private slots:
         QCOMPARE(cellsOf(doc, column), expected);
         QCOMPARE(shownColumn(w->tableModel(), doc.columnIndex(column.toStdString())), expected);
         QCOMPARE(messageTexts(made.dialogs), messages);
+        QCOMPARE(previewLine(w), said);
         // No other column changed, and it is one undo step.
         QCOMPARE(changedColumns(doc, opened), QStringList{column});
         QCOMPARE(w->undoHistory().undolist().size(), std::size_t(1));
@@ -696,6 +720,41 @@ private slots:
         // A refused "From ALE" leaves no undo step behind.
         QCOMPARE(w->undoHistory().undolist().size(), std::size_t(messages.isEmpty() ? 1 : 0));
         QCOMPARE(w->preferences().text("colorsystem"), std::string("0"));
+    }
+
+    void theRateInForceIsShown() {
+        QVERIFY(writeFile(
+            at("day.ale"),
+            aleBytes(QStringLiteral("Name\tStart"), {QStringLiteral("A001\t01:00:00;00")},
+                     {QStringLiteral("VIDEO_FORMAT\tNTSC"), QStringLiteral("FPS\t29.97")})));
+        QVERIFY(writeFile(at("film.ale"), aleBytes(QStringLiteral("Name\tStart"),
+                                                   {QStringLiteral("A001\t01:00:00:00")},
+                                                   {QStringLiteral("FPS\t23.976")})));
+        QVERIFY(writeFile(at("sound.csv"), "Name,Start\r\nS1,01:00:00:00\r\n"));
+        TestWindow made = makeWindow();
+        Mywindow* w = made.window.get();
+        auto* rate = control<QLabel>(w, "label_rate");
+        QCOMPARE(rate->parent()->objectName(), QStringLiteral("groupBox_7"));
+        // The Setup menu's rate, in its words.
+        QCOMPARE(rate->text(), QStringLiteral("at 25"));
+        prepare(w, {"action29_97_drop"});
+        QCOMPARE(rate->text(), QStringLiteral("at 29.97 drop"));
+        prepare(w, {"actionSame_as_ale"});
+        QCOMPARE(rate->text(), QStringLiteral("at the log's FPS (From ALE)"));
+
+        // From ALE follows the log, and at 29.97 the source column's cells.
+        openByDialog(made, at("film.ale"));
+        QCOMPARE(rate->text(), QStringLiteral("at 23.976 (From ALE)"));
+        openByDialog(made, at("day.ale"));
+        prepare(w, {"comboBox_column_timecodesource=Start"});
+        QCOMPARE(rate->text(), QStringLiteral("at 29.97 drop (From ALE)"));
+        prepare(w, {"comboBox_column_timecodesource=Name"});
+        QCOMPARE(rate->text(), QStringLiteral("at 29.97 non-drop (From ALE)"));
+        openByDialog(made, at("sound.csv"));
+        QCOMPARE(rate->text(), QStringLiteral("From ALE: the log has no FPS"));
+        // Another rate from the menu is in force whatever the log says.
+        prepare(w, {"action24"});
+        QCOMPARE(rate->text(), QStringLiteral("at 24"));
     }
 
     // The notations other tools write: the heading check still says the line

@@ -151,9 +151,10 @@ private slots:
                                 << "groupBox_2" << QRect(10, 140, 161, 23)
                                 << "Append ale, xlsx or csv" << click;
 
+        // Wider than the Part's 161: "FILM_FORMAT 35mm, 2 perf" is shown whole.
         QTest::newRow("film format") << "comboBox_format_film"
                                      << "QComboBox"
-                                     << "groupBox_8" << QRect(10, 60, 161, 21) << "" << strong;
+                                     << "groupBox_8" << QRect(10, 60, 169, 21) << "" << strong;
         QTest::newRow("fps") << "comboBox_FPS"
                              << "QComboBox"
                              << "groupBox_8" << QRect(10, 90, 161, 21) << "" << strong;

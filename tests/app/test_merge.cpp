@@ -7,11 +7,13 @@
 #include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <optional>
@@ -165,10 +167,11 @@ private slots:
                                   << "QLabel"
                                   << "groupBox" << QRect(100, 140, 261, 20)
                                   << "3 columns is enough, but 4 is also ok";
+        // Wider than the Part's 211, so that its title shows whole.
         QTest::newRow("groupBox_2")
             << "groupBox_2"
             << "QGroupBox"
-            << "tab_2" << QRect(470, 10, 211, 171) << "Columns to add / replace from new file:";
+            << "tab_2" << QRect(470, 10, 231, 171) << "Columns to add / replace from new file:";
         QTest::newRow("label_31") << "label_31"
                                   << "QLabel"
                                   << "groupBox_2" << QRect(10, 30, 171, 16)
@@ -458,17 +461,25 @@ private slots:
         QTest::addColumn<QStringList>("scene");
         QTest::addColumn<QStringList>("take");
 
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<QList<int>>("unmatched"); // the rows selected afterwards
+
         // Rows 1 and 2 meet A001, the later one wins; row 2 meets A002.
-        QTest::newRow("ranges") << "End" << QStringList{"13", "13", ""}
-                                << QStringList{"2", "2", ""};
+        QTest::newRow("ranges")
+            << "End" << QStringList{"13", "13", ""} << QStringList{"2", "2", ""}
+            << "Merged on TC with snd.csv: 2 of 3 rows found a match; 1 did not." << QList<int>{2};
         // Only row 2's start lies in a picture range: A001's.
         QTest::newRow("new start alone")
-            << "None" << QStringList{"13", "", ""} << QStringList{"2", "", ""};
+            << "None" << QStringList{"13", "", ""} << QStringList{"2", "", ""}
+            << "Merged on TC with snd.csv: 1 of 3 rows found a match; 2 did not."
+            << QList<int>{1, 2};
     }
     void okMergesOnTimecode() {
         QFETCH(QString, newEnd);
         QFETCH(QStringList, scene);
         QFETCH(QStringList, take);
+        QFETCH(QString, said);
+        QFETCH(QList<int>, unmatched);
         openPicture();
         Prefs& prefs = w->preferences();
         prefs.set("mergetype", 0);
@@ -495,6 +506,13 @@ private slots:
         QCOMPARE(column(5), take);
         // The ranges were only read.
         QCOMPARE(column(1), (QStringList{"10:00:00:00", "10:00:10:01", "11:00:00:00"}));
+        // Said, and the rows without a partner are the selection, whole.
+        QCOMPARE(control<QLabel>(w, "info")->text(), said);
+        QList<int> selected;
+        for (const QModelIndex& row : w->table()->selectionModel()->selectedRows())
+            selected.append(row.row());
+        std::sort(selected.begin(), selected.end());
+        QCOMPARE(selected, unmatched);
         // One undo step takes the whole merge back.
         QCOMPARE(undoSteps(), 1);
         control<QAction>(w, "actionUndo")->trigger();
@@ -530,6 +548,73 @@ private slots:
         QCOMPARE(column(0), (QStringList{"A001", "A002", "A003"}));
         QCOMPARE(column(4), (QStringList{"ng", "good", ""}));
         QCOMPARE(undoSteps(), 1);
+        QCOMPARE(control<QLabel>(w, "info")->text(),
+                 QStringLiteral("Merged on Text with notes.csv: 2 of 3 rows found a match; 1 did "
+                                "not."));
+        QCOMPARE(w->table()->selectionModel()->selectedRows().size(), 1);
+        QCOMPARE(w->table()->selectionModel()->selectedRows().front().row(), 2);
+    }
+
+    void everyRowMatchedLeavesNothingSelected() {
+        openPicture();
+        selectCells(w->table(), {"0,0"});
+        QVERIFY(writeFile(at("second/all.csv"), "Clip,Note\r\nA001,a\r\nA002,b\r\nA003,c\r\n"));
+        mergeInto("second/all.csv", [&](Merge_file_gui& dialog) {
+            clickTab(dialog, 0);
+            choose(dialog, "comboBox_currentmergecolumn", "Name");
+            choose(dialog, "comboBox_targetmergecolumn", "Clip");
+            choose(dialog, "comboBox_columnstocopy", "Note");
+            clickOk(dialog);
+        });
+        QCOMPARE(control<QLabel>(w, "info")->text(),
+                 QStringLiteral("Merged on Text with all.csv: 3 of 3 rows found a match."));
+        QVERIFY(!w->table()->selectionModel()->hasSelection());
+    }
+
+    void chosenColumnsShowWithoutOpeningTheList() {
+        openPicture();
+        storeTexts(w->preferences(), "columnstocopy", {});
+        QStringList shown;
+        mergeInto("second/snd.csv", [&](Merge_file_gui& dialog) {
+            auto lines = [&] {
+                return control<QLabel>(&dialog, "label_copiedtc")->text() + QLatin1Char('|') +
+                       control<QLabel>(&dialog, "label_copiedtext")->text();
+            };
+            shown.append(lines());
+            choose(dialog, "comboBox_columnstocopy", "Scene");
+            choose(dialog, "comboBox_columnstocopy", "Take");
+            shown.append(lines());
+            choose(dialog, "comboBox_columnstocopy", "Scene *");
+            shown.append(lines());
+            choose(dialog, "comboBox_columnstocopy", "All");
+            shown.append(control<QLabel>(&dialog, "label_copiedtc")->text());
+        });
+        const QString onText =
+            QStringLiteral("Columns to add / replace from new file (chosen on the On TC tab): ");
+        QCOMPARE(shown, (QStringList{"Chosen: no column yet.|" + onText + "no column yet.",
+                                     "Chosen: Scene, Take.|" + onText + "Scene, Take.",
+                                     "Chosen: Take.|" + onText + "Take.",
+                                     "Chosen: Roll, Start, End, Scene, Take."}));
+    }
+
+    void tooManyChosenColumnsAreCounted() {
+        // What the line cannot show whole is counted, never cut.
+        Prefs prefs = storedPreferences();
+        std::vector<std::string> names;
+        for (int i = 1; i <= 40; ++i)
+            names.push_back("Sound column " + std::to_string(i));
+        prefs.set("columnstocopy", names);
+        Merge_file_gui dialog(prefs, {"Name"}, names, {});
+        const QString line = control<QLabel>(&dialog, "label_copiedtc")->text();
+        const QRegularExpression form(
+            QStringLiteral("^Chosen: (Sound column 1.*) and (\\d+) more\\.$"));
+        const QRegularExpressionMatch match = form.match(line);
+        QVERIFY2(match.hasMatch(), qPrintable(line));
+        // The names shown and the ones counted are all forty, in their order.
+        const QStringList named = match.captured(1).split(QStringLiteral(", "));
+        QCOMPARE(named.size() + match.captured(2).toInt(), 40);
+        for (int i = 0; i < named.size(); ++i)
+            QCOMPARE(named[i], QStringLiteral("Sound column %1").arg(i + 1));
     }
 
     void refusedMerges_data() {

@@ -40,19 +40,14 @@ bool writeFile(const QString& path, const QByteArray& bytes) {
 class ThemeTest : public QObject {
     Q_OBJECT
 
-    QString m_sheetBefore;
-    QPalette m_paletteBefore;
+    AppLook m_before;
 
 private slots:
     void initTestCase() {
-        m_sheetBefore = qApp->styleSheet();
-        m_paletteBefore = QApplication::palette();
-        QVERIFY(m_paletteBefore.color(QPalette::Window) != QColor(53, 53, 53));
+        m_before = AppLook();
+        QVERIFY(m_before.palette.color(QPalette::Window) != QColor(53, 53, 53));
     }
-    void cleanup() {
-        qApp->setStyleSheet(m_sheetBefore);
-        QApplication::setPalette(m_paletteBefore);
-    }
+    void cleanup() { m_before.restore(); }
 
     void palette_data() {
         QTest::addColumn<QPalette::ColorGroup>("group");

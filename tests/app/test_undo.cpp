@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableView>
 
@@ -131,6 +132,10 @@ private slots:
                                shownTitle(w)};
         };
         QCOMPARE(state(), (QStringList{"Undo", "off", "Redo", "off", "clips"}));
+        // The Edit menu shows its entries' tool tips, also of a greyed-out one.
+        QVERIFY(control<QMenu>(w, "menuEdit")->toolTipsVisible());
+        QCOMPARE(undoAction->toolTip(), QStringLiteral("Nothing to undo"));
+        QCOMPARE(redoAction->toolTip(), QStringLiteral("Nothing to redo"));
 
         // Two commands from the panel, as the user gives them.
         QVERIFY(pickText(control<QComboBox>(w, "comboBox_column_7"), "Start"));
@@ -146,6 +151,7 @@ private slots:
         undo(w);
         QCOMPARE(state(), (QStringList{"Undo Set Text in Start", "on", "Redo Add Column Notes",
                                        "on", "clips*"}));
+        QCOMPARE(redoAction->toolTip(), QStringLiteral("Redo Add Column Notes"));
         undo(w);
         // Back to the log as it was opened: nothing to save.
         QCOMPARE(state(), (QStringList{"Undo", "off", "Redo Set Text in Start", "on", "clips"}));
@@ -171,6 +177,8 @@ private slots:
     void nothingToUndoBeforeAnyOpen() {
         TestWindow made = makeWindow();
         Mywindow* w = made.window.get();
+        QVERIFY(!control<QAction>(w, "actionUndo")->isEnabled());
+        QVERIFY(!control<QAction>(w, "actionRedo")->isEnabled());
         undo(w);
         redo(w);
         QVERIFY(!w->document().setUndo().ok);

@@ -3,8 +3,10 @@
 // columns, presets saved and loaded again, wide logs, and the column lists
 // the display keeps in step with the document.
 
+#include <QAction>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -563,6 +565,88 @@ private slots:
         QVERIFY(pickText(presets, QStringLiteral("moved")));
         restored();
         QCOMPARE(messageTexts(again.dialogs), QStringList());
+    }
+
+    void savedPresetFollowsColumnChanges() {
+        const QStringList camera{"Name", "Tape", "Start", "End"};
+        {
+            TestWindow made = openWith(camera);
+            Mywindow* w = made.window.get();
+            QTableView* table = w->table();
+            QHeaderView* header = table->horizontalHeader();
+            // The user's view: End first, Start wide, Tape hidden; saved as "day".
+            header->moveSection(3, 0);
+            header->resizeSection(2, 180);
+            QVERIFY(pickText(control<QComboBox>(w, "comboBox_allheaders"), "Tape *"));
+            made.dialogs->saveAnswers.append(viewsFile(w, QStringLiteral("day.json")));
+            QTest::mouseClick(control<QPushButton>(w, "pushButton_savebinview"), Qt::LeftButton);
+            const QByteArray saved = readFile(viewsFile(w, QStringLiteral("day.json")));
+            auto screen = [&] {
+                QStringList names;
+                for (int v = 0; v < header->count(); ++v) {
+                    const int c = header->logicalIndex(v);
+                    names.append(shownHeadings(w->tableModel())[c] +
+                                 (table->isColumnHidden(c)
+                                      ? QStringLiteral(" hidden")
+                                      : QStringLiteral(" %1").arg(header->sectionSize(c))));
+                }
+                return names;
+            };
+            QCOMPARE(screen(), (QStringList{"End 92", "Name 92", "Tape hidden", "Start 180"}));
+
+            // Two columns added: both at the end at the default width of their
+            // place in the log; the others keep theirs.
+            auto* name = control<QLineEdit>(w, "lineEdit_newcolumn");
+            typeInto(name, "Notes");
+            QTest::mouseClick(control<QPushButton>(w, "pushButton_addcolumn"), Qt::LeftButton);
+            typeInto(name, "Circled");
+            QTest::mouseClick(control<QPushButton>(w, "pushButton_addcolumn"), Qt::LeftButton);
+            QCOMPARE(screen(), (QStringList{"End 92", "Name 92", "Tape hidden", "Start 180",
+                                            "Notes 92", "Circled 92"}));
+
+            // Renamed, the hidden column stays hidden, under its new name.
+            QVERIFY(pickText(control<QComboBox>(w, "comboBox_column_delete"), "Tape"));
+            typeInto(name, "Reel");
+            QTest::mouseClick(control<QPushButton>(w, "pushButton_renamecolumn"), Qt::LeftButton);
+            QCOMPARE(screen(), (QStringList{"End 92", "Name 92", "Reel hidden", "Start 180",
+                                            "Notes 92", "Circled 92"}));
+            QCOMPARE(comboItems(control<QComboBox>(w, "comboBox_allheaders")).mid(3),
+                     (QStringList{"Circled *", "Notes *", "Name *", "Reel", "Start *", "End *"}));
+
+            // Deleted, it leaves the others as they were.
+            QVERIFY(pickText(control<QComboBox>(w, "comboBox_column_delete"), "Notes"));
+            QTest::mouseClick(control<QPushButton>(w, "pushButton_deletecolumn"), Qt::LeftButton);
+            QCOMPARE(screen(),
+                     (QStringList{"End 92", "Name 92", "Reel hidden", "Start 180", "Circled 92"}));
+
+            // Undo and Redo keep it too.
+            control<QAction>(w, "actionUndo")->trigger();
+            control<QAction>(w, "actionUndo")->trigger();
+            QCOMPARE(screen(), (QStringList{"End 92", "Name 92", "Tape hidden", "Start 180",
+                                            "Circled 92", "Notes 92"}));
+            control<QAction>(w, "actionRedo")->trigger();
+            QCOMPARE(screen(), (QStringList{"End 92", "Name 92", "Reel hidden", "Start 180",
+                                            "Circled 92", "Notes 92"}));
+
+            // Nothing switched to all_headings, and the preset's file is as
+            // the user saved it.
+            QCOMPARE(w->preferences().text("binview"), std::string("day"));
+            QCOMPARE(control<QComboBox>(w, "comboBox_binview")->currentText(),
+                     QStringLiteral("day"));
+            QCOMPARE(readFile(viewsFile(w, QStringLiteral("day.json"))), saved);
+            QCOMPARE(messageTexts(made.dialogs), QStringList());
+            QVERIFY(w->close());
+        }
+        // The next start loads "day" for the day's next log.
+        TestWindow again = makeWindow();
+        Mywindow* w = again.window.get();
+        QCOMPARE(w->preferences().text("binview"), std::string("day"));
+        openByDialog(again, at("log.csv"));
+        QHeaderView* header = w->table()->horizontalHeader();
+        QCOMPARE(header->logicalIndex(0), 3);
+        QCOMPARE(header->sectionSize(2), 180);
+        QVERIFY(w->table()->isColumnHidden(1));
+        QCOMPARE(w->preferences().text("binview"), std::string("day"));
     }
 
     void presetOfOtherColumnsGivesTheDefaultView() {

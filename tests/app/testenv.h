@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QApplication>
+#include <QPalette>
 #include <QString>
 
 #include <memory>
@@ -31,5 +33,17 @@ struct TestWindow {
 
 // A window over the built resources with scripted dialogs.
 TestWindow makeWindow();
+
+// The application's style sheet and palette, to put back after a test that
+// applied the theme.
+struct AppLook {
+    QString sheet = qApp->styleSheet();
+    QPalette palette = QApplication::palette();
+
+    void restore() const {
+        qApp->setStyleSheet(sheet);
+        QApplication::setPalette(palette);
+    }
+};
 
 } // namespace rowmend::test

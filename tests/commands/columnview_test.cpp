@@ -1,6 +1,7 @@
 #include "commands/columnview.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -9,9 +10,11 @@
 #include "tests/document/scratchdir.h"
 
 namespace fs = std::filesystem;
+using rowmend::columnsByName;
 using rowmend::ColumnView;
 using rowmend::defaultView;
 using rowmend::fits;
+using rowmend::followColumns;
 using rowmend::parsePreset;
 using rowmend::presetNames;
 using rowmend::presetText;
@@ -85,6 +88,109 @@ TEST(ColumnViewTest, LabelsAreFoundByNameAndAddedAtTheEnd) {
     *view.label("A") = false;
     EXPECT_FALSE(view.labels.back().second);
 }
+
+using From = std::vector<std::optional<std::size_t>>;
+using Labels = std::vector<std::pair<std::string, bool>>;
+
+struct FollowCase {
+    const char* name;
+    std::vector<std::string> after;
+    From from;
+    ColumnView followed;
+};
+
+class FollowColumnsTest : public ::testing::TestWithParam<FollowCase> {};
+
+// Name, Start and End, shown End first, Start hidden, each its own width.
+const std::vector<std::string> kBefore{"Name", "Start", "End"};
+const ColumnView kMoved{
+    {{"Name", true}, {"Start", false}, {"End", true}}, {2, 0, 1}, {80, 90, 100}};
+
+TEST_P(FollowColumnsTest, EveryOtherColumnKeepsItsView) {
+    const auto& c = GetParam();
+    const ColumnView followed = followColumns(kMoved, kBefore, c.after, c.from, 1535);
+    EXPECT_EQ(followed.labels, c.followed.labels);
+    EXPECT_EQ(followed.order, c.followed.order);
+    EXPECT_EQ(followed.width, c.followed.width);
+    EXPECT_TRUE(fits(followed, c.after));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, FollowColumnsTest,
+    ::testing::Values(
+        // A new column is shown at the end of the screen, at its default width
+        // (92 for the first column of the log).
+        FollowCase{"addedInFront",
+                   {"Notes", "Name", "Start", "End"},
+                   {std::nullopt, 0, 1, 2},
+                   {{{"Notes", true}, {"Name", true}, {"Start", false}, {"End", true}},
+                    {3, 1, 2, 0},
+                    {92, 80, 90, 100}}},
+        FollowCase{
+            "twoAddedAtTheEnd",
+            {"Name", "Start", "End", "Scene", "Take"},
+            {0, 1, 2, std::nullopt, std::nullopt},
+            {{{"Name", true}, {"Start", false}, {"End", true}, {"Scene", true}, {"Take", true}},
+             {2, 0, 1, 3, 4},
+             {80, 90, 100, 92, 130}}},
+        FollowCase{"hiddenOneDeleted",
+                   {"Name", "End"},
+                   {0, 2},
+                   {{{"Name", true}, {"End", true}}, {1, 0}, {80, 100}}},
+        FollowCase{"firstOnScreenDeleted",
+                   {"Name", "Start"},
+                   {0, 1},
+                   {{{"Name", true}, {"Start", false}}, {0, 1}, {80, 90}}},
+        // Renamed: the new name takes the old one's visibility; "Start" is
+        // forgotten.
+        FollowCase{"hiddenOneRenamed",
+                   {"Name", "Begin", "End"},
+                   {0, 1, 2},
+                   {{{"Name", true}, {"Begin", false}, {"End", true}}, {2, 0, 1}, {80, 90, 100}}},
+        // Of two columns of one name, the first one's label counts.
+        FollowCase{"renamedLikeAnother",
+                   {"Name", "End", "End"},
+                   {0, 1, 2},
+                   {{{"Name", true}, {"End", false}}, {2, 0, 1}, {80, 90, 100}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FollowColumnsTest, ANewColumnPastTheNinthGetsTheDefaultShare) {
+    const ColumnView nine = defaultView(names(9), 1535);
+    std::vector<std::string> ten = names(9);
+    ten.push_back("Notes");
+    From from;
+    for (std::size_t c = 0; c < 9; ++c)
+        from.emplace_back(c);
+    from.emplace_back();
+    const ColumnView followed = followColumns(nine, names(9), ten, from, 1535);
+    // (1535 - 734) / 1
+    EXPECT_EQ(followed.width, fixedThen(1, 801));
+    EXPECT_EQ(followed.order.back(), 9);
+}
+
+struct ByNameCase {
+    const char* name;
+    std::vector<std::string> before, after;
+    From from;
+};
+
+class ColumnsByNameTest : public ::testing::TestWithParam<ByNameCase> {};
+
+TEST_P(ColumnsByNameTest, FindsEachColumnWhereItWas) {
+    const auto& c = GetParam();
+    EXPECT_EQ(columnsByName(c.before, c.after), c.from);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Documents, ColumnsByNameTest,
+    ::testing::Values(
+        ByNameCase{"same", {"A", "B"}, {"A", "B"}, {0, 1}},
+        ByNameCase{"oneAdded", {"A", "B"}, {"N", "A", "B"}, {std::nullopt, 0, 1}},
+        ByNameCase{"oneGone", {"N", "A", "B"}, {"A", "B"}, {1, 2}},
+        ByNameCase{"renamedInPlace", {"A", "B", "C"}, {"A", "X", "C"}, {0, 1, 2}},
+        ByNameCase{"repeatedNamesInTurn", {"A", "A", "B"}, {"B", "A", "A"}, {2, 0, 1}},
+        ByNameCase{"nothingInCommon", {"A"}, {"X", "Y"}, {std::nullopt, std::nullopt}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct FitCase {
     const char* name;

@@ -2,6 +2,7 @@
 // and the preset rules, as any front end would drive them.
 #include "commands/logdocument.h"
 
+#include "commands/outcome.h"
 #include "prefs/keys.h"
 #include "tests/commands/makeale.h"
 #include "tests/support/loweredlimits.h"
@@ -251,6 +252,7 @@ struct Applied {
     std::string step; // the undo step's name
     Texts keys;       // the columns after it ran
     std::vector<Texts> rows;
+    std::string said; // what the window says it did
 };
 
 std::vector<Applied> appliedCases() {
@@ -287,27 +289,32 @@ std::vector<Applied> appliedCases() {
 
     return {
         {"SetTextOnTwoRows", SetTextOp{"Tape", "X", std::vector<std::size_t>{2, 0}},
-         "Set Text in Tape", keys, with({{0, 1, "X"}, {2, 1, "X"}})},
+         "Set Text in Tape", keys, with({{0, 1, "X"}, {2, 1, "X"}}),
+         "Tape set on 2 selected rows."},
         {"Lower", CaseOp{"Name", false, std::nullopt}, "Lower Case Name", keys,
-         with({{0, 0, "a001c003"}, {1, 0, "a001c004"}, {2, 0, "b002c001"}})},
+         with({{0, 0, "a001c003"}, {1, 0, "a001c004"}, {2, 0, "b002c001"}}),
+         "Name in lower case on 3 rows."},
         {"Replace", ReplaceOp{"Tape", "00", "-", std::nullopt}, "Replace in Tape", keys,
-         with({{0, 1, "A-1"}, {1, 1, "A-1"}, {2, 1, "B-2"}})},
+         with({{0, 1, "A-1"}, {1, 1, "A-1"}, {2, 1, "B-2"}}), "Tape: text replaced on 3 rows."},
         {"RemovePathAndExtension", RemovePathOp{"Source File", true, std::nullopt},
          "Remove Path and Extension in Source File", keys,
-         with({{0, 5, "a001c003"}, {1, 5, "a001c004"}, {2, 5, "b002c001"}})},
+         with({{0, 5, "a001c003"}, {1, 5, "a001c004"}, {2, 5, "b002c001"}}),
+         "Source File: path and extension removed on 3 rows."},
         {"Chars", CharsOp{"Name", "2", "4", std::vector<std::size_t>{1}}, "Character Range in Name",
-         keys, with({{1, 0, "001"}})},
+         keys, with({{1, 0, "001"}}), "Name: characters kept on 1 selected row."},
         {"Tracks", TracksOp{va1a2, std::nullopt}, "Set Tracks", keys,
-         with({{0, 4, "VA1A2"}, {1, 4, "VA1A2"}, {2, 4, "VA1A2"}})},
+         with({{0, 4, "VA1A2"}, {1, 4, "VA1A2"}, {2, 4, "VA1A2"}}), "Tracks set on 3 rows."},
         {"Join", ConcatOp{join, std::vector<std::size_t>{0}}, "Join into Name", keys,
-         with({{0, 0, "A001_A001C003"}})},
+         with({{0, 0, "A001_A001C003"}}), "Name joined on 1 selected row."},
         {"AddTimecode", TimecodeOp{add, std::nullopt}, "Add 00:00:01:00 to Start", keys,
-         with({{0, 2, "10:00:01:00"}, {1, 2, "10:00:06:00"}, {2, 2, "11:00:01:00"}})},
+         with({{0, 2, "10:00:01:00"}, {1, 2, "10:00:06:00"}, {2, 2, "11:00:01:00"}}),
+         "Start: 3 timecodes changed."},
         {"SortByTracks",
          SortOp{"Tracks", std::nullopt},
          "Sort by Tracks",
          keys,
-         {rows[2], rows[0], rows[1]}},
+         {rows[2], rows[0], rows[1]},
+         "Rows sorted by Tracks."},
         {"AddColumn",
          AddColumnOp{"Notes"},
          "Add Column Notes",
@@ -317,7 +324,8 @@ std::vector<Applied> appliedCases() {
              for (Texts& row : out)
                  row.insert(row.begin(), "");
              return out;
-         }()},
+         }(),
+         "Column Notes added."},
         {"DeleteColumn",
          DeleteColumnOp{"Tracks"},
          "Delete Column Tracks",
@@ -327,7 +335,8 @@ std::vector<Applied> appliedCases() {
              for (Texts& row : out)
                  row.erase(row.begin() + 4);
              return out;
-         }()},
+         }(),
+         "Column Tracks deleted."},
         {"DeleteColumns",
          DeleteColumnsOp{{5, 1, 9}},
          "Delete 3 Columns",
@@ -339,21 +348,29 @@ std::vector<Applied> appliedCases() {
                  row.erase(row.begin() + 1);
              }
              return out;
-         }()},
+         }(),
+         "2 columns deleted."},
         {"RenameColumn",
          RenameColumnOp{"Tape", "Reel"},
          "Rename Column Tape to Reel",
          {"Name", "Reel", "Start", "End", "Tracks", "Source File"},
-         rows},
-        {"DeleteRows", DeleteRowsOp{{2, 0, 2}}, "Delete 3 Rows", keys, {rows[1]}},
+         rows,
+         "Column Tape renamed to Reel."},
+        {"DeleteRows",
+         DeleteRowsOp{{2, 0, 2}},
+         "Delete 3 Rows",
+         keys,
+         {rows[1]},
+         "2 rows deleted."},
         {"PastePastTheEdge", PasteOp{2, 4, "p\tq\tr\r\ns"}, "Paste", keys,
-         with({{2, 4, "p"}, {2, 5, "q"}})},
-        {"EditCell", EditCellOp{1, 1, "A009"}, "Edit Cell", keys, with({{1, 1, "A009"}})},
+         with({{2, 4, "p"}, {2, 5, "q"}}), "2 cells pasted."},
+        {"EditCell", EditCellOp{1, 1, "A009"}, "Edit Cell", keys, with({{1, 1, "A009"}}), ""},
         {"Append",
          AppendOp{"sound.csv"},
          "Append sound.csv",
          {"Name", "Tape", "Start", "End", "Tracks", "Source File", "File", "Scene"},
-         appended},
+         appended,
+         "Appended sound.csv: 2 rows added below the 3 rows there were."},
         {"MergeOnTc",
          MergeOp{"sound.csv", onTc},
          "Merge on TC with sound.csv",
@@ -364,7 +381,8 @@ std::vector<Applied> appliedCases() {
              out[1].push_back("12");
              out[2].push_back("");
              return out;
-         }()},
+         }(),
+         "Merged on TC with sound.csv: 1 of 3 rows found a match; 2 did not."},
         {"MergeOnText",
          MergeOp{"sound.csv", onText},
          "Merge on Text with sound.csv",
@@ -375,7 +393,8 @@ std::vector<Applied> appliedCases() {
              out[1].push_back("12");
              out[2].push_back("");
              return out;
-         }()},
+         }(),
+         "Merged on Text with sound.csv: 1 of 3 rows found a match; 2 did not."},
     };
 }
 
@@ -401,6 +420,7 @@ TEST_P(EveryOperation, RunsAsOneNamedUndoStep) {
 
     const OperationResult result = log.apply(c.op);
     ASSERT_TRUE(result.ok) << result.message;
+    EXPECT_EQ(outcomeSentence(c.op, result), c.said);
     EXPECT_EQ(log.curAle()->keys, c.keys);
     EXPECT_EQ(rowsOf(*log.curAle()), c.rows);
     EXPECT_TRUE(log.modified());
@@ -551,6 +571,51 @@ TEST_F(ApplyTest, TellsTheViewsWhatChanged) {
     EXPECT_EQ(changes[3].columnsFrom, (From{0, 1, 2, 3, 4, 5, 6, std::nullopt}));
     EXPECT_EQ(changes[3].cells, (std::vector<std::size_t>{3}));
     EXPECT_EQ(changes[4].columnsFrom, (From{1, 2, 3, 4, 5, 6}));
+}
+
+TEST_F(ApplyTest, TheViewFollowsTheColumnsThroughChangesUndoAndRedo) {
+    // Camera columns: Name Tape Start End Tracks "Source File". The user's
+    // preset shows End first and hides Tape.
+    ASSERT_EQ(log.newview(1535), "");
+    ColumnView& view = *log.viewdict();
+    view.order = {3, 0, 1, 2, 4, 5};
+    view.width = {100, 110, 120, 130, 140, 150};
+    *view.label("Tape") = false;
+    ASSERT_EQ(log.savePreset(prefs.viewsFolder() / "day.json"), "");
+    const std::string savedPreset = readBytes(prefs.viewsFolder() / "day.json");
+    auto shown = [&](const std::string& name) { return *log.viewdict()->label(name); };
+
+    ASSERT_TRUE(log.apply(AddColumnOp{"Notes"}).ok);
+    // Notes is document column 0 now, shown last at the default width.
+    EXPECT_EQ(log.viewdict()->order, (std::vector<int>{4, 1, 2, 3, 5, 6, 0}));
+    EXPECT_EQ(log.viewdict()->width, (std::vector<int>{92, 100, 110, 120, 130, 140, 150}));
+    EXPECT_TRUE(shown("Notes"));
+    EXPECT_FALSE(shown("Tape"));
+
+    ASSERT_TRUE(log.apply(RenameColumnOp{"Tape", "Reel"}).ok);
+    EXPECT_FALSE(shown("Reel"));
+    EXPECT_EQ(log.viewdict()->label("Tape"), nullptr);
+    ASSERT_TRUE(log.apply(DeleteColumnOp{"Name"}).ok);
+    EXPECT_EQ(log.viewdict()->order, (std::vector<int>{3, 1, 2, 4, 5, 0}));
+    EXPECT_EQ(log.viewdict()->width, (std::vector<int>{92, 110, 120, 130, 140, 150}));
+    EXPECT_TRUE(fits(*log.viewdict(), log.curAle()->keys));
+
+    // Undo brings Name back, shown, at the end; the others stay.
+    ASSERT_TRUE(log.step_back().changed);
+    EXPECT_EQ(log.curAle()->keys.front(), "Notes");
+    EXPECT_TRUE(fits(*log.viewdict(), log.curAle()->keys));
+    EXPECT_EQ(log.viewdict()->order, (std::vector<int>{4, 2, 3, 5, 6, 0, 1}));
+    EXPECT_EQ(log.viewdict()->width[4], 130) << "End keeps its width";
+    // And the renamed column takes its old name back with its view.
+    ASSERT_TRUE(log.step_back().changed);
+    EXPECT_FALSE(shown("Tape"));
+    EXPECT_EQ(log.viewdict()->width[2], 110);
+    ASSERT_TRUE(log.step_forward().changed);
+    EXPECT_FALSE(shown("Reel"));
+
+    // The preset in force stays the current one, and its file is the user's.
+    EXPECT_EQ(prefs.text(pref::binview), "day");
+    EXPECT_EQ(readBytes(prefs.viewsFolder() / "day.json"), savedPreset);
 }
 
 TEST_F(ApplyTest, TheSavedMarkerFollowsSavesUndoAndRedo) {

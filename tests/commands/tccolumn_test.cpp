@@ -294,6 +294,42 @@ TEST(TimecodeRate, FromTheLogConvertsAtItsRate) {
     EXPECT_EQ(ale.cell(0, 0), "0001800");
 }
 
+TEST(RateInForce, SaysTheRateTheConversionUses) {
+    struct Case {
+        const char* name;
+        std::string setting;
+        std::vector<std::string> header; // none: no log open
+        std::optional<Texts> starts;
+        std::string said;
+    };
+    const std::vector<std::string> fps29{"Heading", "FPS\t29.97", "", "Column"};
+    const Case cases[] = {
+        {"a Setup rate", "25", fps29, Texts{"01:00:00:00"}, "at 25"},
+        {"a Setup rate without a log", "23.976", {}, std::nullopt, "at 23.976"},
+        {"drop frame in the menu's words", "29.97d", {}, std::nullopt, "at 29.97 drop"},
+        {"non-drop in the menu's words", "59.94", {}, std::nullopt, "at 59.94 non-drop"},
+        {"from the log",
+         "0",
+         {"Heading", "FPS\t23.976", "Column"},
+         Texts{"1"},
+         "at 23.976 (From ALE)"},
+        {"from the log, drop frame by its cells", "0", fps29, Texts{"01:00:00;00"},
+         "at 29.97 drop (From ALE)"},
+        {"from the log before one is open", "0", {}, std::nullopt, "at the log's FPS (From ALE)"},
+        {"a log without FPS", "0", {}, Texts{"1"}, "From ALE: the log has no FPS"},
+        {"a log whose FPS is no rate",
+         "0",
+         {"Heading", "FPS\t26", "Column"},
+         Texts{"1"},
+         "From ALE: the log's FPS is unknown"},
+    };
+    for (const Case& c : cases) {
+        const std::optional<Ale> ale =
+            c.starts ? std::optional<Ale>(logWithHeading(c.header, *c.starts)) : std::nullopt;
+        EXPECT_EQ(rateInForce(ale ? &*ale : nullptr, c.setting, "Start"), c.said) << c.name;
+    }
+}
+
 TEST(EditTC, FiltersTheAmount) {
     struct Case {
         std::string text;
