@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
@@ -85,8 +86,12 @@ private:
 };
 
 inline std::string readBytes(const std::filesystem::path& file) {
+    // In one go: the tests' own code is built without optimisation, where a
+    // character at a time costs seconds on a file of megabytes.
     std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::ostringstream out;
+    out << in.rdbuf();
+    return std::move(out).str();
 }
 
 inline std::filesystem::path fixture(const std::string& name) {
