@@ -1,5 +1,9 @@
 #include "merge/merge.h"
 
+#include "document/casemap.h"
+#include "document/filenames.h"
+#include "document/utf8.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <numeric>
@@ -34,8 +38,52 @@ MergeResult reported(const std::vector<std::size_t>& winner, std::size_t secondR
     return result;
 }
 
-// The new rows whose match text is the text of no current row.
-std::size_t unmetTexts(const Column& current, const Column& added) {
+// The key of a match cell appended to `out`.
+void appendMatchKey(std::string& out, std::string_view cell, const MergeOptions& options) {
+    const std::size_t at = out.size();
+    if (options.mergeIgnoreExtension)
+        cell = withoutExtension(cell);
+    if (options.mergeIgnoreCase)
+        appendMappedCase(out, cell, CaseMapping::Fold);
+    else
+        out.append(cell);
+    if (options.mergeFirstChars > 0)
+        out.resize(
+            at +
+            cutAfterCodePoints(std::string_view(out).substr(at), options.mergeFirstChars).size());
+}
+
+// The keys of a match column: the cells themselves when they compare
+// exactly, else each cell's key, made once into a column of their own.
+class MatchKeys {
+public:
+    MatchKeys(const Column& cells, const MergeOptions& options) : keys_(&cells) {
+        if (options.matchesExactly())
+            return;
+        std::string key;
+        made_.reserve(cells.size(), cells.storedText().size());
+        for (std::string_view cell : cells) {
+            key.clear();
+            appendMatchKey(key, cell, options);
+            made_.push_back(key);
+        }
+        keys_ = &made_;
+    }
+    MatchKeys(const MatchKeys&) = delete;
+    MatchKeys& operator=(const MatchKeys&) = delete;
+
+    std::size_t size() const { return keys_->size(); }
+    std::string_view operator[](std::size_t i) const { return (*keys_)[i]; }
+    auto begin() const { return keys_->begin(); }
+    auto end() const { return keys_->end(); }
+
+private:
+    Column made_;
+    const Column* keys_;
+};
+
+// The new rows whose match key is the key of no current row.
+std::size_t unmetTexts(const MatchKeys& current, const MatchKeys& added) {
     std::unordered_set<std::string_view> texts(current.begin(), current.end());
     std::size_t unmet = 0;
     for (std::string_view text : added)
@@ -153,8 +201,8 @@ void copyRows(Ale& cur, const Ale& add, const std::vector<std::size_t>& destinat
     }
 }
 
-// For each current match cell, the first new row with the same text.
-std::vector<std::size_t> firstMatches(const Column& current, const Column& added) {
+// For each current match key, the first new row with the same key.
+std::vector<std::size_t> firstMatches(const MatchKeys& current, const MatchKeys& added) {
     std::unordered_map<std::string_view, std::size_t> first;
     first.reserve(added.size());
     for (std::size_t j = 0; j < added.size(); ++j)
@@ -309,21 +357,29 @@ MergeResult textMerge(Ale& cur, const Ale& add, const MergeOptions& options) {
     // Looked up before the destinations are added: a copied new match column
     // would otherwise add an empty current match column and match on nothing.
     const int currentMatch = cur.columnIndex(options.currentmergecolumn);
-    std::vector<std::string> names;
+    // Destination and source of each copy; the new match column goes into the
+    // current one, or nowhere when the match is not exact.
+    std::vector<std::string> names, sources;
     names.reserve(options.columnstocopy.size());
-    for (const std::string& name : options.columnstocopy)
-        names.push_back(name == options.targetmergecolumn ? options.currentmergecolumn : name);
+    sources.reserve(options.columnstocopy.size());
+    for (const std::string& name : options.columnstocopy) {
+        const bool matchColumn = name == options.targetmergecolumn;
+        if (matchColumn && !options.matchesExactly())
+            continue;
+        names.push_back(matchColumn ? options.currentmergecolumn : name);
+        sources.push_back(name);
+    }
     const std::vector<std::size_t> destination = destinations(cur, names);
     if (currentMatch < 0)
         return refused(notInCurrent(options.currentmergecolumn));
     const int newMatch = add.columnIndex(options.targetmergecolumn);
     if (newMatch < 0)
         return refused(notInNew(options.targetmergecolumn));
-    const Column& currentCells = cur.cells(static_cast<std::size_t>(currentMatch));
-    const Column& newCells = add.cells(static_cast<std::size_t>(newMatch));
-    const std::vector<std::size_t> winner = firstMatches(currentCells, newCells);
-    MergeResult result = reported(winner, add.rowCount(), unmetTexts(currentCells, newCells));
-    copyRows(cur, add, destination, sourceColumns(add, options.columnstocopy), winner);
+    const MatchKeys currentKeys(cur.cells(static_cast<std::size_t>(currentMatch)), options);
+    const MatchKeys newKeys(add.cells(static_cast<std::size_t>(newMatch)), options);
+    const std::vector<std::size_t> winner = firstMatches(currentKeys, newKeys);
+    MergeResult result = reported(winner, add.rowCount(), unmetTexts(currentKeys, newKeys));
+    copyRows(cur, add, destination, sourceColumns(add, sources), winner);
     return result;
 }
 
