@@ -51,6 +51,12 @@ private:
     void choose(QComboBox* box, int index);
     // Adds a name to the columns to copy, or removes its first occurrence.
     void setcopied(const std::string& name, bool chosen);
+    // The match options of the "On Text" tab: shown from the preferences,
+    // and each change stored at once. mergeFirstChars holds the number of
+    // the field while its box is ticked, 0 (all characters) otherwise.
+    void showMatchOptions();
+    void connectMatchOptions();
+    void storeFirstChars();
 
     Prefs& m_prefs;
     std::vector<std::string> m_currentNames;

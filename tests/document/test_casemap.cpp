@@ -14,6 +14,10 @@ struct CaseCase {
     std::string upper, lower, folded;
 };
 
+void PrintTo(const CaseCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
 class MappedCase : public ::testing::TestWithParam<CaseCase> {};
 
 TEST_P(MappedCase, MapsByTheFullUnicodeMappingsWithoutALanguage) {
