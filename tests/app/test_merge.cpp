@@ -664,6 +664,37 @@ private slots:
         QCOMPARE(undoSteps(), 1);
     }
 
+    // A recorder's report, its block above the take list, merged on TC by
+    // its own timecode columns.
+    void soundReportMergesOnTimecode() {
+        openPicture();
+        QVERIFY(writeFile(at("second/day14_sound.csv"),
+                          "Project,Night Train\r\nRoll,014\r\nDate,2023-05-12\r\n"
+                          "Sample Rate,48000\r\n"
+                          "File Name,Scene,Take,Start TC,End TC,Notes\r\n"
+                          "T014_001.wav,12,1,10:00:00:00,10:00:10:00,\"good, clean\"\r\n"
+                          "T014_002.wav,12,2,10:00:12:00,10:00:20:00,\r\n"
+                          "T014_003.wav,12A,1,10:01:00:00,10:01:30:00,plane\r\n"));
+        Prefs& prefs = w->preferences();
+        prefs.set("mergetype", 1);
+        prefs.set("targetstart", "Start TC");
+        prefs.set("targetend", "End TC");
+        storeTexts(prefs, "columnstocopy", {"Scene", "Take", "Notes"});
+        mergeInto("second/day14_sound.csv", [&](Merge_file_gui& dialog) {
+            QCOMPARE(list(dialog, "comboBox_targetstart")->currentText(),
+                     QStringLiteral("Start TC"));
+            clickOk(dialog);
+        });
+        QCOMPARE(messageTexts(made.dialogs), QStringList());
+        QCOMPARE(shownHeadings(w->tableModel()),
+                 (QStringList{"Name", "Start", "End", "Tape", "Scene", "Take", "Notes"}));
+        QCOMPARE(column(4), (QStringList{"12", "12", ""}));
+        QCOMPARE(column(5), (QStringList{"1", "2", ""}));
+        QCOMPARE(column(6), (QStringList{"good, clean", "", ""}));
+        // The picture log has no block of its own.
+        QVERIFY(w->currentDocument()->report.empty());
+    }
+
     void refusedMerges_data() {
         QTest::addColumn<int>("mergetype");
         QTest::addColumn<QString>("key");

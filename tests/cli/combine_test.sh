@@ -99,6 +99,24 @@ Clip,Note
 A003,late
 EOF2
 
+# A recorder's report merges on TC by its own timecode columns; its block
+# stays out of the log.
+printf 'Project,Night Train\r\nRoll,014\r\nDate,2023-05-12\r\n\r\n' >"$work/day14_sound.csv"
+printf 'File Name,Scene,Take,Start TC,End TC,Notes\r\n' >>"$work/day14_sound.csv"
+printf 'T014_001.wav,12,1,10:00:00:00,10:00:10:00,"good, clean"\r\n' >>"$work/day14_sound.csv"
+printf 'T014_002.wav,12,2,10:00:12:00,10:00:20:00,\r\n' >>"$work/day14_sound.csv"
+printf 'T014_003.wav,12A,1,10:01:00:00,10:01:30:00,plane\r\n' >>"$work/day14_sound.csv"
+apply report.csv --merge-tc "$work/day14_sound.csv" Start End "Start TC" "End TC" Scene Take Notes \
+    2>"$work/err"; rc=$?
+check "merge of a sound report exit status" 0 "$rc"
+check "merge of a sound report" "$(csv 'Name,Start,End,Tape,Scene,Take,Notes
+A001,10:00:00:00,10:00:10:00,T1,12,1,"good, clean"
+A002,10:00:10:01,10:00:20:00,T1,12,2,
+A003,11:00:00:00,11:00:05:00,T2,,,')" "$(cat "$work/report.csv")"
+check "merge of a sound report says so" "Report block of 4 lines above the table kept apart
+merge on TC with day14_sound.csv: 2 of 3 rows matched; 1 did not; 1 row of day14_sound.csv matched no row" \
+    "$(cat "$work/err")"
+
 # Match options: names as the notes spell them. The log's names stay as they
 # are, also with the match column among those copied.
 printf 'Clip,Note\r\na002.WAV,good\r\nA001.wav,ng\r\nA0031,short\r\n' >"$work/loose.csv"
