@@ -4,6 +4,7 @@
 
 #include <unicode/ucasemap.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 
@@ -46,17 +47,9 @@ int32_t icuMapped(const UCaseMap* map, CaseMapping how, char* dest, int32_t capa
     return ucasemap_utf8FoldCase(map, dest, capacity, text.data(), length, &status);
 }
 
-} // namespace
-
-void appendMappedCase(std::string& out, std::string_view text, CaseMapping how) {
+// Appends the text mapped by ICU; the text as it stands when ICU fails.
+void appendIcuMapped(std::string& out, std::string_view text, CaseMapping how) {
     const std::size_t at = out.size();
-    if (asciiRunLength(text) == text.size()) {
-        // In ASCII each mapping changes the 26 letters alone, and each to one.
-        out.resize(at + text.size());
-        for (std::size_t i = 0; i < text.size(); ++i)
-            out[at + i] = asciiMapped(text[i], how);
-        return;
-    }
     const UCaseMap* map = rootCaseMap();
     if (!map || text.size() > static_cast<std::size_t>(INT32_MAX / 3)) {
         out.append(text);
@@ -78,6 +71,78 @@ void appendMappedCase(std::string& out, std::string_view text, CaseMapping how) 
         return;
     }
     out.resize(at + static_cast<std::size_t>(written));
+}
+
+// U+0080 to U+07FF, the code points UTF-8 writes with two bytes: Latin
+// letters with accents, Greek, Cyrillic, Hebrew, Arabic.
+constexpr char32_t kFirstTwoByte = 0x80;
+constexpr std::size_t kTwoByteCount = 0x800 - 0x80;
+
+// The full folding of each two-byte code point, made once with ICU. Folding
+// looks at no neighbour (unlike lower-casing, where a final sigma differs),
+// so a text folds code point by code point.
+const std::array<std::string, kTwoByteCount>& twoByteFolds() {
+    static const std::array<std::string, kTwoByteCount> folds = [] {
+        std::array<std::string, kTwoByteCount> made;
+        for (std::size_t k = 0; k < kTwoByteCount; ++k) {
+            const auto cp = static_cast<unsigned>(kFirstTwoByte + k);
+            const char one[2] = {static_cast<char>(0xC0 | (cp >> 6)),
+                                 static_cast<char>(0x80 | (cp & 0x3F))};
+            appendIcuMapped(made[k], std::string_view(one, 2), CaseMapping::Fold);
+        }
+        return made;
+    }();
+    return folds;
+}
+
+// Whether a well-formed two-byte sequence starts at text[i].
+bool twoByteAt(std::string_view text, std::size_t i) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    return lead >= 0xC2 && lead <= 0xDF && i + 1 < text.size() &&
+           (static_cast<unsigned char>(text[i + 1]) & 0xC0) == 0x80;
+}
+
+// Folding a text beyond ASCII: ASCII and two-byte code points by hand and by
+// the table, whatever else (longer sequences, ill-formed bytes) by ICU, a run
+// at a time.
+void appendFolded(std::string& out, std::string_view text) {
+    const auto& folds = twoByteFolds();
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            out += asciiLower(static_cast<char>(c));
+            ++i;
+        } else if (twoByteAt(text, i)) {
+            const char32_t cp =
+                (char32_t{c} & 0x1F) << 6 | (static_cast<unsigned char>(text[i + 1]) & 0x3F);
+            out += folds[cp - kFirstTwoByte];
+            i += 2;
+        } else {
+            std::size_t end = i + 1;
+            while (end < text.size() && static_cast<unsigned char>(text[end]) >= 0x80 &&
+                   !twoByteAt(text, end))
+                ++end;
+            appendIcuMapped(out, text.substr(i, end - i), CaseMapping::Fold);
+            i = end;
+        }
+    }
+}
+
+} // namespace
+
+void appendMappedCase(std::string& out, std::string_view text, CaseMapping how) {
+    const std::size_t at = out.size();
+    if (asciiRunLength(text) == text.size()) {
+        // In ASCII each mapping changes the 26 letters alone, and each to one.
+        out.resize(at + text.size());
+        for (std::size_t i = 0; i < text.size(); ++i)
+            out[at + i] = asciiMapped(text[i], how);
+        return;
+    }
+    if (how == CaseMapping::Fold)
+        appendFolded(out, text);
+    else
+        appendIcuMapped(out, text, how);
 }
 
 } // namespace rowmend

@@ -6,10 +6,11 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <numeric>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 
 namespace rowmend {
@@ -38,58 +39,80 @@ MergeResult reported(const std::vector<std::size_t>& winner, std::size_t secondR
     return result;
 }
 
-// The key of a match cell appended to `out`.
-void appendMatchKey(std::string& out, std::string_view cell, const MergeOptions& options) {
-    const std::size_t at = out.size();
+// The key of a match cell: the cell with its extension and all but its first
+// characters cut off. With the case folded, a cell of ASCII alone stays a view
+// of itself, its letters compared without their case (KeyHash, KeyEqual): in
+// ASCII folding lowers the 26 letters and nothing else. Any other cell is
+// folded into `scratch`, and its key is a view of that, valid until the next
+// key made there. (A folded key holds no upper-case ASCII letter, so it
+// compares with both kinds alike.)
+std::string_view matchKey(std::string_view cell, const MergeOptions& options,
+                          std::string& scratch) {
     if (options.mergeIgnoreExtension)
         cell = withoutExtension(cell);
-    if (options.mergeIgnoreCase)
-        appendMappedCase(out, cell, CaseMapping::Fold);
-    else
-        out.append(cell);
+    if (options.mergeIgnoreCase && asciiRunLength(cell) != cell.size()) {
+        scratch.clear();
+        appendMappedCase(scratch, cell, CaseMapping::Fold);
+        cell = scratch;
+    }
     if (options.mergeFirstChars > 0)
-        out.resize(
-            at +
-            cutAfterCodePoints(std::string_view(out).substr(at), options.mergeFirstChars).size());
+        cell = cutAfterCodePoints(cell, options.mergeFirstChars);
+    return cell;
 }
 
-// The keys of a match column: the cells themselves when they compare
-// exactly, else each cell's key, made once into a column of their own.
+// The hash and the equality of match keys: as texts, or with the case folded
+// without the case of ASCII letters.
+struct KeyHash {
+    bool foldAscii;
+    std::size_t operator()(std::string_view key) const {
+        if (!foldAscii)
+            return std::hash<std::string_view>{}(key);
+        std::uint64_t h = 14695981039346656037ULL; // FNV-1a
+        for (char c : key)
+            h = (h ^ static_cast<unsigned char>(asciiLower(c))) * 1099511628211ULL;
+        return static_cast<std::size_t>(h);
+    }
+};
+struct KeyEqual {
+    bool foldAscii;
+    bool operator()(std::string_view a, std::string_view b) const {
+        return foldAscii ? equalsIgnoreAsciiCase(a, b) : a == b;
+    }
+};
+
+// The keys of a match column, each made once: views of the cells, and of
+// texts of their own for cells beyond ASCII whose case is folded.
 class MatchKeys {
 public:
-    MatchKeys(const Column& cells, const MergeOptions& options) : keys_(&cells) {
-        if (options.matchesExactly())
+    MatchKeys(const Column& cells, const MergeOptions& options) : cells_(cells), options_(options) {
+        if (!options.mergeIgnoreCase)
             return;
-        std::string key;
-        made_.reserve(cells.size(), cells.storedText().size());
-        for (std::string_view cell : cells) {
-            key.clear();
-            appendMatchKey(key, cell, options);
-            made_.push_back(key);
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            const std::string_view cell = cells[i];
+            if (asciiRunLength(cell) == cell.size())
+                continue;
+            if (made_.empty())
+                madeRow_.assign(cells.size(), kNoRow);
+            madeRow_[i] = made_.size();
+            made_.push_back(matchKey(cell, options, scratch_));
         }
-        keys_ = &made_;
     }
     MatchKeys(const MatchKeys&) = delete;
     MatchKeys& operator=(const MatchKeys&) = delete;
 
-    std::size_t size() const { return keys_->size(); }
-    std::string_view operator[](std::size_t i) const { return (*keys_)[i]; }
-    auto begin() const { return keys_->begin(); }
-    auto end() const { return keys_->end(); }
+    std::string_view operator[](std::size_t i) const {
+        if (!madeRow_.empty() && madeRow_[i] != kNoRow)
+            return made_[madeRow_[i]];
+        return matchKey(cells_[i], options_, scratch_); // a view of the cell
+    }
 
 private:
-    Column made_;
-    const Column* keys_;
+    const Column& cells_;
+    const MergeOptions& options_;
+    Column made_;                      // the folded keys of cells beyond ASCII
+    std::vector<std::size_t> madeRow_; // their rows in made_, kNoRow for the others
+    mutable std::string scratch_;
 };
-
-// The new rows whose match key is the key of no current row.
-std::size_t unmetTexts(const MatchKeys& current, const MatchKeys& added) {
-    std::unordered_set<std::string_view> texts(current.begin(), current.end());
-    std::size_t unmet = 0;
-    for (std::string_view text : added)
-        unmet += !texts.contains(text);
-    return unmet;
-}
 
 // The new rows (t0 alone, or t0 to t1) whose range meets no current range
 // (s0, s1). A current range whose start sorts after its end meets every row;
@@ -201,16 +224,33 @@ void copyRows(Ale& cur, const Ale& add, const std::vector<std::size_t>& destinat
     }
 }
 
-// For each current match key, the first new row with the same key.
-std::vector<std::size_t> firstMatches(const MatchKeys& current, const MatchKeys& added) {
-    std::unordered_map<std::string_view, std::size_t> first;
-    first.reserve(added.size());
+// For each current match cell, the first new row whose key is its key; and
+// in *unmet, how many new rows have a key no current row has. The new keys
+// are made once and kept; each current key is made in turn and only looked up.
+std::vector<std::size_t> firstMatches(const Column& current, const Column& added,
+                                      const MergeOptions& options, std::size_t* unmet) {
+    struct Rows {
+        std::size_t first;
+        std::size_t count = 0; // new rows of the key
+        bool met = false;
+    };
+    const MatchKeys newKeys(added, options);
+    const bool fold = options.mergeIgnoreCase;
+    std::unordered_map<std::string_view, Rows, KeyHash, KeyEqual> byKey(added.size(), KeyHash{fold},
+                                                                        KeyEqual{fold});
     for (std::size_t j = 0; j < added.size(); ++j)
-        first.try_emplace(added[j], j);
+        ++byKey.try_emplace(newKeys[j], Rows{j}).first->second.count;
+    std::string scratch;
     std::vector<std::size_t> winner(current.size(), kNoRow);
-    for (std::size_t i = 0; i < current.size(); ++i)
-        if (auto it = first.find(current[i]); it != first.end())
-            winner[i] = it->second;
+    for (std::size_t i = 0; i < current.size(); ++i) {
+        if (auto it = byKey.find(matchKey(current[i], options, scratch)); it != byKey.end()) {
+            winner[i] = it->second.first;
+            it->second.met = true;
+        }
+    }
+    *unmet = 0;
+    for (const auto& [k, rows] : byKey)
+        *unmet += rows.met ? 0 : rows.count;
     return winner;
 }
 
@@ -375,10 +415,11 @@ MergeResult textMerge(Ale& cur, const Ale& add, const MergeOptions& options) {
     const int newMatch = add.columnIndex(options.targetmergecolumn);
     if (newMatch < 0)
         return refused(notInNew(options.targetmergecolumn));
-    const MatchKeys currentKeys(cur.cells(static_cast<std::size_t>(currentMatch)), options);
-    const MatchKeys newKeys(add.cells(static_cast<std::size_t>(newMatch)), options);
-    const std::vector<std::size_t> winner = firstMatches(currentKeys, newKeys);
-    MergeResult result = reported(winner, add.rowCount(), unmetTexts(currentKeys, newKeys));
+    std::size_t unmet = 0;
+    const std::vector<std::size_t> winner =
+        firstMatches(cur.cells(static_cast<std::size_t>(currentMatch)),
+                     add.cells(static_cast<std::size_t>(newMatch)), options, &unmet);
+    MergeResult result = reported(winner, add.rowCount(), unmet);
     copyRows(cur, add, destination, sourceColumns(add, sources), winner);
     return result;
 }

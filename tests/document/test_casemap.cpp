@@ -2,8 +2,11 @@
 #include "document/casemap.h"
 
 #include <gtest/gtest.h>
+#include <unicode/ucasemap.h>
 
+#include <random>
 #include <string>
+#include <vector>
 
 namespace rowmend {
 namespace {
@@ -64,6 +67,49 @@ TEST(MappedCase, AsciiIsMappedAsIcuMapsIt) {
             EXPECT_EQ(mappedCase(ascii, how) + mappedCase("\u00E9", how), viaIcu)
                 << "byte " << c << ", mapping " << static_cast<int>(how);
         }
+    }
+}
+
+// The whole text folded by ICU in one call: what the program's folding,
+// which goes code point by code point where it can, must give.
+std::string icuFolded(const std::string& text) {
+    UErrorCode status = U_ZERO_ERROR;
+    UCaseMap* map = ucasemap_open("", U_FOLD_CASE_DEFAULT, &status);
+    std::string out(text.size() * 3 + 4, '\0');
+    status = U_ZERO_ERROR;
+    const int32_t n =
+        ucasemap_utf8FoldCase(map, out.data(), static_cast<int32_t>(out.size()), text.data(),
+                              static_cast<int32_t>(text.size()), &status);
+    ucasemap_close(map);
+    EXPECT_TRUE(U_SUCCESS(status)) << u_errorName(status);
+    out.resize(static_cast<std::size_t>(n));
+    return out;
+}
+
+TEST(MappedCase, FoldsEveryTwoByteCharacterAsIcuFoldsIt) {
+    for (char32_t cp = 0x80; cp < 0x800; ++cp) {
+        const std::string one{static_cast<char>(0xC0 | (cp >> 6)),
+                              static_cast<char>(0x80 | (cp & 0x3F))};
+        const std::string text = "A" + one + "b" + one;
+        ASSERT_EQ(mappedCase(text, CaseMapping::Fold), icuFolded(text)) << "U+" << std::hex << static_cast<unsigned>(cp);
+    }
+}
+
+// Texts of every kind of piece, ill-formed bytes among them, next to each
+// other in every order.
+TEST(MappedCase, FoldsMixedTextsAsIcuFoldsThemWhole) {
+    const std::vector<std::string> pieces{
+        "A",      "z",      "\u00C9",   "\u00DF", "\u03A3",     "\u03C2",     "\u0130", "\u0390",
+        "\u05E9", "\u212A", "\u1E9E",   "\uFB01", "\U0001F3AC", "\U00010400", "\xC3",   "\xE2\x82",
+        "\x80",   "\xFF",   "\xF0\x9F", ".",      " ",          "\xC0\xAF"};
+    std::mt19937 rng(34);
+    for (int n = 0; n < 3000; ++n) {
+        std::string text;
+        const int length = std::uniform_int_distribution<int>(1, 8)(rng);
+        for (int k = 0; k < length; ++k)
+            text += pieces[std::uniform_int_distribution<std::size_t>(0, pieces.size() - 1)(rng)];
+        ASSERT_EQ(mappedCase(text, CaseMapping::Fold), icuFolded(text))
+            << testing::PrintToString(text);
     }
 }
 
