@@ -61,12 +61,20 @@ std::string_view matchKey(std::string_view cell, const MergeOptions& options,
 }
 
 // The hash and the equality of match keys: as texts, or with the case folded
-// without the case of ASCII letters.
+// without the case of ASCII letters. Lowered into a buffer, a key hashes as
+// fast as a text; keys alike byte for byte are found equal by memcmp.
 struct KeyHash {
     bool foldAscii;
     std::size_t operator()(std::string_view key) const {
         if (!foldAscii)
             return std::hash<std::string_view>{}(key);
+        char lowered[64];
+        if (key.size() <= sizeof lowered) {
+            for (std::size_t i = 0; i < key.size(); ++i)
+                lowered[i] = asciiLower(key[i]);
+            return std::hash<std::string_view>{}(std::string_view(lowered, key.size()));
+        }
+        // Longer keys (equal keys are equally long, so they all come here).
         std::uint64_t h = 14695981039346656037ULL; // FNV-1a
         for (char c : key)
             h = (h ^ static_cast<unsigned char>(asciiLower(c))) * 1099511628211ULL;
@@ -76,7 +84,7 @@ struct KeyHash {
 struct KeyEqual {
     bool foldAscii;
     bool operator()(std::string_view a, std::string_view b) const {
-        return foldAscii ? equalsIgnoreAsciiCase(a, b) : a == b;
+        return a == b || (foldAscii && equalsIgnoreAsciiCase(a, b));
     }
 };
 
