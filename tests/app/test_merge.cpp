@@ -158,13 +158,13 @@ private slots:
         QTest::newRow("checkBox_mergeFirstChars")
             << "checkBox_mergeFirstChars"
             << "QCheckBox"
-            << "tab" << QRect(300, 90, 151, 24) << "compare the first";
+            << "tab" << QRect(300, 90, 191, 24) << "compare the first";
         QTest::newRow("lineEdit_mergeFirstChars") << "lineEdit_mergeFirstChars"
                                                   << "QLineEdit"
-                                                  << "tab" << QRect(455, 90, 61, 24) << "";
+                                                  << "tab" << QRect(495, 90, 61, 24) << "";
         QTest::newRow("label_33") << "label_33"
                                   << "QLabel"
-                                  << "tab" << QRect(525, 90, 111, 24) << "characters";
+                                  << "tab" << QRect(565, 90, 111, 24) << "characters";
         QTest::newRow("groupBox") << "groupBox"
                                   << "QGroupBox"
                                   << "tab_2" << QRect(20, 10, 431, 171) << "Match on:";
