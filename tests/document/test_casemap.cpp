@@ -91,7 +91,8 @@ TEST(MappedCase, FoldsEveryTwoByteCharacterAsIcuFoldsIt) {
         const std::string one{static_cast<char>(0xC0 | (cp >> 6)),
                               static_cast<char>(0x80 | (cp & 0x3F))};
         const std::string text = "A" + one + "b" + one;
-        ASSERT_EQ(mappedCase(text, CaseMapping::Fold), icuFolded(text)) << "U+" << std::hex << static_cast<unsigned>(cp);
+        ASSERT_EQ(mappedCase(text, CaseMapping::Fold), icuFolded(text))
+            << "U+" << std::hex << static_cast<unsigned>(cp);
     }
 }
 
