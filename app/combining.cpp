@@ -7,6 +7,8 @@
 #include "merge/merge_file_gui.h"
 #include "prefs/keys.h"
 
+#include <algorithm>
+
 namespace rowmend {
 
 namespace {
@@ -22,6 +24,11 @@ MergeOptions mergeOptions(const Prefs& prefs) {
     options.currentend = prefs.text(pref::currentend);
     options.targetstart = prefs.text(pref::targetstart);
     options.targetend = prefs.text(pref::targetend);
+    options.mergeIgnoreCase = prefs.flag(pref::mergeIgnoreCase);
+    options.mergeIgnoreExtension = prefs.flag(pref::mergeIgnoreExtension);
+    // A hand-edited negative count compares every character, as 0 does.
+    options.mergeFirstChars =
+        static_cast<std::size_t>(std::max(0, prefs.integer(pref::mergeFirstChars)));
     return options;
 }
 

@@ -113,6 +113,16 @@ MergeOptions onText() {
     return o;
 }
 
+// The match options of a merge on text, on the same logs: the time they add
+// to the exact merge.
+MergeOptions onTextLoosely(bool ignoreCase, bool ignoreExtension, std::size_t firstChars) {
+    MergeOptions o = onText();
+    o.mergeIgnoreCase = ignoreCase;
+    o.mergeIgnoreExtension = ignoreExtension;
+    o.mergeFirstChars = firstChars;
+    return o;
+}
+
 std::vector<Operation> operations() {
     auto merge = [](MergeOptions o) {
         return [o](Ale& cur, const Ale& add) { return rowmend::mergeFiles(cur, add, o); };
@@ -124,6 +134,14 @@ std::vector<Operation> operations() {
         {"append", [](Ale& c, const Ale& a) { return rowmend::appendfile(c, a); },
          [](Ale& c, const Ale& a) { return rowmend::naive::appendfile(c, a); }},
         {"merge on text", merge(onText()), naive(onText())},
+        {"text, ignore case", merge(onTextLoosely(true, false, 0)),
+         naive(onTextLoosely(true, false, 0))},
+        {"text, ignore extension", merge(onTextLoosely(false, true, 0)),
+         naive(onTextLoosely(false, true, 0))},
+        {"text, first 11 chars", merge(onTextLoosely(false, false, 11)),
+         naive(onTextLoosely(false, false, 11))},
+        {"text, all options", merge(onTextLoosely(true, true, 11)),
+         naive(onTextLoosely(true, true, 11))},
         {"merge on TC", merge(onTc("End")), naive(onTc("End"))},
         {"merge on TC, None", merge(onTc("None")), naive(onTc("None"))},
     };
@@ -162,37 +180,43 @@ int main(int argc, char** argv) {
         sizes.push_back(std::strtoul(argv[i], nullptr, 10));
     if (sizes.empty())
         sizes = {10000, 100000};
-    constexpr int kRuns = 5;
+    // The operations take turns run by run, so a change in the machine's load
+    // falls on all of them alike and their medians compare.
+    constexpr int kRuns = 9;
 
-    std::printf("%-17s %-19s %14s %14s %10s %8s\n", "rows x rows", "operation", "median ms",
+    std::printf("%-17s %-23s %14s %14s %10s %8s\n", "rows x rows", "operation", "median ms",
                 "pair loop ms", "same", "changed");
     bool allSame = true;
+    const std::vector<Operation> ops = operations();
     for (std::size_t rows : sizes) {
         const Logs logs = makeLogs(rows);
-        for (const Operation& op : operations()) {
-            std::vector<double> times;
-            Ale result;
-            for (int run = 0; run < kRuns; ++run) {
-                result = logs.picture;
-                times.push_back(millisecondsOf([&] {
-                    if (!op.library(result, logs.sound).ok)
-                        std::printf("%s refused\n", op.name);
+        std::vector<std::vector<double>> times(ops.size());
+        std::vector<Ale> results(ops.size());
+        for (int run = 0; run < kRuns; ++run) {
+            for (std::size_t k = 0; k < ops.size(); ++k) {
+                results[k] = logs.picture;
+                times[k].push_back(millisecondsOf([&] {
+                    if (!ops[k].library(results[k], logs.sound).ok)
+                        std::printf("%s refused\n", ops[k].name);
                 }));
             }
-            std::sort(times.begin(), times.end());
+        }
+        for (std::size_t k = 0; k < ops.size(); ++k) {
+            std::sort(times[k].begin(), times[k].end());
             char reference[32] = "-";
             char same[16] = "-";
             if (rows <= kReferenceLimit) {
                 Ale slow = logs.picture;
-                const double ms = millisecondsOf([&] { op.reference(slow, logs.sound); });
+                const double ms = millisecondsOf([&] { ops[k].reference(slow, logs.sound); });
                 std::snprintf(reference, sizeof reference, "%.0f", ms);
-                const bool equal = sameLog(result, slow);
+                const bool equal = sameLog(results[k], slow);
                 allSame = allSame && equal;
                 std::snprintf(same, sizeof same, "%s", equal ? "yes" : "NO");
             }
             const std::string size = std::to_string(rows) + " x " + std::to_string(rows);
-            std::printf("%-17s %-19s %14.1f %14s %10s %8zu\n", size.c_str(), op.name,
-                        times[kRuns / 2], reference, same, changedRows(logs.picture, result));
+            std::printf("%-17s %-23s %14.1f %14s %10s %8zu\n", size.c_str(), ops[k].name,
+                        times[k][kRuns / 2], reference, same,
+                        changedRows(logs.picture, results[k]));
             std::fflush(stdout);
         }
     }

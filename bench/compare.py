@@ -426,6 +426,13 @@ def main():
     print("append and merges (bench_merge; process peak %.0f MB)" % peak)
     for line in text.splitlines():
         print("  " + line)
+    # The medians of the largest logs, by operation: the merges on text with
+    # their match options against the exact one, measured in the same run.
+    merge_ms = {}
+    for line in text.splitlines():
+        m = re.match(r"^(\d+) x \d+\s+(.+?)\s+([0-9.]+)\s+\S+\s+\S+\s+\d+\s*$", line)
+        if m and int(m.group(1)) == 100000:
+            merge_ms[m.group(2)] = float(m.group(3))
 
     def step_ms(prefix):
         for name, ms, pk in window:
@@ -469,6 +476,12 @@ def main():
     if "cells" in extra:
         goals.append(("document cells <= 150 MB", extra["cells"] <= 150,
                       "%.1f MB" % extra["cells"]))
+    exact = merge_ms.get("merge on text", float("nan"))
+    for name in ("text, ignore case", "text, ignore extension", "text, first 11 chars",
+                 "text, all options"):
+        ms = merge_ms.get(name, float("nan"))
+        goals.append(("merge %s <= 2x exact (100k x 100k)" % name, ms <= 2 * exact,
+                      "%.0f ms, exact %.0f ms, %.2fx" % (ms, exact, ms / exact)))
     print()
     print("goals")
     for text, met, figure in goals:

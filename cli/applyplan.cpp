@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <functional>
 #include <map>
 #include <optional>
@@ -44,10 +45,16 @@ const char* const kApplyUsage =
     "                                               from-ale; digits default 7; AMOUNT is\n"
     "                                               not read by to-frames)\n"
     "        --append FILE                          (FILE's rows below, columns by name)\n"
-    "        --merge-text FILE CURRENT_COLUMN NEW_COLUMN COLUMN... --\n"
+    "        --merge-text FILE CURRENT_COLUMN NEW_COLUMN [--ignore-case]\n"
+    "                   [--ignore-extension] [--first-chars N] COLUMN... --\n"
     "                                              (rows whose CURRENT_COLUMN text equals\n"
     "                                               FILE's NEW_COLUMN text get the COLUMNs\n"
-    "                                               of FILE's first such row)\n"
+    "                                               of FILE's first such row; the options,\n"
+    "                                               right after NEW_COLUMN, compare the\n"
+    "                                               texts without case, without their\n"
+    "                                               file extension, or by their first N\n"
+    "                                               characters, and then CURRENT_COLUMN\n"
+    "                                               keeps its texts)\n"
     "        --merge-tc FILE CURRENT_START CURRENT_END NEW_START NEW_END|None COLUMN... --\n"
     "                                              (rows whose range meets a range of FILE,\n"
     "                                               or its NEW_START alone with None, get\n"
@@ -167,6 +174,31 @@ TimecodeOp readTimecode(Cursor& args, const std::string& option) {
     return op;
 }
 
+// The match options of a merge on text, each at most once, right after its
+// match columns.
+void readMatchOptions(Cursor& args, const std::string& option, MergeOptions& m) {
+    std::vector<std::string> seen;
+    while (!args.done() && (args.peek() == "--ignore-case" || args.peek() == "--ignore-extension" ||
+                            args.peek() == "--first-chars")) {
+        const std::string name = args.take(option, "");
+        if (std::find(seen.begin(), seen.end(), name) != seen.end())
+            throw Refusal{option + ": " + name + " given twice"};
+        seen.push_back(name);
+        if (name == "--ignore-case") {
+            m.mergeIgnoreCase = true;
+        } else if (name == "--ignore-extension") {
+            m.mergeIgnoreExtension = true;
+        } else {
+            const std::string n = args.take(name, "N, a number of characters");
+            std::size_t value = 0;
+            const auto [end, ec] = std::from_chars(n.data(), n.data() + n.size(), value);
+            if (n.empty() || ec != std::errc() || end != n.data() + n.size())
+                throw Refusal{name + ": \"" + n + "\" is no whole number of characters"};
+            m.mergeFirstChars = value;
+        }
+    }
+}
+
 // The columns to copy of a merge: every argument up to "--" or the end.
 std::vector<std::string> readColumnList(Cursor& args) {
     std::vector<std::string> names;
@@ -192,6 +224,7 @@ MergeOp readMerge(Cursor& args, const std::string& option, bool onTimecode) {
     } else {
         m.currentmergecolumn = args.take(option, "CURRENT_COLUMN");
         m.targetmergecolumn = args.take(option, "NEW_COLUMN");
+        readMatchOptions(args, option, m);
     }
     m.columnstocopy = readColumnList(args);
     return op;

@@ -5,6 +5,7 @@
 #include "cli/applyplan.h"
 #include "cli/checkreport.h"
 #include "cli/logio.h"
+#include "cli/pipes.h"
 #include "cli/subcommand.h"
 #include "commands/logdocument.h"
 #include "commands/recipe.h"
@@ -90,6 +91,31 @@ int usage(const std::string& message) {
     return kBadArguments;
 }
 
+std::string rowsOf(std::size_t n) {
+    return std::to_string(n) + (n == 1 ? " row" : " rows");
+}
+
+// What an append or a merge found, for standard error: "merge on TC with
+// day14_sound.csv: 34 of 43 rows matched; 9 did not; 2 rows of
+// day14_sound.csv matched no row".
+std::string combineReport(const Operation& op, const MergeReport& r) {
+    const auto nameOf = [](const std::string& file) {
+        return isStdio(file) ? std::string(kStdinName)
+                             : std::filesystem::path(file).filename().string();
+    };
+    if (const auto* append = std::get_if<AppendOp>(&op)) {
+        const std::string name = nameOf(append->file);
+        return "append " + name + ": " + rowsOf(r.secondRows) + " of " + name + " below the " +
+               rowsOf(r.rows) + " of the log; " + rowsOf(r.rows + r.secondRows) + " in all";
+    }
+    const auto& merge = std::get<MergeOp>(op);
+    const std::string name = nameOf(merge.file);
+    return std::string(merge.options.mergetype == 0 ? "merge on text" : "merge on TC") + " with " +
+           name + ": " + std::to_string(r.matched) + " of " + rowsOf(r.rows) + " matched; " +
+           std::to_string(r.unmatched.size()) + " did not; " + rowsOf(r.secondUnmatched) + " of " +
+           name + " matched no row";
+}
+
 int applyCommand(const std::vector<std::string>& args) {
     auto parsed = parseApplyArguments(args);
     if (const auto* refused = std::get_if<UsageError>(&parsed))
@@ -141,6 +167,8 @@ int applyCommand(const std::vector<std::string>& args) {
             error(step.label + ": " + result.message);
             return kFailed;
         }
+        if (needsSecondLog(op))
+            std::fprintf(stderr, "%s\n", combineReport(op, result.merge).c_str());
         if (!result.message.empty())
             std::fprintf(stderr, "note: %s: %s\n", step.label.c_str(), result.message.c_str());
     }

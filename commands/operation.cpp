@@ -276,12 +276,20 @@ ordered_json toJson(const Operation& operation) {
             },
             [&](const MergeOp& o) {
                 const MergeOptions& m = o.options;
-                if (m.mergetype == 0)
+                if (m.mergetype == 0) {
                     j = {{"op", "merge-text"},
                          {"file", o.file},
                          {"current-column", m.currentmergecolumn},
                          {"new-column", m.targetmergecolumn}};
-                else
+                    // The match options only when on, so an exact merge
+                    // reads as it always has.
+                    if (m.mergeIgnoreCase)
+                        j["ignore-case"] = true;
+                    if (m.mergeIgnoreExtension)
+                        j["ignore-extension"] = true;
+                    if (m.mergeFirstChars > 0)
+                        j["first-chars"] = m.mergeFirstChars;
+                } else
                     j = {{"op", "merge-tc"},
                          {"file", o.file},
                          {"current-start", m.currentstart},
@@ -487,6 +495,9 @@ MergeOp readMerge(Members& m, bool onTimecode) {
     } else {
         o.currentmergecolumn = m.text("current-column");
         o.targetmergecolumn = m.text("new-column");
+        o.mergeIgnoreCase = m.flag("ignore-case", false);
+        o.mergeIgnoreExtension = m.flag("ignore-extension", false);
+        o.mergeFirstChars = m.optionalIndex("first-chars").value_or(0);
     }
     o.columnstocopy = m.texts("columns");
     return op;

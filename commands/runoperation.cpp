@@ -274,8 +274,12 @@ OperationResult runOperation(Ale& cur, const Ale& second, const Operation& opera
                 result.merge = merged.report;
                 result.change = columnsAppended(columns, cur.columnCount() - columns);
                 for (std::string name : op.options.columnstocopy) {
-                    if (op.options.mergetype == 0 && name == op.options.targetmergecolumn)
+                    if (op.options.mergetype == 0 && name == op.options.targetmergecolumn) {
+                        // A loose match copies nothing into the match column.
+                        if (!op.options.matchesExactly())
+                            continue;
                         name = op.options.currentmergecolumn;
+                    }
                     if (const auto c = columnOf(cur, name); c && *c < columns)
                         result.change.cells.push_back(*c);
                 }

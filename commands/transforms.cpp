@@ -2,14 +2,12 @@
 
 #include "commands/celltext.h"
 #include "commands/rewrite.h"
+#include "document/casemap.h"
 #include "document/filenames.h"
-
-#include <unicode/ucasemap.h>
 
 #include <algorithm>
 #include <charconv>
 #include <limits>
-#include <memory>
 
 namespace rowmend {
 namespace {
@@ -44,21 +42,6 @@ std::optional<std::int64_t> readWhole(std::string_view text) {
     return negative ? -value : value;
 }
 
-struct CaseMapCloser {
-    void operator()(UCaseMap* map) const { ucasemap_close(map); }
-};
-
-// One root-locale case map for the whole run: opening one costs more than
-// mapping a cell, and mapping through a const map is safe from any thread.
-const UCaseMap* rootCaseMap() {
-    static const std::unique_ptr<UCaseMap, CaseMapCloser> map = [] {
-        UErrorCode status = U_ZERO_ERROR;
-        UCaseMap* opened = ucasemap_open("", 0, &status);
-        return std::unique_ptr<UCaseMap, CaseMapCloser>(U_SUCCESS(status) ? opened : nullptr);
-    }();
-    return map.get();
-}
-
 // Runs `change` on the cell of every target row in the first column named
 // `column`; "none" or a name no column has is refused quietly. `command`
 // names the command where it is refused.
@@ -76,30 +59,7 @@ CommandResult changeCells(Ale& ale, std::string_view command, std::string_view c
 } // namespace
 
 std::string changeCase(std::string_view text, bool upper) {
-    const UCaseMap* map = rootCaseMap();
-    if (!map || text.empty() || text.size() > static_cast<std::size_t>(INT32_MAX / 3))
-        return std::string(text);
-    const auto length = static_cast<int32_t>(text.size());
-    // Full case mapping grows a text at most threefold (one code unit of "ΐ"
-    // becomes three), so one pass is enough almost always.
-    std::string out(text.size() * 3, '\0');
-    UErrorCode status = U_ZERO_ERROR;
-    auto map_into = [&](std::string& dest) {
-        status = U_ZERO_ERROR;
-        const auto capacity = static_cast<int32_t>(dest.size());
-        return upper
-                   ? ucasemap_utf8ToUpper(map, dest.data(), capacity, text.data(), length, &status)
-                   : ucasemap_utf8ToLower(map, dest.data(), capacity, text.data(), length, &status);
-    };
-    int32_t written = map_into(out);
-    if (status == U_BUFFER_OVERFLOW_ERROR) {
-        out.assign(static_cast<std::size_t>(written), '\0');
-        written = map_into(out);
-    }
-    if (U_FAILURE(status))
-        return std::string(text);
-    out.resize(static_cast<std::size_t>(written));
-    return out;
+    return mappedCase(text, upper ? CaseMapping::Upper : CaseMapping::Lower);
 }
 
 std::string replaceAll(std::string_view text, std::string_view find, std::string_view replacement) {

@@ -82,6 +82,7 @@ void Ale::reorderRows(const std::vector<std::size_t>& order) {
 
 void Ale::clear() {
     header.clear();
+    report.clear();
     keys.clear();
     body.clear();
 }
@@ -94,7 +95,7 @@ std::size_t Ale::memoryBytes() const {
 }
 
 Ale::State Ale::state() const {
-    State s{header, keys, {}};
+    State s{header, report, keys, {}};
     s.columns.reserve(body.size());
     for (const Column& column : body)
         s.columns.push_back(column.stamp());

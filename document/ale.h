@@ -12,8 +12,9 @@
 
 namespace rowmend {
 
-// One clip log in memory: the heading lines of the ALE it came from, the column
-// names and the UTF-8 cell texts of each column. All columns have the same
+// One clip log in memory: the heading lines of the ALE it came from, the lines
+// above the table of a CSV report, the column names and the UTF-8 cell texts
+// of each column. All columns have the same
 // length; that invariant is what every reader, writer and command relies on.
 //
 // Readers and writers walk `body` column by column; commands go through the
@@ -21,6 +22,10 @@ namespace rowmend {
 class Ale {
 public:
     std::vector<std::string> header;
+    // A recorder's block about the day above a CSV report's table (project,
+    // roll, date, ...): its lines as they stand, blank ones included. Empty
+    // for every other file. No writer puts it into a table.
+    std::vector<std::string> report;
     std::vector<std::string> keys;
     std::vector<Column> body;
 
@@ -70,18 +75,19 @@ public:
     void removeRows(std::vector<std::size_t> rows);
     // Row i becomes the old row order[i]; order is a permutation of the rows.
     void reorderRows(const std::vector<std::size_t>& order);
-    // Empties the document: no heading, no columns, no rows.
+    // Empties the document: no heading, no report block, no columns, no rows.
     void clear();
 
     // Heap bytes held by the cells.
     std::size_t memoryBytes() const;
 
-    // What the document holds, cheaply: heading and names, and the stamp of
+    // What the document holds, cheaply: heading, report block and names, and the stamp of
     // each column. Two equal states are documents with the same content;
     // any change in between (by these methods or through `body`) makes the
     // states differ.
     struct State {
         std::vector<std::string> header;
+        std::vector<std::string> report;
         std::vector<std::string> keys;
         std::vector<std::uint64_t> columns;
         bool operator==(const State&) const = default;
@@ -94,7 +100,7 @@ public:
     bool backup(const std::filesystem::path& file, std::string* error = nullptr) const;
     // The row count in `knownRows` of a column restore() is not to build.
     static constexpr std::size_t knownAbsent = static_cast<std::size_t>(-1);
-    // Takes header, keys and body back from a snapshot file; a missing or
+    // Takes header, report, keys and body back from a snapshot file; a missing or
     // damaged file leaves the document unchanged. Columns with a row count in
     // `knownRows` (not knownAbsent) are the caller's to fill: they are
     // checked, not built (see fromSnapshotText).

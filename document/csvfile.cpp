@@ -10,6 +10,7 @@
 #include <array>
 #include <map>
 #include <ostream>
+#include <set>
 #include <tuple>
 
 namespace rowmend {
@@ -55,12 +56,15 @@ public:
             out.emplace_back((*this)[i]);
         return out;
     }
+    // Where the record starts in the text parsed.
+    std::size_t start() const { return start_; }
 
 private:
     template <class Sink>
     friend bool parseInto(std::string_view, const CsvDialect&, Sink&, struct ParseStats&);
     std::string bytes_;
     std::vector<std::size_t> ends_;
+    std::size_t start_ = 0;
 };
 
 // The reading state machine shared by detection and reading. Hands each
@@ -106,6 +110,7 @@ bool parseInto(std::string_view text, const CsvDialect& d, Sink& sink, ParseStat
         }
         switch (state) {
         case State::StartRecord:
+            record.start_ = i;
             if (c == '\n') {
                 saveRecord();
                 break;
@@ -522,10 +527,182 @@ std::string undecodableReason(const CsvDecoding& decoding) {
 
 namespace {
 
-// The decoded text of a CSV file and its dialect; false with `found` saying
-// why there are no rows.
+// ---- a report's block above its table ------------------------------------------
+
+// One record of a sample: where it starts, and its fields.
+struct PlacedRecord {
+    std::size_t start;
+    std::vector<std::string> fields;
+};
+
+struct PlacedCollector {
+    std::vector<PlacedRecord>& records;
+    bool operator()(const CsvRecord& record) {
+        records.push_back({record.start(), record.toStrings()});
+        return true;
+    }
+};
+
+// A number, a timecode or a date rather than a name: digits and the signs
+// that stand between them.
+bool isNumberLike(std::string_view field) {
+    static constexpr ByteSet between(":;.,-+/ ");
+    bool digit = false;
+    for (char c : field) {
+        if (isAsciiDigit(c))
+            digit = true;
+        else if (!between.contains(c))
+            return false;
+    }
+    return digit;
+}
+
+// The fields of a record up to its last non-empty one.
+std::size_t usedFields(const std::vector<std::string>& fields) {
+    std::size_t used = fields.size();
+    while (used > 0 && fields[used - 1].empty())
+        --used;
+    return used;
+}
+
+// Whether a record reads as the column names of a take list: three or more
+// (a report's block has lines of one or two fields, and a one-column log of
+// values with a comma in each has two), none empty (empty ones after the last
+// name aside, as a trailing delimiter leaves them), none repeated, and not
+// all of them numbers or timecodes.
+bool looksLikeNames(const std::vector<std::string>& fields) {
+    const std::size_t used = usedFields(fields);
+    std::set<std::string_view> seen;
+    bool named = false;
+    for (std::size_t i = 0; i < used; ++i) {
+        if (fields[i].empty() || !seen.insert(fields[i]).second)
+            return false;
+        named = named || !isNumberLike(fields[i]);
+    }
+    return used > 2 && named;
+}
+
+struct TableStart {
+    std::size_t offset = 0; // of the names record in the text
+    double consistency = 0; // share of the records from it on with its field count
+    std::size_t names = 0;
+    bool operator<(const TableStart& o) const {
+        return std::tie(consistency, names) < std::tie(o.consistency, o.names);
+    }
+};
+
+// The names record of a table below a report's block, with this delimiter: a
+// record below another one, with more fields than each record above it, that
+// two more records of as many fields follow, and that reads as names. (A
+// block padded with delimiters to the table's width is no block by this rule:
+// its lines have as many fields as the table.) Of
+// several, the one whose field count the records below agree on best, then the
+// widest, then the first. Blank records stand anywhere and count for nothing.
+std::optional<TableStart> tableStartWith(std::string_view sample, bool wholeText, char delimiter) {
+    CsvDialect d;
+    d.delimiter = delimiter;
+    std::vector<PlacedRecord> records;
+    ParseStats st;
+    PlacedCollector collect{records};
+    if (!parseInto(sample, d, collect, st))
+        return std::nullopt;
+    // A record the sample's end cuts is not judged.
+    if (!wholeText && !records.empty() && (st.unterminated || sample.back() != '\n'))
+        records.pop_back();
+    std::vector<const PlacedRecord*> lines;
+    for (const PlacedRecord& r : records)
+        if (!r.fields.empty())
+            lines.push_back(&r);
+    std::optional<TableStart> best;
+    // The most fields of a record above, and the most up to its last
+    // non-empty one: the names have more of both, so neither a names line
+    // with an unnamed last column nor rows with a trailing delimiter start a
+    // table.
+    std::size_t widest = 0, widestUsed = 0;
+    for (std::size_t k = 0; k + 2 < lines.size(); ++k) {
+        const std::size_t fields = lines[k]->fields.size();
+        const std::size_t names = usedFields(lines[k]->fields);
+        if (k > 0 && fields > widest && names > widestUsed &&
+            lines[k + 1]->fields.size() == fields && lines[k + 2]->fields.size() == fields &&
+            looksLikeNames(lines[k]->fields)) {
+            std::size_t alike = 0;
+            for (std::size_t j = k; j < lines.size(); ++j)
+                alike += lines[j]->fields.size() == fields;
+            const TableStart start{
+                lines[k]->start, static_cast<double>(alike) / static_cast<double>(lines.size() - k),
+                names};
+            if (!best || *best < start)
+                best = start;
+        }
+        widest = std::max(widest, fields);
+        widestUsed = std::max(widestUsed, names);
+    }
+    return best;
+}
+
+// Where a CSV text's table starts, and the dialect of the table.
+struct CsvLayout {
+    std::size_t tableStart = 0;
+    std::vector<std::string> report; // the lines above the table
+};
+
+// A report's table below its block, told with each delimiter in turn (only
+// the one the whole sample reads with, where it reads with one); the dialect
+// is then detected on the table's lines alone and must agree. Of the
+// tables the delimiters find, the one tableStartWith would prefer counts.
+// Nothing when the text's first record starts its table, or no delimiter
+// finds one.
+std::optional<std::pair<CsvLayout, CsvDialect>>
+reportLayout(std::string_view text, std::string_view sample,
+             const std::optional<CsvDialect>& whole) {
+    std::optional<TableStart> best;
+    CsvDialect bestDialect;
+    for (char delimiter : delimiterCandidates) {
+        // Where the whole text reads with a delimiter (not as one column), no
+        // other one finds a table in it: lines that hold another only now and
+        // then would.
+        if (whole && whole->delimiter != 0 && whole->delimiter != delimiter)
+            continue;
+        const auto start = tableStartWith(sample, sample.size() == text.size(), delimiter);
+        if (!start || (best && !(*best < *start)))
+            continue;
+        const std::string_view table = text.substr(start->offset);
+        const std::string_view tableSample = cutAfterCodePoints(table, csvSampleCodePoints);
+        const auto dialect = detectDialect(tableSample, tableSample.size() == table.size());
+        if (!dialect || dialect->delimiter != delimiter)
+            continue;
+        best = start;
+        bestDialect = *dialect;
+    }
+    if (!best)
+        return std::nullopt;
+    CsvLayout layout;
+    layout.tableStart = best->offset;
+    // The block ends with the line break before the names.
+    const std::string_view block = text.substr(0, best->offset - 1);
+    for (std::size_t from = 0;;) {
+        const std::size_t end = block.find('\n', from);
+        layout.report.emplace_back(block.substr(from, end - from));
+        if (end == std::string_view::npos)
+            break;
+        from = end + 1;
+    }
+    return std::pair{std::move(layout), bestDialect};
+}
+
+// What the user is told of a report's block.
+std::string reportBlockNote(const CsvLayout& layout) {
+    if (layout.report.empty())
+        return {};
+    const std::size_t lines = layout.report.size();
+    return "Report block of " + std::to_string(lines) + (lines == 1 ? " line" : " lines") +
+           " above the table kept apart";
+}
+
+// The decoded text of a CSV file, where its table starts and its dialect;
+// false with `found` saying why there are no rows.
 bool prepareCsv(const std::filesystem::path& path, const std::string& inputEncoding,
-                CsvTrouble& found, std::string& text, CsvDialect& dialect) {
+                CsvTrouble& found, std::string& text, CsvLayout& layout, CsvDialect& dialect) {
     const auto fail = [&](std::string message, std::string reason) {
         found.message = std::move(message);
         found.reason = std::move(reason);
@@ -564,6 +741,11 @@ bool prepareCsv(const std::filesystem::path& path, const std::string& inputEncod
         return fail({}, "The file holds only blank lines.");
     const std::string_view sample = cutAfterCodePoints(text, csvSampleCodePoints);
     const std::optional<CsvDialect> detected = detectDialect(sample, sample.size() == text.size());
+    if (auto report = reportLayout(text, sample, detected)) {
+        layout = std::move(report->first);
+        dialect = report->second;
+        return true;
+    }
     if (!detected)
         return fail({}, "The separator and quoting of the file could not be told.");
     dialect = *detected;
@@ -646,13 +828,15 @@ TableRows detect_dialect_and_read(const std::filesystem::path& path,
                                   const std::string& inputEncoding, CsvTrouble* trouble) {
     CsvTrouble found;
     std::string text;
+    CsvLayout layout;
     CsvDialect dialect;
-    const bool ok = prepareCsv(path, inputEncoding, found, text, dialect);
+    const bool ok = prepareCsv(path, inputEncoding, found, text, layout, dialect);
     if (trouble)
         *trouble = std::move(found);
     if (!ok)
         return {};
-    return parseCsv(text, dialect).value_or(TableRows{});
+    return parseCsv(std::string_view(text).substr(layout.tableStart), dialect)
+        .value_or(TableRows{});
 }
 
 FillOutcome fillFromRows(Ale& ale, TableRows rows) {
@@ -668,10 +852,12 @@ LoadResult readcsv(Ale& ale, const std::filesystem::path& path, const std::strin
                    std::ostream& diagnostics, const ReadLimits& limits) {
     CsvTrouble trouble;
     FillOutcome outcome = FillOutcome::NoRows;
+    std::string reportNote;
     LoadResult result = guardedLoad(ale, path, [&]() -> LoadResult {
         std::string text;
+        CsvLayout layout;
         CsvDialect dialect;
-        if (!prepareCsv(path, inputEncoding, trouble, text, dialect)) {
+        if (!prepareCsv(path, inputEncoding, trouble, text, layout, dialect)) {
             writeNoRowsLine(diagnostics, path);
             if (!trouble.message.empty())
                 return {false, trouble.message};
@@ -680,8 +866,10 @@ LoadResult readcsv(Ale& ale, const std::filesystem::path& path, const std::strin
         ReadBudget budget(limits);
         CsvFiller fill(ale, budget);
         ParseStats st;
-        parseInto(text, dialect, fill, st);
+        parseInto(std::string_view(text).substr(layout.tableStart), dialect, fill, st);
         outcome = fill.outcome();
+        reportNote = reportBlockNote(layout);
+        ale.report = std::move(layout.report);
         return {true, {}};
     });
     if (!result.goesOn)
@@ -704,7 +892,8 @@ LoadResult readcsv(Ale& ale, const std::filesystem::path& path, const std::strin
     case FillOutcome::Filled:
         break;
     }
-    return {true, std::move(trouble.note)};
+    // Bytes read as U+FFFD are worth a warning; the block, a word in passing.
+    return {true, std::move(trouble.note), std::move(reportNote)};
 }
 
 namespace {

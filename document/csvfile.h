@@ -91,7 +91,8 @@ struct CsvTrouble {
 };
 
 // The rows of a CSV file: decoded, the dialect detected on its first
-// csvSampleCodePoints code points, then read whole. Returns no rows, with
+// csvSampleCodePoints code points, then read whole. A recorder's report gives
+// the rows of its take list alone (see readcsv). Returns no rows, with
 // *trouble saying why, when the file cannot be read or decoded, is empty, UTF-32,
 // holds a NUL character or only blank lines, or has no dialect to be told.
 TableRows detect_dialect_and_read(const std::filesystem::path& path,
@@ -113,7 +114,17 @@ enum class FillOutcome {
 FillOutcome fillFromRows(Ale& ale, TableRows rows);
 
 // Fills a fresh document from a CSV file. `inputEncoding` (the "Input:"
-// setting) decodes a file that is neither marked nor valid UTF-8. The
+// setting) decodes a file that is neither marked nor valid UTF-8.
+//
+// A recorder's report starts with a block about the day (project, roll,
+// date, ... on lines of one or two fields) above its take list. When, within
+// the sample, a line below the first has more fields than every line above
+// it, two more lines of as many fields follow it, and it reads as column
+// names (three or more, none empty, none repeated, not all numbers or
+// timecodes), that line names the columns, the dialect is detected on the
+// lines from it on, and the lines above it go into Ale::report as they stand;
+// the load's note says "Report block of N lines above the table kept apart".
+// Any other file reads with its first line as the names. The
 // diagnostic line of a file without rows ("No rowlist??? on:" and the path) goes
 // to `diagnostics`: the window's console, or standard error for a program
 // whose standard output carries its results.

@@ -30,4 +30,10 @@ std::string stemOf(std::string_view name) {
     return std::string(file.substr(0, extensionDot(file)));
 }
 
+std::string_view withoutExtension(std::string_view name) {
+    const std::string_view file = lastComponent(name);
+    const std::size_t dot = extensionDot(file);
+    return dot == std::string_view::npos ? name : name.substr(0, name.size() - file.size() + dot);
+}
+
 } // namespace rowmend

@@ -16,4 +16,8 @@ std::string extensionOf(std::string_view name);
 // The file name without its extension ("Clip.01.ale" gives "Clip.01").
 std::string stemOf(std::string_view name);
 
+// The whole text, folder included, with the extension of its file name cut
+// off: what stands before extensionOf's part ("/a.b/Clip.mov" gives "/a.b/Clip").
+std::string_view withoutExtension(std::string_view name);
+
 } // namespace rowmend

@@ -28,8 +28,8 @@ void appendStringArray(std::string& out, const std::vector<std::string>& items) 
 }
 
 // A reader for snapshot text. It accepts any JSON object but only keeps the
-// "header", "keys" and "body" members; the per-column members mirror "body"
-// and are skipped without building anything, which keeps Undo on big logs fast.
+// "header", "report" (before "keys"), "keys" and "body" members; the per-column members mirror
+// "body" and are skipped without building anything, which keeps Undo on big logs fast.
 class SnapshotParser {
 public:
     SnapshotParser(std::string_view text, const std::function<void(std::size_t)>& passed,
@@ -56,6 +56,9 @@ public:
                 if (name == "header") {
                     ok = stringArray(out.header);
                     haveHeader = true;
+                } else if (name == "report" && !haveKeys) {
+                    // After "keys" it is the mirror of a column of that name.
+                    ok = stringArray(out.report);
                 } else if (name == "keys") {
                     ok = stringArray(out.keys);
                     haveKeys = true;
@@ -332,6 +335,15 @@ public:
         // last column of that name. The three fixed members are never shadowed.
         std::string text = "{\"header\": ";
         appendStringArray(text, ale.header);
+        // The report block only when there is one, so a snapshot of any
+        // other log reads as it always has; it comes before "keys", where no
+        // mirror member can stand, which is how a reader tells it from the
+        // mirror of a column named "report".
+        const bool report = !ale.report.empty();
+        if (report) {
+            text += ", \"report\": ";
+            appendStringArray(text, ale.report);
+        }
         text += ", \"body\": [";
         for (std::size_t c = 0; c < ale.body.size(); ++c) {
             if (c)
@@ -345,7 +357,8 @@ public:
             last[ale.keys[i]] = i;
         std::unordered_map<std::string_view, bool> written;
         for (const auto& name : ale.keys) {
-            if (name == "header" || name == "body" || name == "keys")
+            if (name == "header" || name == "body" || name == "keys" ||
+                (report && name == "report"))
                 continue;
             if (!written.emplace(name, true).second)
                 continue;

@@ -11,9 +11,12 @@
 namespace rowmend {
 
 // The undo snapshot of a document: one line of ASCII-only JSON holding
-// "header", "body", "keys" and then one member per distinct column name that
-// mirrors its cells (the last column of a repeated name, where the name first
-// stands; none for a column named "header", "body" or "keys").
+// "header", "report" (a CSV report's block, only when the log has one),
+// "body", "keys" and then one member per distinct column name that mirrors its
+// cells (the last column of a repeated name, where the name first stands; none
+// for a column named "header", "body" or "keys", nor for one named "report"
+// when the block is written). A reader takes "report" as the block only before
+// "keys"; a snapshot without it has none.
 
 // Hands the snapshot text to `sink` a block of about a megabyte at a time, so
 // the text of a big log never stands in memory whole. Stops, returning false,
@@ -22,7 +25,7 @@ bool writeSnapshot(const Ale& ale, const std::function<bool(std::string_view)>& 
 // The whole text, for small documents and tests.
 std::string snapshotText(const Ale& ale);
 
-// Takes header, keys and body from snapshot text; the mirror members are
+// Takes header, report, keys and body from snapshot text; the mirror members are
 // skipped. On any error the document is left as it was and false is returned
 // with a reason in *error. `passed`, when given, hears now and then how far
 // the reading has come: the text before that offset is not looked at again.

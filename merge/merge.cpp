@@ -1,13 +1,17 @@
 #include "merge/merge.h"
 
+#include "document/casemap.h"
+#include "document/filenames.h"
 #include "document/limits.h"
+#include "document/utf8.h"
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <numeric>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 
 namespace rowmend {
@@ -36,14 +40,88 @@ MergeResult reported(const std::vector<std::size_t>& winner, std::size_t secondR
     return result;
 }
 
-// The new rows whose match text is the text of no current row.
-std::size_t unmetTexts(const Column& current, const Column& added) {
-    std::unordered_set<std::string_view> texts(current.begin(), current.end());
-    std::size_t unmet = 0;
-    for (std::string_view text : added)
-        unmet += !texts.contains(text);
-    return unmet;
+// The key of a match cell: the cell with its extension and all but its first
+// characters cut off. With the case folded, a cell of ASCII alone stays a view
+// of itself, its letters compared without their case (KeyHash, KeyEqual): in
+// ASCII folding lowers the 26 letters and nothing else. Any other cell is
+// folded into `scratch`, and its key is a view of that, valid until the next
+// key made there. (A folded key holds no upper-case ASCII letter, so it
+// compares with both kinds alike.)
+std::string_view matchKey(std::string_view cell, const MergeOptions& options,
+                          std::string& scratch) {
+    if (options.mergeIgnoreExtension)
+        cell = withoutExtension(cell);
+    if (options.mergeIgnoreCase && asciiRunLength(cell) != cell.size()) {
+        scratch.clear();
+        appendMappedCase(scratch, cell, CaseMapping::Fold);
+        cell = scratch;
+    }
+    if (options.mergeFirstChars > 0)
+        cell = cutAfterCodePoints(cell, options.mergeFirstChars);
+    return cell;
 }
+
+// The hash and the equality of match keys: as texts, or with the case folded
+// without the case of ASCII letters. Lowered into a buffer, a key hashes as
+// fast as a text; keys alike byte for byte are found equal by memcmp.
+struct KeyHash {
+    bool foldAscii;
+    std::size_t operator()(std::string_view key) const {
+        if (!foldAscii)
+            return std::hash<std::string_view>{}(key);
+        char lowered[64];
+        if (key.size() <= sizeof lowered) {
+            for (std::size_t i = 0; i < key.size(); ++i)
+                lowered[i] = asciiLower(key[i]);
+            return std::hash<std::string_view>{}(std::string_view(lowered, key.size()));
+        }
+        // Longer keys (equal keys are equally long, so they all come here).
+        std::uint64_t h = 14695981039346656037ULL; // FNV-1a
+        for (char c : key)
+            h = (h ^ static_cast<unsigned char>(asciiLower(c))) * 1099511628211ULL;
+        return static_cast<std::size_t>(h);
+    }
+};
+struct KeyEqual {
+    bool foldAscii;
+    bool operator()(std::string_view a, std::string_view b) const {
+        return a == b || (foldAscii && equalsIgnoreAsciiCase(a, b));
+    }
+};
+
+// The keys of a match column, each made once: views of the cells, and of
+// texts of their own for cells beyond ASCII whose case is folded.
+class MatchKeys {
+public:
+    MatchKeys(const Column& cells, const MergeOptions& options) : cells_(cells), options_(options) {
+        if (!options.mergeIgnoreCase)
+            return;
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            const std::string_view cell = cells[i];
+            if (asciiRunLength(cell) == cell.size())
+                continue;
+            if (made_.empty())
+                madeRow_.assign(cells.size(), kNoRow);
+            madeRow_[i] = made_.size();
+            made_.push_back(matchKey(cell, options, scratch_));
+        }
+    }
+    MatchKeys(const MatchKeys&) = delete;
+    MatchKeys& operator=(const MatchKeys&) = delete;
+
+    std::string_view operator[](std::size_t i) const {
+        if (!madeRow_.empty() && madeRow_[i] != kNoRow)
+            return made_[madeRow_[i]];
+        return matchKey(cells_[i], options_, scratch_); // a view of the cell
+    }
+
+private:
+    const Column& cells_;
+    const MergeOptions& options_;
+    Column made_;                      // the folded keys of cells beyond ASCII
+    std::vector<std::size_t> madeRow_; // their rows in made_, kNoRow for the others
+    mutable std::string scratch_;
+};
 
 // The new rows (t0 alone, or t0 to t1) whose range meets no current range
 // (s0, s1). A current range whose start sorts after its end meets every row;
@@ -198,16 +276,33 @@ LogGrowth mergeGrowth(const Ale& cur, const Ale& add, const std::vector<std::str
     return growth;
 }
 
-// For each current match cell, the first new row with the same text.
-std::vector<std::size_t> firstMatches(const Column& current, const Column& added) {
-    std::unordered_map<std::string_view, std::size_t> first;
-    first.reserve(added.size());
+// For each current match cell, the first new row whose key is its key; and
+// in *unmet, how many new rows have a key no current row has. The new keys
+// are made once and kept; each current key is made in turn and only looked up.
+std::vector<std::size_t> firstMatches(const Column& current, const Column& added,
+                                      const MergeOptions& options, std::size_t* unmet) {
+    struct Rows {
+        std::size_t first;
+        std::size_t count = 0; // new rows of the key
+        bool met = false;
+    };
+    const MatchKeys newKeys(added, options);
+    const bool fold = options.mergeIgnoreCase;
+    std::unordered_map<std::string_view, Rows, KeyHash, KeyEqual> byKey(added.size(), KeyHash{fold},
+                                                                        KeyEqual{fold});
     for (std::size_t j = 0; j < added.size(); ++j)
-        first.try_emplace(added[j], j);
+        ++byKey.try_emplace(newKeys[j], Rows{j}).first->second.count;
+    std::string scratch;
     std::vector<std::size_t> winner(current.size(), kNoRow);
-    for (std::size_t i = 0; i < current.size(); ++i)
-        if (auto it = first.find(current[i]); it != first.end())
-            winner[i] = it->second;
+    for (std::size_t i = 0; i < current.size(); ++i) {
+        if (auto it = byKey.find(matchKey(current[i], options, scratch)); it != byKey.end()) {
+            winner[i] = it->second.first;
+            it->second.met = true;
+        }
+    }
+    *unmet = 0;
+    for (const auto& [k, rows] : byKey)
+        *unmet += rows.met ? 0 : rows.count;
     return winner;
 }
 
@@ -385,21 +480,29 @@ MergeResult textMerge(Ale& cur, const Ale& add, const MergeOptions& options) {
     // Looked up before the destinations are added: a copied new match column
     // would otherwise add an empty current match column and match on nothing.
     const int currentMatch = cur.columnIndex(options.currentmergecolumn);
-    std::vector<std::string> names;
+    // Destination and source of each copy; the new match column goes into the
+    // current one, or nowhere when the match is not exact.
+    std::vector<std::string> names, sources;
     names.reserve(options.columnstocopy.size());
-    for (const std::string& name : options.columnstocopy)
-        names.push_back(name == options.targetmergecolumn ? options.currentmergecolumn : name);
-    const std::vector<std::size_t> source = sourceColumns(add, options.columnstocopy);
+    sources.reserve(options.columnstocopy.size());
+    for (const std::string& name : options.columnstocopy) {
+        const bool matchColumn = name == options.targetmergecolumn;
+        if (matchColumn && !options.matchesExactly())
+            continue;
+        names.push_back(matchColumn ? options.currentmergecolumn : name);
+        sources.push_back(name);
+    }
+    const std::vector<std::size_t> source = sourceColumns(add, sources);
     const int newMatch = add.columnIndex(options.targetmergecolumn);
     // The matches come first, so the merge is weighed against the log's
     // budget, and what it found is known, before anything changes.
     MergeResult found;
     std::vector<std::size_t> winner;
     if (currentMatch >= 0 && newMatch >= 0) {
-        const Column& currentCells = cur.cells(static_cast<std::size_t>(currentMatch));
-        const Column& newCells = add.cells(static_cast<std::size_t>(newMatch));
-        winner = firstMatches(currentCells, newCells);
-        found = reported(winner, add.rowCount(), unmetTexts(currentCells, newCells));
+        std::size_t unmet = 0;
+        winner = firstMatches(cur.cells(static_cast<std::size_t>(currentMatch)),
+                              add.cells(static_cast<std::size_t>(newMatch)), options, &unmet);
+        found = reported(winner, add.rowCount(), unmet);
     }
     if (const auto refusal =
             budgetRefusal(cur, "Merge", mergeGrowth(cur, add, names, source, winner)))

@@ -20,7 +20,23 @@ struct MergeOptions {
     std::string targetstart = "Start";
     // "None": the new log gives a start only, each new row is a point.
     std::string targetend = "End";
+    // How a merge on text compares its match cells; all off, they compare
+    // exactly. Each cell of either match column becomes its key: first its
+    // file name's extension is cut off (mergeIgnoreExtension, the rule of
+    // extensionOf), then its case folded (mergeIgnoreCase, CaseMapping::Fold),
+    // then it is cut after mergeFirstChars characters (0: all of them).
+    bool mergeIgnoreCase = false;
+    bool mergeIgnoreExtension = false;
+    std::size_t mergeFirstChars = 0;
     bool operator==(const MergeOptions&) const = default;
+
+    // Whether a merge on text compares its match cells exactly. When not, the
+    // current match column keeps its own texts: the new match column, named
+    // among the columns to copy, is not copied into it, since it would
+    // rewrite the current names in the other log's spelling.
+    bool matchesExactly() const {
+        return !mergeIgnoreCase && !mergeIgnoreExtension && mergeFirstChars == 0;
+    }
 };
 
 // What a merge found, for the user: how many current rows found a row of the
@@ -53,9 +69,10 @@ struct MergeResult {
 MergeResult appendfile(Ale& cur, const Ale& add);
 
 // Each current row whose match cell (column `currentmergecolumn`) equals a
-// match cell of `add` (column `targetmergecolumn`) receives the columnstocopy
-// cells of the first such new row. The new match column, when copied, goes
-// into the current match column.
+// match cell of `add` (column `targetmergecolumn`), as their keys compare,
+// receives the columnstocopy cells of the first such new row. The new match
+// column, when copied, goes into the current match column, and only when the
+// cells compare exactly.
 MergeResult mergeOnText(Ale& cur, const Ale& add, const MergeOptions& options);
 
 // Each current row whose range (currentstart, currentend) meets a new row's

@@ -5,10 +5,14 @@
 
 #include "ui_mergeiface.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QTabWidget>
 
 #include <algorithm>
@@ -82,7 +86,9 @@ Merge_file_gui::Merge_file_gui(Prefs& prefs, std::vector<std::string> currentNam
     const QList<QComboBox*> lists = findChildren<QComboBox*>();
     for (QComboBox* box : lists)
         fillList(box);
+    showMatchOptions();
     connect(ui->tabWidget, &QTabWidget::tabBarClicked, this, &Merge_file_gui::settab);
+    connectMatchOptions();
     for (QComboBox* box : lists)
         connect(box, qOverload<int>(&QComboBox::activated), this,
                 [this, box](int index) { choose(box, index); });
@@ -135,6 +141,44 @@ void Merge_file_gui::showCopied() {
         ui->label_copiedtext,
         QStringLiteral("Columns to add / replace from new file (chosen on the On TC tab): "),
         copied));
+}
+
+void Merge_file_gui::showMatchOptions() {
+    ui->checkBox_mergeIgnoreCase->setChecked(m_prefs.flag(pref::mergeIgnoreCase));
+    ui->checkBox_mergeIgnoreExtension->setChecked(m_prefs.flag(pref::mergeIgnoreExtension));
+    // Digits only; six of them reach past any cell a log holds.
+    ui->lineEdit_mergeFirstChars->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[0-9]{0,6}")), ui->lineEdit_mergeFirstChars));
+    const int first = m_prefs.integer(pref::mergeFirstChars);
+    ui->checkBox_mergeFirstChars->setChecked(first > 0);
+    ui->lineEdit_mergeFirstChars->setText(first > 0 ? QString::number(first) : QString());
+}
+
+void Merge_file_gui::connectMatchOptions() {
+    connect(ui->checkBox_mergeIgnoreCase, &QCheckBox::clicked, this,
+            [this](bool on) { m_prefs.set(pref::mergeIgnoreCase, on); });
+    connect(ui->checkBox_mergeIgnoreExtension, &QCheckBox::clicked, this,
+            [this](bool on) { m_prefs.set(pref::mergeIgnoreExtension, on); });
+    connect(ui->checkBox_mergeFirstChars, &QCheckBox::clicked, this, [this](bool on) {
+        if (on && ui->lineEdit_mergeFirstChars->text().isEmpty())
+            ui->lineEdit_mergeFirstChars->setFocus();
+        storeFirstChars();
+    });
+    // A number typed is a number asked for: the box ticks itself.
+    connect(ui->lineEdit_mergeFirstChars, &QLineEdit::textEdited, this,
+            [this](const QString& text) {
+                if (!text.isEmpty())
+                    ui->checkBox_mergeFirstChars->setChecked(true);
+                storeFirstChars();
+            });
+}
+
+void Merge_file_gui::storeFirstChars() {
+    // Empty (or 0) compares every character.
+    const int first = ui->checkBox_mergeFirstChars->isChecked()
+                          ? ui->lineEdit_mergeFirstChars->text().toInt()
+                          : 0;
+    m_prefs.set(pref::mergeFirstChars, first);
 }
 
 void Merge_file_gui::settab(int index) {

@@ -54,6 +54,12 @@ private:
     // The columns to copy, as a line of text under the list and on the
     // "On Text" tab, so they show without opening the list.
     void showCopied();
+    // The match options of the "On Text" tab: shown from the preferences,
+    // and each change stored at once. mergeFirstChars holds the number of
+    // the field while its box is ticked, 0 (all characters) otherwise.
+    void showMatchOptions();
+    void connectMatchOptions();
+    void storeFirstChars();
 
     Prefs& m_prefs;
     std::vector<std::string> m_currentNames;

@@ -40,6 +40,9 @@ inline constexpr const char* targetstart = "targetstart";
 inline constexpr const char* targetend = "targetend";
 inline constexpr const char* columnstocopy = "columnstocopy";
 inline constexpr const char* mergetype = "mergetype";
+inline constexpr const char* mergeIgnoreCase = "mergeIgnoreCase";
+inline constexpr const char* mergeIgnoreExtension = "mergeIgnoreExtension";
+inline constexpr const char* mergeFirstChars = "mergeFirstChars";
 inline constexpr const char* binview = "binview";
 inline constexpr const char* aleinputencoding = "aleinputencoding";
 inline constexpr const char* aleoutputencoding = "aleoutputencoding";
@@ -50,14 +53,46 @@ inline constexpr const char* uppercase = "uppercase";
 inline constexpr const char* viewpath = "viewpath";
 
 // Every key with a default, in the order a fresh file lists them.
-inline constexpr std::array<const char*, 38> withDefaults{
-    version,           colorsystem,  lastloc,        lastinputloc,     mainPos,
-    columnwidth,       sourceSub,    headerlist,     seperatorlist,    searchlist,
-    extract,           replace,      deleteColumn,   remove_path,      remove_extention,
-    firstchar,         lastchar,     timecodesource, timecodeTarget,   timecodeoperator,
-    timecodevalue,     digitamount,  headingFPS,     headingFormat,    currentmergecolumn,
-    targetmergecolumn, currentstart, currentend,     targetstart,      targetend,
-    columnstocopy,     mergetype,    binview,        aleinputencoding, aleoutputencoding,
-    clipboard,         tracklist,    uppercase};
+inline constexpr std::array<const char*, 41> withDefaults{version,
+                                                          colorsystem,
+                                                          lastloc,
+                                                          lastinputloc,
+                                                          mainPos,
+                                                          columnwidth,
+                                                          sourceSub,
+                                                          headerlist,
+                                                          seperatorlist,
+                                                          searchlist,
+                                                          extract,
+                                                          replace,
+                                                          deleteColumn,
+                                                          remove_path,
+                                                          remove_extention,
+                                                          firstchar,
+                                                          lastchar,
+                                                          timecodesource,
+                                                          timecodeTarget,
+                                                          timecodeoperator,
+                                                          timecodevalue,
+                                                          digitamount,
+                                                          headingFPS,
+                                                          headingFormat,
+                                                          currentmergecolumn,
+                                                          targetmergecolumn,
+                                                          currentstart,
+                                                          currentend,
+                                                          targetstart,
+                                                          targetend,
+                                                          columnstocopy,
+                                                          mergetype,
+                                                          mergeIgnoreCase,
+                                                          mergeIgnoreExtension,
+                                                          mergeFirstChars,
+                                                          binview,
+                                                          aleinputencoding,
+                                                          aleoutputencoding,
+                                                          clipboard,
+                                                          tracklist,
+                                                          uppercase};
 
 } // namespace rowmend::pref

@@ -68,6 +68,11 @@ std::vector<KeyDefault> defaultsTable(const std::string& version) {
         {pref::targetend, Kind::Text, "End"},
         {pref::columnstocopy, Kind::Texts, none},
         {pref::mergetype, Kind::Integer, 1},
+        // The match options of a merge on text, all off: an exact match.
+        // mergeFirstChars 0 compares every character.
+        {pref::mergeIgnoreCase, Kind::Boolean, false},
+        {pref::mergeIgnoreExtension, Kind::Boolean, false},
+        {pref::mergeFirstChars, Kind::Integer, 0},
         {pref::binview, Kind::Text, "all_headings"},
         {pref::aleinputencoding, Kind::Text, "cp1255"},
         {pref::aleoutputencoding, Kind::Text, "cp1255"},

@@ -3,10 +3,13 @@
 // Cancel), merges on text and on timecode, append, the messages of refused
 // merges, and drops, which always open.
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QTabBar>
 #include <QTabWidget>
@@ -58,6 +61,12 @@ void clickBesideTabs(Merge_file_gui& dialog) {
     const QPoint beside(last.right() + 20, last.center().y());
     QCOMPARE(bar->tabAt(beside), -1);
     QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, beside);
+}
+
+// A click on a check box's indicator, where a user clicks.
+void tick(Merge_file_gui& dialog, const char* name) {
+    auto* box = control<QCheckBox>(&dialog, name);
+    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(8, box->height() / 2));
 }
 
 void clickOk(Merge_file_gui& dialog) {
@@ -140,6 +149,24 @@ private slots:
         QTest::newRow("comboBox_targetmergecolumn") << "comboBox_targetmergecolumn"
                                                     << "QComboBox"
                                                     << "tab" << QRect(20, 90, 231, 26) << "";
+        QTest::newRow("checkBox_mergeIgnoreCase")
+            << "checkBox_mergeIgnoreCase"
+            << "QCheckBox"
+            << "tab" << QRect(300, 10, 221, 24) << "ignore case";
+        QTest::newRow("checkBox_mergeIgnoreExtension")
+            << "checkBox_mergeIgnoreExtension"
+            << "QCheckBox"
+            << "tab" << QRect(300, 40, 221, 24) << "ignore file extensions";
+        QTest::newRow("checkBox_mergeFirstChars")
+            << "checkBox_mergeFirstChars"
+            << "QCheckBox"
+            << "tab" << QRect(300, 70, 191, 24) << "compare the first";
+        QTest::newRow("lineEdit_mergeFirstChars") << "lineEdit_mergeFirstChars"
+                                                  << "QLineEdit"
+                                                  << "tab" << QRect(495, 70, 61, 24) << "";
+        QTest::newRow("label_33") << "label_33"
+                                  << "QLabel"
+                                  << "tab" << QRect(565, 70, 111, 24) << "characters";
         QTest::newRow("groupBox") << "groupBox"
                                   << "QGroupBox"
                                   << "tab_2" << QRect(20, 10, 431, 171) << "Match on:";
@@ -208,6 +235,8 @@ private slots:
         QCOMPARE(widget->geometry(), rect);
         if (auto* label = qobject_cast<QLabel*>(widget))
             QCOMPARE(label->text(), text);
+        if (auto* button = qobject_cast<QAbstractButton*>(widget))
+            QCOMPARE(button->text(), text);
         if (auto* group = qobject_cast<QGroupBox*>(widget)) {
             QCOMPARE(group->title(), text);
             QVERIFY(!group->isCheckable());
@@ -456,6 +485,109 @@ private slots:
         QCOMPARE(end, QStringLiteral("None"));
     }
 
+    // The match options of "On Text" show what the preferences hold; the
+    // number of characters stands in its field only while its box is ticked.
+    void matchOptionsAtOpening_data() {
+        QTest::addColumn<bool>("ignoreCase");
+        QTest::addColumn<bool>("ignoreExtension");
+        QTest::addColumn<int>("firstChars");
+        QTest::addColumn<QString>("field");
+
+        QTest::newRow("all off") << false << false << 0 << "";
+        QTest::newRow("all on") << true << true << 12 << "12";
+        QTest::newRow("case only") << true << false << 0 << "";
+        QTest::newRow("a negative count is all") << false << true << -4 << "";
+    }
+    void matchOptionsAtOpening() {
+        QFETCH(bool, ignoreCase);
+        QFETCH(bool, ignoreExtension);
+        QFETCH(int, firstChars);
+        QFETCH(QString, field);
+        Prefs prefs = storedPreferences();
+        prefs.set("mergeIgnoreCase", ignoreCase);
+        prefs.set("mergeIgnoreExtension", ignoreExtension);
+        prefs.set("mergeFirstChars", firstChars);
+        Merge_file_gui dialog(prefs, {"Name"}, {"Name"}, {});
+        QCOMPARE(control<QCheckBox>(&dialog, "checkBox_mergeIgnoreCase")->isChecked(), ignoreCase);
+        QCOMPARE(control<QCheckBox>(&dialog, "checkBox_mergeIgnoreExtension")->isChecked(),
+                 ignoreExtension);
+        QCOMPARE(control<QCheckBox>(&dialog, "checkBox_mergeFirstChars")->isChecked(),
+                 firstChars > 0);
+        QCOMPARE(control<QLineEdit>(&dialog, "lineEdit_mergeFirstChars")->text(), field);
+        // Opening stores nothing.
+        QCOMPARE(prefs.integer("mergeFirstChars"), firstChars);
+    }
+
+    void matchOptionChoicesAreStoredAtOnce() {
+        Prefs prefs = storedPreferences();
+        prefs.set("mergetype", 0);
+        Merge_file_gui dialog(prefs, {"Name"}, {"Name"}, {});
+        dialog.show();
+        auto* first = control<QCheckBox>(&dialog, "checkBox_mergeFirstChars");
+        auto* field = control<QLineEdit>(&dialog, "lineEdit_mergeFirstChars");
+        QCOMPARE(prefs.flag("mergeIgnoreCase"), false);
+        tick(dialog, "checkBox_mergeIgnoreCase");
+        QCOMPARE(prefs.flag("mergeIgnoreCase"), true);
+        tick(dialog, "checkBox_mergeIgnoreExtension");
+        QCOMPARE(prefs.flag("mergeIgnoreExtension"), true);
+        tick(dialog, "checkBox_mergeIgnoreExtension");
+        QCOMPARE(prefs.flag("mergeIgnoreExtension"), false);
+
+        // Ticked with the field empty: every character, as before.
+        tick(dialog, "checkBox_mergeFirstChars");
+        QVERIFY(first->isChecked());
+        QCOMPARE(prefs.integer("mergeFirstChars"), 0);
+        // Typing a number asks for it; only digits go in.
+        tick(dialog, "checkBox_mergeFirstChars");
+        QVERIFY(!first->isChecked());
+        QTest::keyClicks(field, "1x2");
+        QCOMPARE(field->text(), QStringLiteral("12"));
+        QVERIFY(first->isChecked());
+        QCOMPARE(prefs.integer("mergeFirstChars"), 12);
+        // Unticked, the number stays in the field but no longer counts.
+        tick(dialog, "checkBox_mergeFirstChars");
+        QCOMPARE(prefs.integer("mergeFirstChars"), 0);
+        tick(dialog, "checkBox_mergeFirstChars");
+        QCOMPARE(prefs.integer("mergeFirstChars"), 12);
+        // An emptied field compares every character.
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QCOMPARE(prefs.integer("mergeFirstChars"), 0);
+        dialog.reject();
+        QCOMPARE(prefs.flag("mergeIgnoreCase"), true);
+    }
+
+    // The names as the notes spell them: the options find them, and the
+    // camera's names stay as they were.
+    void okMergesOnTextWithMatchOptions() {
+        openPicture();
+        QVERIFY(writeFile(at("second/loose.csv"),
+                          "Clip,Note\r\na002.WAV,good\r\nA001.wav,ng\r\nA0039,x\r\n"));
+        Prefs& prefs = w->preferences();
+        prefs.set("mergetype", 0);
+        prefs.set("currentmergecolumn", "Name");
+        prefs.set("targetmergecolumn", "Clip");
+        storeTexts(prefs, "columnstocopy", {"Note", "Clip"});
+        mergeInto("second/loose.csv", [&](Merge_file_gui& dialog) {
+            tick(dialog, "checkBox_mergeIgnoreCase");
+            tick(dialog, "checkBox_mergeIgnoreExtension");
+            clickOk(dialog);
+        });
+        QCOMPARE(messageTexts(made.dialogs), QStringList());
+        QCOMPARE(shownHeadings(w->tableModel()),
+                 (QStringList{"Name", "Start", "End", "Tape", "Note"}));
+        QCOMPARE(column(0), (QStringList{"A001", "A002", "A003"}));
+        QCOMPARE(column(4), (QStringList{"ng", "good", ""}));
+        QCOMPARE(undoSteps(), 1);
+        // The first four characters alone: A0039 now meets A003.
+        control<QAction>(w, "actionUndo")->trigger();
+        mergeInto("second/loose.csv", [&](Merge_file_gui& dialog) {
+            QTest::keyClicks(control<QLineEdit>(&dialog, "lineEdit_mergeFirstChars"), "4");
+            clickOk(dialog);
+        });
+        QCOMPARE(column(4), (QStringList{"ng", "good", "x"}));
+    }
+
     void okMergesOnTimecode_data() {
         QTest::addColumn<QString>("newEnd");
         QTest::addColumn<QStringList>("scene");
@@ -615,6 +747,37 @@ private slots:
         QCOMPARE(named.size() + match.captured(2).toInt(), 40);
         for (int i = 0; i < named.size(); ++i)
             QCOMPARE(named[i], QStringLiteral("Sound column %1").arg(i + 1));
+    }
+
+    // A recorder's report, its block above the take list, merged on TC by
+    // its own timecode columns.
+    void soundReportMergesOnTimecode() {
+        openPicture();
+        QVERIFY(writeFile(at("second/day14_sound.csv"),
+                          "Project,Night Train\r\nRoll,014\r\nDate,2023-05-12\r\n"
+                          "Sample Rate,48000\r\n"
+                          "File Name,Scene,Take,Start TC,End TC,Notes\r\n"
+                          "T014_001.wav,12,1,10:00:00:00,10:00:10:00,\"good, clean\"\r\n"
+                          "T014_002.wav,12,2,10:00:12:00,10:00:20:00,\r\n"
+                          "T014_003.wav,12A,1,10:01:00:00,10:01:30:00,plane\r\n"));
+        Prefs& prefs = w->preferences();
+        prefs.set("mergetype", 1);
+        prefs.set("targetstart", "Start TC");
+        prefs.set("targetend", "End TC");
+        storeTexts(prefs, "columnstocopy", {"Scene", "Take", "Notes"});
+        mergeInto("second/day14_sound.csv", [&](Merge_file_gui& dialog) {
+            QCOMPARE(list(dialog, "comboBox_targetstart")->currentText(),
+                     QStringLiteral("Start TC"));
+            clickOk(dialog);
+        });
+        QCOMPARE(messageTexts(made.dialogs), QStringList());
+        QCOMPARE(shownHeadings(w->tableModel()),
+                 (QStringList{"Name", "Start", "End", "Tape", "Scene", "Take", "Notes"}));
+        QCOMPARE(column(4), (QStringList{"12", "12", ""}));
+        QCOMPARE(column(5), (QStringList{"1", "2", ""}));
+        QCOMPARE(column(6), (QStringList{"good, clean", "", ""}));
+        // The picture log has no block of its own.
+        QVERIFY(w->currentDocument()->report.empty());
     }
 
     void refusedMerges_data() {

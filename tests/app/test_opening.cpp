@@ -752,6 +752,31 @@ private slots:
                  QStringLiteral("Read as UTF-8: the file is UTF-8, not cp1255."));
         QCOMPARE(messageTexts(made.dialogs), QStringList());
     }
+
+    // A recorder's report: the block about the day is kept apart, the take
+    // list is the table, and the preview line says so.
+    void soundReportOpensAsItsTakeList() {
+        QVERIFY(writeFile(at("day14_sound.csv"),
+                          "Project,Night Train\r\nRoll,014\r\nDate,2023-05-12\r\n"
+                          "Sample Rate,48000\r\nTimecode Rate,25\r\n\r\n"
+                          "File Name,Scene,Take,Start TC,End TC,Notes\r\n"
+                          "T014_001.wav,12,1,10:00:00:00,10:00:10:00,\"good, clean\"\r\n"
+                          "T014_002.wav,12,2,10:00:12:00,10:00:20:00,\r\n"));
+        TestWindow made = makeWindow();
+        Mywindow* w = made.window.get();
+        test::openByDialog(made, at("day14_sound.csv"));
+        QVERIFY(w->currentDocument());
+        QCOMPARE(shownHeadings(w->tableModel()),
+                 (QStringList{"File Name", "Scene", "Take", "Start TC", "End TC", "Notes"}));
+        QCOMPARE(shownColumn(w->tableModel(), 0), (QStringList{"T014_001.wav", "T014_002.wav"}));
+        QCOMPARE(shownColumn(w->tableModel(), 5), (QStringList{"good, clean", ""}));
+        QCOMPARE(texts(w->currentDocument()->report),
+                 (QStringList{"Project,Night Train", "Roll,014", "Date,2023-05-12",
+                              "Sample Rate,48000", "Timecode Rate,25", ""}));
+        QCOMPARE(control<QLabel>(w, "info")->text(),
+                 QStringLiteral("Report block of 6 lines above the table kept apart"));
+        QCOMPARE(messageTexts(made.dialogs), QStringList());
+    }
 };
 
 int runOpeningTests(int argc, char** argv) {

@@ -72,6 +72,76 @@ printf 'Heading\rFIELD_DELIM\tTABS\rFPS\t25\r\rColumn\rName\tStart\r\rData\rA001
 check "second log in the input encoding" "$(csv 'Name,Start,Note
 A001,1,שלום')" "$(cat "$work/cp.csv")"
 
+# Each merge and append says on standard error what it found.
+reports() { # name expected arguments...
+    name=$1 expected=$2
+    shift 2
+    "$cli" apply "$@" 2>"$work/err" >/dev/null; rc=$?
+    check "$name exit status" 0 "$rc"
+    check "$name" "$expected" "$(cat "$work/err")"
+}
+reports "report of a merge on TC" \
+    "merge on TC with snd.csv: 2 of 3 rows matched; 1 did not; 1 row of snd.csv matched no row" \
+    "$work/pic.ale" "$work/r.csv" --encoding utf-8 --merge-tc "$work/snd.csv" Start End Start End Scene
+reports "report of a merge on text" \
+    "merge on text with notes.csv: 2 of 3 rows matched; 1 did not; 0 rows of notes.csv matched no row" \
+    "$work/pic.ale" "$work/r.csv" --encoding utf-8 --merge-text "$work/notes.csv" Name Clip Note
+reports "report of an append" \
+    "append yz.csv: 3 rows of yz.csv below the 2 rows of the log; 5 rows in all" \
+    "$work/xy.csv" "$work/r.csv" --append "$work/yz.csv"
+reports "report of two merges, one line each" \
+    "$(printf '%s\n' \
+        "merge on TC with snd.csv: 2 of 3 rows matched; 1 did not; 1 row of snd.csv matched no row" \
+        "merge on text with standard input: 1 of 3 rows matched; 2 did not; 0 rows of standard input matched no row")" \
+    "$work/pic.ale" "$work/r.csv" --encoding utf-8 --merge-tc "$work/snd.csv" Start End Start End \
+    -- --merge-text - Name Clip Note <<'EOF2'
+Clip,Note
+A003,late
+EOF2
+
+# A recorder's report merges on TC by its own timecode columns; its block
+# stays out of the log.
+printf 'Project,Night Train\r\nRoll,014\r\nDate,2023-05-12\r\n\r\n' >"$work/day14_sound.csv"
+printf 'File Name,Scene,Take,Start TC,End TC,Notes\r\n' >>"$work/day14_sound.csv"
+printf 'T014_001.wav,12,1,10:00:00:00,10:00:10:00,"good, clean"\r\n' >>"$work/day14_sound.csv"
+printf 'T014_002.wav,12,2,10:00:12:00,10:00:20:00,\r\n' >>"$work/day14_sound.csv"
+printf 'T014_003.wav,12A,1,10:01:00:00,10:01:30:00,plane\r\n' >>"$work/day14_sound.csv"
+apply report.csv --merge-tc "$work/day14_sound.csv" Start End "Start TC" "End TC" Scene Take Notes \
+    2>"$work/err"; rc=$?
+check "merge of a sound report exit status" 0 "$rc"
+check "merge of a sound report" "$(csv 'Name,Start,End,Tape,Scene,Take,Notes
+A001,10:00:00:00,10:00:10:00,T1,12,1,"good, clean"
+A002,10:00:10:01,10:00:20:00,T1,12,2,
+A003,11:00:00:00,11:00:05:00,T2,,,')" "$(cat "$work/report.csv")"
+check "merge of a sound report says so" "Report block of 4 lines above the table kept apart
+merge on TC with day14_sound.csv: 2 of 3 rows matched; 1 did not; 1 row of day14_sound.csv matched no row" \
+    "$(cat "$work/err")"
+
+# Match options: names as the notes spell them. The log's names stay as they
+# are, also with the match column among those copied.
+printf 'Clip,Note\r\na002.WAV,good\r\nA001.wav,ng\r\nA0031,short\r\n' >"$work/loose.csv"
+apply loose.csv --merge-text "$work/loose.csv" Name Clip --ignore-case --ignore-extension \
+    Note Clip -- 2>"$work/err"; rc=$?
+check "merge ignoring case and extension exit status" 0 "$rc"
+check "merge ignoring case and extension" "$(csv 'Name,Start,End,Tape,Note
+A001,10:00:00:00,10:00:10:00,T1,ng
+A002,10:00:10:01,10:00:20:00,T1,good
+A003,11:00:00:00,11:00:05:00,T2,')" "$(cat "$work/loose.csv")"
+check "merge ignoring case and extension report" \
+    "merge on text with loose.csv: 2 of 3 rows matched; 1 did not; 1 row of loose.csv matched no row" \
+    "$(cat "$work/err")"
+printf 'Clip,Note\r\na002.WAV,good\r\nA001.wav,ng\r\nA0031,short\r\n' >"$work/loose.csv"
+apply first.csv --merge-text "$work/loose.csv" Name Clip --first-chars 4 Note 2>/dev/null
+check "merge on the first characters" "$(csv 'Name,Start,End,Tape,Note
+A001,10:00:00:00,10:00:10:00,T1,ng
+A002,10:00:10:01,10:00:20:00,T1,
+A003,11:00:00:00,11:00:05:00,T2,short')" "$(cat "$work/first.csv")"
+apply exact.csv --merge-text "$work/loose.csv" Name Clip Note 2>/dev/null
+check "without options the match is exact" "$(csv 'Name,Start,End,Tape,Note
+A001,10:00:00:00,10:00:10:00,T1,
+A002,10:00:10:01,10:00:20:00,T1,
+A003,11:00:00:00,11:00:05:00,T2,')" "$(cat "$work/exact.csv")"
+
 # Refused: the window's message, status 1, OUT as it was.
 echo "old" >"$work/kept.csv"
 fails() { # name message arguments...
@@ -118,6 +188,9 @@ usage() { # name arguments...
 usage "append without FILE" --append
 usage "merge on text without NEW_COLUMN" --merge-text "$work/notes.csv" Name
 usage "merge on TC without NEW_END" --merge-tc "$work/snd.csv" Start End Start
+usage "--first-chars without N" --merge-text "$work/notes.csv" Name Clip --first-chars
+usage "--first-chars not a number" --merge-text "$work/notes.csv" Name Clip --first-chars 4x Note
+usage "--ignore-case twice" --merge-text "$work/notes.csv" Name Clip --ignore-case --ignore-case
 check "nothing written when refused" "" "$(ls "$work" | grep -e '^u\.')"
 
 [ "$failures" -eq 0 ] || { echo "$failures check(s) failed"; exit 1; }

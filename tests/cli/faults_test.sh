@@ -60,7 +60,7 @@ awk 'BEGIN { for (c = 0; c < 1000; c++) printf "%sC%d", (c ? "," : ""), c; print
     --append "$work/cells.csv" 2>"$work/err"; rc=$?
 check "five appends: exit status" 1 "$rc"
 check "five appends: message" "error: --append: Append would give the log more than 30000000 cells, the most a log may have; nothing was changed." \
-    "$(cat "$work/err")"
+    "$(grep -v '^append ' "$work/err")"
 [ -e "$work/many.csv" ] && check "five appends: nothing written" "no many.csv" "many.csv"
 # Four are within the budget, and what is written reads back.
 "$cli" apply "$work/cells.csv" "$work/many.csv" --append "$work/cells.csv" \

@@ -36,6 +36,15 @@ check "stray byte message" "Read as UTF-8:
 $work/stray.csv
 1 byte is not UTF-8 and was read as the replacement character U+FFFD; it is on line 3." \
     "$(cat "$work/err")"
+# A recorder's report: the block about the day under "report", the take list
+# as the table, and a word about it on standard error.
+out=$("$cli" dump "$fixtures/csv_report_quoted.csv" 2>"$work/err"); rc=$?
+check "report exit status" 0 "$rc"
+check "report block" '{"header": [], "report": ["\"SOUND REPORT\"", "\"Production\";\"Night Train\"", "\"Sound Roll\";\"R014\"", "\"Date\";\"12.05.2023\"", "\"Recorder\";\"Cart 2; 24-bit\""], "body": [' \
+    "$(printf '%s' "$out" | sed 's/"body": \[.*$/"body": [/')"
+check "report keys" '"keys": ["File", "Scene", "Take", "Start", "End", "Notes"]' \
+    "$(printf '%s' "$out" | grep -o '"keys": \[[^]]*\]')"
+check "report note" "Report block of 5 lines above the table kept apart" "$(cat "$work/err")"
 "$cli" dump "$work/missing.ale" 2>"$work/err"; rc=$?
 check "missing file exit status" 1 "$rc"
 case $(cat "$work/err") in

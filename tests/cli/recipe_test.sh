@@ -36,10 +36,10 @@ while IFS='|' read -r name args seconds; do
     # shellcheck disable=SC2086 # the table's arguments are split on purpose
     eval "run \"\$work/day1.ale\" \"\$work/cl$n.ale\" $args --save-recipe \"\$work/r$n.json\"" \
         2>"$work/err"; rc=$?
-    check "$name: command line exit status" "0 " "$rc $(grep -v '^note:' "$work/err")"
+    check "$name: command line exit status" "0 " "$rc $(grep -v -e '^note:' -e '^append ' -e '^merge on ' "$work/err")"
     eval "run \"\$work/day1.ale\" \"\$work/re$n.ale\" --recipe \"\$work/r$n.json\" $seconds" \
         2>"$work/err"; rc=$?
-    check "$name: recipe exit status" "0 " "$rc $(grep -v '^note:' "$work/err")"
+    check "$name: recipe exit status" "0 " "$rc $(grep -v -e '^note:' -e '^append ' -e '^merge on ' "$work/err")"
     if ! cmp -s "$work/cl$n.ale" "$work/re$n.ale"; then
         check "$name: the recipe writes the command line's bytes" \
             "$(cat "$work/cl$n.ale" | tr '\r' '\n')" "$(cat "$work/re$n.ale" | tr '\r' '\n')"

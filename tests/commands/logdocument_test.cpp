@@ -447,6 +447,32 @@ TEST_P(EveryOperation, RunsAsOneNamedUndoStep) {
 
 INSTANTIATE_TEST_SUITE_P(Operations, EveryOperation, ::testing::ValuesIn(appliedCases()));
 
+// With a match option the current match column keeps its names: the new
+// match column among the columns to copy changes nothing, and the change
+// names only the columns that did change. The result says what matched.
+TEST_F(ApplyTest, ALooseMergeOnTextLeavesTheMatchColumnAsItIs) {
+    MergeOptions o;
+    o.mergetype = 0;
+    o.currentmergecolumn = "Name";
+    o.targetmergecolumn = "File";
+    o.columnstocopy = {"File", "Scene", "Tape"};
+    o.mergeIgnoreCase = true;
+    o.mergeIgnoreExtension = true;
+    log.adopt(
+        makeAle({"File", "Scene", "Tape"}, {{"a001c004.WAV", "12", "T9"}, {"x.wav", "13", ""}}),
+        OpenMode::Merge, scratch.path() / "notes.csv");
+    const OperationResult result = log.apply(MergeOp{"notes.csv", o});
+    ASSERT_TRUE(result.ok) << result.message;
+    EXPECT_EQ(log.curAle()->keys,
+              (Texts{"Name", "Tape", "Start", "End", "Tracks", "Source File", "Scene"}));
+    EXPECT_EQ(log.curAle()->body[0], (Texts{"A001C003", "A001C004", "B002C001"}));
+    EXPECT_EQ(log.curAle()->body[1], (Texts{"A001", "T9", "B002"}));
+    EXPECT_EQ(log.curAle()->body[6], (Texts{"", "12", ""}));
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0].cells, (std::vector<std::size_t>{1}));
+    EXPECT_EQ(result.merge, (MergeReport{3, 1, {0, 2}, 2, 1}));
+}
+
 struct Refused {
     std::string name;
     Operation op;

@@ -51,6 +51,12 @@ std::vector<Kind> everyKind() {
     onText.currentmergecolumn = "Name";
     onText.targetmergecolumn = "Clip Name";
     onText.columnstocopy = {"Notes", "Clip Name"};
+    MergeOptions loose = onText;
+    loose.mergeIgnoreCase = true;
+    loose.mergeIgnoreExtension = true;
+    loose.mergeFirstChars = 8;
+    MergeOptions firstChars = onText;
+    firstChars.mergeFirstChars = 12;
     MergeOptions onTc;
     onTc.mergetype = 1;
     onTc.targetend = "None";
@@ -86,6 +92,8 @@ std::vector<Kind> everyKind() {
         {"Append", AppendOp{"/dailies/day03_camB.ale"}, "Append day03_camB.ale"},
         {"MergeOnText", MergeOp{"notes.xlsx", onText}, "Merge on Text with notes.xlsx"},
         {"MergeOnTc", MergeOp{"/d/day03_sound.csv", onTc}, "Merge on TC with day03_sound.csv"},
+        {"MergeOnTextLoosely", MergeOp{"notes.csv", loose}, "Merge on Text with notes.csv"},
+        {"MergeOnTextFirstChars", MergeOp{"notes.csv", firstChars}, "Merge on Text with notes.csv"},
     };
 }
 
@@ -125,6 +133,32 @@ TEST(OperationJson, ShowsTheArgumentsAsPeopleWriteThem) {
     EXPECT_EQ(toJson(ConcatOp{join, std::nullopt}).dump(),
               R"({"op":"concat","target":"Name","sources":[{"source":"Tape","text":"_"},)"
               R"({"source":"Scene","text":""}]})");
+}
+
+// An exact merge on text is written as it always was; the match options
+// show only when on.
+TEST(OperationJson, ShowsTheMatchOptionsOnlyWhenOn) {
+    MergeOptions o;
+    o.mergetype = 0;
+    o.columnstocopy = {"Notes"};
+    EXPECT_EQ(toJson(MergeOp{"n.csv", o}).dump(),
+              R"({"op":"merge-text","file":"n.csv","current-column":"Name",)"
+              R"("new-column":"file nr","columns":["Notes"]})");
+    o.mergeIgnoreCase = true;
+    o.mergeFirstChars = 8;
+    EXPECT_EQ(toJson(MergeOp{"n.csv", o}).dump(),
+              R"({"op":"merge-text","file":"n.csv","current-column":"Name",)"
+              R"("new-column":"file nr","ignore-case":true,"first-chars":8,"columns":["Notes"]})");
+}
+
+TEST(OperationJson, AMergeOnTextWithoutMatchOptionsMatchesExactly) {
+    const OperationFromJson r = operationFromJson(ordered_json::parse(
+        R"({"op": "merge-text", "file": "n.csv", "current-column": "Name",
+            "new-column": "Clip", "columns": ["Notes"]})"));
+    ASSERT_TRUE(r.ok) << r.error;
+    const MergeOptions& o = std::get<MergeOp>(r.op).options;
+    EXPECT_TRUE(o.matchesExactly());
+    EXPECT_EQ(o.targetmergecolumn, "Clip");
 }
 
 TEST(OperationJson, TakesItsDefaultsForMembersLeftOut) {
@@ -209,7 +243,20 @@ INSTANTIATE_TEST_SUITE_P(
         Malformed{"MergeColumnsNoList",
                   R"({"op": "merge-tc", "current-start": "Start", "current-end": "End",
                      "new-start": "Start", "new-end": "End", "columns": "Scene"})",
-                  "\"columns\" must be a list of texts"}));
+                  "\"columns\" must be a list of texts"},
+        Malformed{"IgnoreCaseNoFlag",
+                  R"({"op": "merge-text", "current-column": "Name", "new-column": "Clip",
+                     "ignore-case": "yes"})",
+                  "\"ignore-case\" must be true or false"},
+        Malformed{"FirstCharsNegative",
+                  R"({"op": "merge-text", "current-column": "Name", "new-column": "Clip",
+                     "first-chars": -3})",
+                  "\"first-chars\" must be a whole number from 0"},
+        // The match options are those of a merge on text.
+        Malformed{"MatchOptionOnTc",
+                  R"({"op": "merge-tc", "current-start": "Start", "current-end": "End",
+                     "new-start": "Start", "new-end": "End", "ignore-case": true})",
+                  "\"merge-tc\" has no member \"ignore-case\""}));
 
 struct Piece {
     std::string name;

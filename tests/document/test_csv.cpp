@@ -334,6 +334,167 @@ INSTANTIATE_TEST_SUITE_P(
                                {{"A001", "wide, slow"}, {"A002", "it's"}, {"A003", "plain"}}}),
     [](const auto& info) { return caseName(info.param.what); });
 
+// ---- a recorder's report: a block about the day above the take list --------------
+
+struct ReportCase {
+    const char* what;
+    const char* fixtureName; // else `text` is the file
+    std::string text;
+    Names report; // the lines kept apart; none: the file reads as it always has
+    Names keys;
+    std::vector<Names> rows;
+};
+
+void PrintTo(const ReportCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class ReadCsvReport : public ::testing::TestWithParam<ReportCase> {};
+
+TEST_P(ReadCsvReport, KeepsTheBlockApartAndReadsTheTable) {
+    const ReportCase& c = GetParam();
+    ScratchDir dir;
+    const auto path = c.fixtureName ? fixture(c.fixtureName) : dir.write("report.csv", c.text);
+    Ale a;
+    const LoadResult r = readCsvFile(a, path, "utf-8");
+    ASSERT_TRUE(r.goesOn) << r.message;
+    EXPECT_EQ(r.message, "");
+    EXPECT_EQ(a.report, c.report);
+    const std::size_t lines = c.report.size();
+    EXPECT_EQ(r.note, lines == 0
+                          ? std::string()
+                          : "Report block of " + std::to_string(lines) +
+                                (lines == 1 ? " line" : " lines") + " above the table kept apart");
+    testsupport::expectTable(a, {c.what, {}, c.keys, c.rows});
+    EXPECT_TRUE(a.header.empty());
+}
+
+const Names takeNames{"File Name", "Scene", "Take", "Start TC", "End TC", "Duration", "Notes"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Reports, ReadCsvReport,
+    ::testing::Values(
+        ReportCase{
+            "a block, a blank line, then the take list",
+            "csv_report_blank_line.csv",
+            "",
+            {"Project,Night Train", "Roll,014", "Date,2023-05-12", "Sample Rate,48000",
+             "Timecode Rate,25", ""},
+            takeNames,
+            {{"T014_001.wav", "12", "1", "10:00:00:00", "10:00:10:00", "00:00:10:00",
+              "good, clean"},
+             {"T014_002.wav", "12", "2", "10:00:12:00", "10:00:20:00", "00:00:08:00", ""},
+             {"T014_003.wav", "12A", "1", "10:01:00:00", "10:01:30:00", "00:00:30:00", "plane"}}},
+        // Every field quoted, semicolons, one field on the first line, a quoted
+        // delimiter in the block, lines of two fields right above the names.
+        ReportCase{
+            "all quoted, no blank line",
+            "csv_report_quoted.csv",
+            "",
+            {"\"SOUND REPORT\"", "\"Production\";\"Night Train\"", "\"Sound Roll\";\"R014\"",
+             "\"Date\";\"12.05.2023\"", "\"Recorder\";\"Cart 2; 24-bit\""},
+            {"File", "Scene", "Take", "Start", "End", "Notes"},
+            {{"R014_T01.WAV", "12", "1", "10:00:00:00", "10:00:10:00", "boom in shot; keep"},
+             {"R014_T02.WAV", "12", "2", "10:00:12:00", "10:00:20:00", ""},
+             {"R014_T03.WAV", "12A", "1", "10:01:00:00", "10:01:30:00", "plane \"overhead\""}}},
+        ReportCase{"a block longer than the table is wide",
+                   nullptr,
+                   "Project,Night Train\nDay,14\nRoll,014\nDate,2023-05-12\nRecordist,Kim\n"
+                   "Boom,Lee\nSample Rate,48000\nBit Depth,24\nTimecode Rate,25\nFrame Rate,25\n"
+                   "Tone,-20 dBFS\n\nFile,Scene,Take\nT1.wav,1,1\nT2.wav,1,2\nT3.wav,2,1\n",
+                   {"Project,Night Train", "Day,14", "Roll,014", "Date,2023-05-12", "Recordist,Kim",
+                    "Boom,Lee", "Sample Rate,48000", "Bit Depth,24", "Timecode Rate,25",
+                    "Frame Rate,25", "Tone,-20 dBFS", ""},
+                   {"File", "Scene", "Take"},
+                   {{"T1.wav", "1", "1"}, {"T2.wav", "1", "2"}, {"T3.wav", "2", "1"}}},
+        ReportCase{"tab-separated, one line of one field",
+                   nullptr,
+                   "Sound report day 3\nFile\tScene\tTake\tStart\n"
+                   "T1.wav\t4\t1\t10:00:00:00\nT2.wav\t4\t2\t10:05:00:00\n"
+                   "T3.wav\t5\t1\t10:09:00:00\n",
+                   {"Sound report day 3"},
+                   {"File", "Scene", "Take", "Start"},
+                   {{"T1.wav", "4", "1", "10:00:00:00"},
+                    {"T2.wav", "4", "2", "10:05:00:00"},
+                    {"T3.wav", "5", "1", "10:09:00:00"}}},
+        // A quoted field running over two lines stays in its line of the block.
+        ReportCase{"a block with a note over two lines",
+                   nullptr,
+                   "Project,Night Train\nNotes,\"wind, then\nrain\"\nFile,Scene,Take\n"
+                   "T1.wav,1,1\nT2.wav,1,2\nT3.wav,2,1\n",
+                   {"Project,Night Train", "Notes,\"wind, then", "rain\""},
+                   {"File", "Scene", "Take"},
+                   {{"T1.wav", "1", "1"}, {"T2.wav", "1", "2"}, {"T3.wav", "2", "1"}}},
+        // No table below: the file reads as it always has.
+        ReportCase{"one take below the names is no table",
+                   nullptr,
+                   "Project,Night Train\nFile,Scene,Take\nT1.wav,1,1\n",
+                   {},
+                   {"Project", "Night Train", ""},
+                   {
+                       {"File", "Scene", "Take"},
+                       {"T1.wav", "1", "1"},
+                   }},
+        ReportCase{"rows of numbers are no names",
+                   nullptr,
+                   "Name,Tape\n1,2,3\n4,5,6\n7,8,9\n",
+                   {},
+                   {"Name", "Tape", ""},
+                   {{"1", "2", "3"}, {"4", "5", "6"}, {"7", "8", "9"}}},
+        ReportCase{"timecodes are no names",
+                   nullptr,
+                   "Roll,14\n10:00:00:00,10:00:10:00,00:00:10:00\n"
+                   "10:00:12:00,10:00:20:00,00:00:08:00\n10:01:00:00,10:01:30:00,00:00:30:00\n",
+                   {},
+                   {"Roll", "14", ""},
+                   {{"10:00:00:00", "10:00:10:00", "00:00:10:00"},
+                    {"10:00:12:00", "10:00:20:00", "00:00:08:00"},
+                    {"10:01:00:00", "10:01:30:00", "00:00:30:00"}}},
+        ReportCase{"a name twice is no line of names",
+                   nullptr,
+                   "Day,14\nTake,Scene,Take\na,1,1\nb,1,2\nc,2,1\n",
+                   {},
+                   {"Day", "14", ""},
+                   {{"Take", "Scene", "Take"}, {"a", "1", "1"}, {"b", "1", "2"}, {"c", "2", "1"}}},
+        ReportCase{"an empty name is no line of names",
+                   nullptr,
+                   "Day,14\nFile,,Take\na,1,1\nb,1,2\nc,2,1\n",
+                   {},
+                   {"Day", "14", ""},
+                   {{"File", "", "Take"}, {"a", "1", "1"}, {"b", "1", "2"}, {"c", "2", "1"}}},
+        // A last column without a name: the names line is as wide as the rows.
+        ReportCase{
+            "names with an unnamed last column",
+            nullptr,
+            "Name,Tape,\nA001,T1,note one\nA002,T2,note two\nA003,T3,note three\n",
+            {},
+            {"Name", "Tape", ""},
+            {{"A001", "T1", "note one"}, {"A002", "T2", "note two"}, {"A003", "T3", "note three"}}},
+        // One column of values with a comma in each, as the names line says.
+        ReportCase{"one column of values with commas",
+                   nullptr,
+                   "Title\nHello, world\nFoo, bar\nBaz, qux\nMore, text\n",
+                   {},
+                   {"Title"},
+                   {{"Hello, world"}, {"Foo, bar"}, {"Baz, qux"}, {"More, text"}}},
+        // A block padded with delimiters is as wide as the table: no block.
+        ReportCase{"block lines padded to the table's width",
+                   nullptr,
+                   "Project,Night Train,,\nFile,Scene,Take,Notes\nT1.wav,1,1,\nT2.wav,1,2,ok\n",
+                   {},
+                   {"Project", "Night Train", "", ""},
+                   {{"File", "Scene", "Take", "Notes"},
+                    {"T1.wav", "1", "1", ""},
+                    {"T2.wav", "1", "2", "ok"}}},
+        // A trailing delimiter on the rows makes them no wider than the names.
+        ReportCase{"rows with a trailing delimiter",
+                   nullptr,
+                   "Name,Tape\nA001,T1,\nA002,T2,\nA003,T3,\n",
+                   {},
+                   {"Name", "Tape"},
+                   {{"A001", "T1"}, {"A002", "T2"}, {"A003", "T3"}}}),
+    [](const auto& info) { return caseName(info.param.what); });
+
 struct EndCase {
     const char* file;
     const char* encoding;

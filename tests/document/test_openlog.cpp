@@ -37,6 +37,13 @@ TEST_P(FileNames, ExtensionStartsAtTheLastDotNotAtLeadingDots) {
     EXPECT_EQ(stemOf(GetParam().name), GetParam().stem) << GetParam().name;
 }
 
+// What a match ignoring extensions compares: the name as it stands, folder
+// included, up to its extension.
+TEST_P(FileNames, WithoutExtensionKeepsTheRestOfTheText) {
+    EXPECT_EQ(std::string(withoutExtension(GetParam().name)) + GetParam().extension,
+              GetParam().name);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, FileNames,
     ::testing::Values(NameCase{"Clip.ale", ".ale", "Clip"},

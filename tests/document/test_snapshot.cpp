@@ -37,8 +37,14 @@ TEST_P(Snapshot, WritesTheExactTextAndReadsItBack) {
     std::string err;
     ASSERT_TRUE(fromSnapshotText(back, c.text, &err)) << err;
     EXPECT_EQ(back.header, c.doc.header);
+    EXPECT_EQ(back.report, c.doc.report);
     EXPECT_EQ(back.keys, c.doc.keys);
     EXPECT_EQ(back.body, c.doc.body);
+}
+
+Ale withReport(Ale a, Names report) {
+    a.report = std::move(report);
+    return a;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -67,7 +73,24 @@ INSTANTIATE_TEST_SUITE_P(
                      R"("\u05e9\u05dc"]], "keys": ["Sc\u00e8ne"], "Sc\u00e8ne": )"
                      R"(["a\"b\\c\r\nd\u0001", "\ud83c\udfac", "\u05e9\u05dc"]})"},
         SnapshotCase{"empty name and no rows", make({}, {"", "B"}, {{}, {}}),
-                     R"({"header": [], "body": [[], []], "keys": ["", "B"], "": [], "B": []})"}),
+                     R"({"header": [], "body": [[], []], "keys": ["", "B"], "": [], "B": []})"},
+        // A CSV report's block stands beside the heading, before "keys".
+        SnapshotCase{"report block",
+                     withReport(make({}, {"File", "Take"}, {{"T1.wav"}, {"1"}}),
+                                {"Project,Night \"Train\"", ""}),
+                     R"({"header": [], "report": ["Project,Night \"Train\"", ""], )"
+                     R"("body": [["T1.wav"], ["1"]], "keys": ["File", "Take"], )"
+                     R"("File": ["T1.wav"], "Take": ["1"]})"},
+        // With a block, a column named like it gets no mirror: one member of a
+        // name. Without one, the column's mirror after "keys" is no block.
+        SnapshotCase{"report block and a column named report",
+                     withReport(make({}, {"report", "x"}, {{"r"}, {"y"}}), {"Roll,014"}),
+                     R"({"header": [], "report": ["Roll,014"], "body": [["r"], ["y"]], )"
+                     R"("keys": ["report", "x"], "x": ["y"]})"},
+        SnapshotCase{"a column named report without a block",
+                     make({}, {"report", "x"}, {{"r"}, {"y"}}),
+                     R"({"header": [], "body": [["r"], ["y"]], "keys": ["report", "x"], )"
+                     R"("report": ["r"], "x": ["y"]})"}),
     [](const auto& info) {
         std::string n = info.param.what;
         for (auto& ch : n)

@@ -117,6 +117,43 @@ TEST(RandomLogs, AppendsMatchTheReference) {
     }
 }
 
+// File names as a camera log and a sound report spell them: case, extensions,
+// folders with dots, and letters whose folding changes their length.
+const std::vector<std::string> kNameTexts{"",
+                                          "A001C003",
+                                          "a001c003",
+                                          "A001C003.mov",
+                                          "a001c003.MOV",
+                                          "A001C003.mov.txt",
+                                          "A001C004",
+                                          "/Day.1/A001C003",
+                                          ".mov",
+                                          "..hidden",
+                                          "Stra\u00DFe",
+                                          "STRASSE.wav",
+                                          "\u1E9E",
+                                          "ss",
+                                          "\u212A",
+                                          "k",
+                                          "\u00E9t\u00E9",
+                                          "\u00C9T\u00C9.x"};
+
+TEST(RandomLogs, LooseMergesOnTextMatchTheReference) {
+    for (unsigned seed = 1; seed <= 3000; ++seed) {
+        RandomLogs gen(seed, kNameTexts);
+        const Ale cur = gen.log(8);
+        const Ale add = gen.log(8);
+        MergeOptions o = gen.options(cur, add);
+        o.mergetype = 0;
+        o.mergeIgnoreCase = gen.chance(2);
+        o.mergeIgnoreExtension = gen.chance(2);
+        o.mergeFirstChars = gen.chance(2) ? 0 : gen.below(10);
+        if (gen.chance(4))
+            o.columnstocopy.push_back(o.targetmergecolumn);
+        expectSameMerge(cur, add, o, "seed " + std::to_string(seed));
+    }
+}
+
 // Larger logs over a wider set of timecodes, so the range search works with
 // many rows of every kind at once.
 TEST(RandomLogs, LargerRangeMergesMatchTheReference) {

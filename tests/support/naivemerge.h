@@ -6,8 +6,13 @@
 // benchmark hold it to that.
 
 #include "document/ale.h"
+#include "document/filenames.h"
+#include "document/utf8.h"
 #include "merge/intersect.h"
 #include "merge/merge.h"
+
+#include <unicode/uchar.h>
+#include <unicode/ustring.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -15,6 +20,43 @@
 #include <vector>
 
 namespace rowmend::naive {
+
+// ICU's full case folding by way of UTF-16, one character at a time apart.
+inline std::string foldedCase(const std::string& text) {
+    UErrorCode status = U_ZERO_ERROR;
+    std::u16string wide(text.size() + 1, u'\0');
+    int32_t length = 0;
+    u_strFromUTF8(wide.data(), static_cast<int32_t>(wide.size()), &length, text.data(),
+                  static_cast<int32_t>(text.size()), &status);
+    wide.resize(static_cast<std::size_t>(length));
+    std::u16string folded(wide.size() * 3 + 1, u'\0');
+    status = U_ZERO_ERROR;
+    length = u_strFoldCase(folded.data(), static_cast<int32_t>(folded.size()), wide.data(),
+                           static_cast<int32_t>(wide.size()), U_FOLD_CASE_DEFAULT, &status);
+    folded.resize(static_cast<std::size_t>(length));
+    std::string out(folded.size() * 3 + 1, '\0');
+    status = U_ZERO_ERROR;
+    u_strToUTF8(out.data(), static_cast<int32_t>(out.size()), &length, folded.data(),
+                static_cast<int32_t>(folded.size()), &status);
+    out.resize(static_cast<std::size_t>(length));
+    return out;
+}
+
+// What a match cell compares by: the extension dropped, the case folded, the
+// first characters kept, in that order.
+inline std::string matchKey(std::string cell, const MergeOptions& o) {
+    if (o.mergeIgnoreExtension)
+        cell.resize(cell.size() - extensionOf(cell).size());
+    if (o.mergeIgnoreCase)
+        cell = foldedCase(cell);
+    if (o.mergeFirstChars > 0) {
+        std::size_t pos = 0;
+        for (std::size_t n = 0; n < o.mergeFirstChars && pos < cell.size(); ++n)
+            nextCodePoint(cell, pos);
+        cell.resize(pos);
+    }
+    return cell;
+}
 
 inline MergeResult refusedIfEmpty(const Ale& cur, const Ale& add) {
     if (cur.keys.empty())
@@ -120,16 +162,23 @@ inline MergeResult mergeFiles(Ale& cur, const Ale& add, const MergeOptions& o) {
             return {false, o.targetend + " is not in the newly loaded file!", {}};
     }
 
-    std::vector<std::string> destinations;
+    // A loose match leaves the current match column as it is: the new match
+    // column is copied nowhere.
+    const bool exact = !o.mergeIgnoreCase && !o.mergeIgnoreExtension && o.mergeFirstChars == 0;
+    std::vector<std::string> destinations, sources;
     for (const std::string& name : o.columnstocopy) {
-        destinations.push_back(onText && name == o.targetmergecolumn ? o.currentmergecolumn : name);
+        const bool matchColumn = onText && name == o.targetmergecolumn;
+        if (matchColumn && !exact)
+            continue;
+        destinations.push_back(matchColumn ? o.currentmergecolumn : name);
+        sources.push_back(name);
         if (cur.columnIndex(destinations.back()) < 0)
             cur.appendColumn(destinations.back());
     }
     auto copyRow = [&](std::size_t i, std::size_t j) {
         for (std::size_t k = 0; k < destinations.size(); ++k)
             cur.setCell(static_cast<std::size_t>(cur.columnIndex(destinations[k])), i,
-                        add.cell(static_cast<std::size_t>(add.columnIndex(o.columnstocopy[k])), j));
+                        add.cell(static_cast<std::size_t>(add.columnIndex(sources[k])), j));
     };
 
     if (onText) {
@@ -139,13 +188,20 @@ inline MergeResult mergeFiles(Ale& cur, const Ale& add, const MergeOptions& o) {
             return {false, o.targetmergecolumn + " is not in the newly loaded file!", {}};
         const auto cm = static_cast<std::size_t>(cur.columnIndex(o.currentmergecolumn));
         const auto nm = static_cast<std::size_t>(add.columnIndex(o.targetmergecolumn));
+        // The keys are made before anything is copied, one per cell; the
+        // match itself is the pair loop.
+        std::vector<std::string> currentKeys, newKeys;
+        for (std::size_t i = 0; i < cur.rowCount(); ++i)
+            currentKeys.push_back(matchKey(std::string(cur.cell(cm, i)), o));
+        for (std::size_t j = 0; j < add.rowCount(); ++j)
+            newKeys.push_back(matchKey(std::string(add.cell(nm, j)), o));
         std::vector<std::vector<bool>> met(cur.rowCount(), std::vector<bool>(add.rowCount()));
         for (std::size_t i = 0; i < cur.rowCount(); ++i)
             for (std::size_t j = 0; j < add.rowCount(); ++j)
-                met[i][j] = add.cell(nm, j) == cur.cell(cm, i);
+                met[i][j] = newKeys[j] == currentKeys[i];
         for (std::size_t i = 0; i < cur.rowCount(); ++i)
             for (std::size_t j = 0; j < add.rowCount(); ++j)
-                if (add.cell(nm, j) == cur.cell(cm, i)) {
+                if (newKeys[j] == currentKeys[i]) {
                     copyRow(i, j);
                     break;
                 }

@@ -12,7 +12,7 @@ using namespace rowmend;
 namespace {
 
 bool same(const Ale& a, const Ale& b) {
-    return a.header == b.header && a.keys == b.keys && a.body == b.body;
+    return a.header == b.header && a.report == b.report && a.keys == b.keys && a.body == b.body;
 }
 
 } // namespace
