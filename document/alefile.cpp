@@ -3,7 +3,7 @@
 #include "document/excerpt.h"
 #include "document/fileread.h"
 #include "document/lines.h"
-#include "document/savefile.h"
+#include "document/logwriter.h"
 #include "document/tabrows.h"
 #include "document/utf8.h"
 
@@ -134,12 +134,16 @@ void appendAleCell(std::string& out, std::string_view cell) {
     }
 }
 
-// The ALE text into `out`, handed to flush(out) after each row; flush empties
-// `out` once a block has gathered (or keeps it, for the whole text), and a
-// flush that returns false ends the text there.
-template <class Flush>
-void writeAleText(const Ale& ale, std::string_view headingFormat, std::string_view headingFPS,
-                  std::string& out, Flush&& flush) {
+} // namespace
+
+std::string prepareAleCell(std::string_view cell) {
+    std::string out;
+    appendAleCell(out, cell);
+    return out;
+}
+
+void appendAleHead(std::string& out, const Ale& ale, std::string_view headingFormat,
+                   std::string_view headingFPS) {
     appendAleHeading(out, ale.header, headingFormat, headingFPS);
     for (std::size_t c = 0; c < ale.keys.size(); ++c) {
         if (c > 0)
@@ -152,11 +156,9 @@ void writeAleText(const Ale& ale, std::string_view headingFormat, std::string_vi
     }
     out += "\r\r";
     out += "Data\r";
-    // The longest column sets the row count, so a document that lost its
-    // equal lengths still loses no cell here.
-    std::size_t rows = 0;
-    for (const auto& column : ale.body)
-        rows = std::max(rows, column.size());
+}
+
+std::vector<char> aleColumnsAsTheyStand(const Ale& ale) {
     // Most columns hold no cell that needs preparing, and are known to at
     // once: no line break anywhere in their text and no cell long enough to
     // be cut. Their cells go out as they stand.
@@ -164,10 +166,17 @@ void writeAleText(const Ale& ale, std::string_view headingFormat, std::string_vi
     for (std::size_t c = 0; c < ale.keys.size() && c < ale.body.size(); ++c)
         asTheyStand[c] =
             ale.body[c].longestCell() <= maxCellCodePoints && !ale.body[c].mayHoldAnyOf("\r\n");
-    for (std::size_t r = 0; r < rows; ++r) {
+    return asTheyStand;
+}
+
+void appendAleRows(std::string& out, const Ale& ale, std::size_t from, std::size_t to,
+                   const std::vector<char>& asTheyStand) {
+    for (std::size_t r = from; r < to; ++r) {
         for (std::size_t c = 0; c < ale.keys.size(); ++c) {
             if (c > 0)
                 out += '\t';
+            // A column shorter than the longest (a document that lost its
+            // equal lengths) still loses no cell of the others.
             if (c >= ale.body.size() || r >= ale.body[c].size())
                 continue;
             if (asTheyStand[c])
@@ -176,63 +185,14 @@ void writeAleText(const Ale& ale, std::string_view headingFormat, std::string_vi
                 appendAleCell(out, ale.body[c][r]);
         }
         out += '\r';
-        if (!flush(out))
-            return;
     }
-}
-
-} // namespace
-
-std::string prepareAleCell(std::string_view cell) {
-    std::string out;
-    appendAleCell(out, cell);
-    return out;
 }
 
 std::string aleText(const Ale& ale, std::string_view headingFormat, std::string_view headingFPS) {
     std::string out;
-    writeAleText(ale, headingFormat, headingFPS, out, [](std::string&) { return true; });
+    appendAleHead(out, ale, headingFormat, headingFPS);
+    appendAleRows(out, ale, 0, longestColumn(ale), aleColumnsAsTheyStand(ale));
     return out;
-}
-
-WriteResult writeAle(const std::filesystem::path& path, const Ale& ale,
-                     std::string_view headingFormat, std::string_view headingFPS,
-                     const std::string& encoding) {
-    EncodedFileWriter writer(path, encoding);
-    writeAleText(ale, headingFormat, headingFPS, writer.text(), [&](std::string&) {
-        writer.maybeFlush();
-        return true;
-    });
-    return writer.finish();
-}
-
-WriteResult writeAleTo(const std::function<bool(std::string_view)>& sink, const Ale& ale,
-                       std::string_view headingFormat, std::string_view headingFPS,
-                       const std::string& encoding) {
-    WriteResult result;
-    TextEncoder encoder(encoding);
-    bool taken = encoder.ok();
-    std::string bytes;
-    const auto pass = [&](std::string& text, bool last) {
-        bytes.clear();
-        taken = encoder.encode(text, bytes, last) && sink(bytes);
-        text.clear();
-        return taken;
-    };
-    if (taken) {
-        constexpr std::size_t block = EncodedFileWriter::flushBytes;
-        std::string text;
-        text.reserve(block + block / 4);
-        writeAleText(ale, headingFormat, headingFPS, text,
-                     [&](std::string& t) { return t.size() < block || pass(t, false); });
-        if (taken)
-            pass(text, true);
-    }
-    if (!encoder.ok())
-        result.error = "Could not write: " + encoder.error();
-    result.ok = taken;
-    result.replaced = encoder.replaced();
-    return result;
 }
 
 } // namespace rowmend

@@ -6,6 +6,7 @@
 #include "document/limits.h"
 #include "document/lines.h"
 #include "document/loadresult.h"
+#include "document/savefile.h"
 
 #include <filesystem>
 #include <functional>
@@ -56,11 +57,22 @@ std::string prepareAleCell(std::string_view cell);
 // entries given, then those of the log's own heading that they do not set.
 std::string aleText(const Ale& ale, std::string_view headingFormat, std::string_view headingFPS);
 
+// The pieces of aleText, for writers that make it a stretch of rows at a time
+// (logwriter.h): the heading, the names and the "Data" line; which columns
+// hold no cell that needs preparing (aleColumnsAsTheyStand); and the rows
+// [from, to) of the document, the longest column setting how many there are.
+void appendAleHead(std::string& out, const Ale& ale, std::string_view headingFormat,
+                   std::string_view headingFPS);
+std::vector<char> aleColumnsAsTheyStand(const Ale& ale);
+void appendAleRows(std::string& out, const Ale& ale, std::size_t from, std::size_t to,
+                   const std::vector<char>& asTheyStand);
+
 // aleText encoded with `encoding` ("?" for what it cannot represent) and
-// written through a temporary file renamed over `path`.
+// written through a temporary file renamed over `path`, which reaches the
+// disk as `sync` says.
 WriteResult writeAle(const std::filesystem::path& path, const Ale& ale,
                      std::string_view headingFormat, std::string_view headingFPS,
-                     const std::string& encoding);
+                     const std::string& encoding, SaveSync sync = SaveSync::AsWritten);
 
 // The bytes writeAle would write, handed to `sink` a block at a time instead
 // of going to a file (standard output, a pipe). A sink that returns false

@@ -3,7 +3,7 @@
 #include "document/encoding.h"
 #include "document/excerpt.h"
 #include "document/fileread.h"
-#include "document/savefile.h"
+#include "document/logwriter.h"
 #include "document/utf8.h"
 
 #include <algorithm>
@@ -707,68 +707,29 @@ LoadResult readcsv(Ale& ale, const std::filesystem::path& path, const std::strin
     return {true, std::move(trouble.note)};
 }
 
-namespace {
-
-// The CSV text into `out`, handed to flush(out) after every record.
-template <class Flush> bool writeCsvText(const Ale& ale, std::string& out, Flush&& flush) {
-    std::vector<std::string_view> fields(ale.keys.begin(), ale.keys.end());
+void appendCsvNames(std::string& out, const Ale& ale) {
+    const std::vector<std::string_view> fields(ale.keys.begin(), ale.keys.end());
     appendRecord(out, fields);
+}
+
+void appendCsvRows(std::string& out, const Ale& ale, std::size_t from, std::size_t to) {
     // Columns should all be as long as each other; should one be shorter, its
     // missing cells are written empty rather than read past its end.
-    std::size_t rows = 0;
-    for (const auto& column : ale.body)
-        rows = std::max(rows, column.size());
-    for (std::size_t r = 0; r < rows; ++r) {
+    std::vector<std::string_view> fields;
+    fields.reserve(ale.body.size());
+    for (std::size_t r = from; r < to; ++r) {
         fields.clear();
         for (const auto& column : ale.body)
             fields.push_back(r < column.size() ? column[r] : std::string_view());
         appendRecord(out, fields);
-        if (!flush(out))
-            return false;
     }
-    return true;
 }
-
-} // namespace
 
 std::string csvText(const Ale& ale) {
     std::string out;
-    writeCsvText(ale, out, [](std::string&) { return true; });
+    appendCsvNames(out, ale);
+    appendCsvRows(out, ale, 0, longestColumn(ale));
     return out;
-}
-
-// Written a block at a time: the text of a big log never stands whole.
-constexpr std::size_t csvBlockBytes = std::size_t{1} << 20;
-
-WriteResult writeCsv(const std::filesystem::path& path, const Ale& ale) {
-    constexpr std::size_t block = csvBlockBytes;
-    // Each full block is written on a second thread while the next gathers.
-    AtomicFileWriter writer(path);
-    BlockHandoff handoff([&](std::string& text) { return writer.write(text); });
-    std::string out;
-    out.reserve(block + block / 4);
-    const auto flush = [&](std::string& text) { return text.size() < block || handoff.hand(text); };
-    const bool gathered = writeCsvText(ale, out, flush);
-    if (handoff.finish() && gathered)
-        writer.write(out);
-    WriteResult result;
-    result.ok = writer.commit(&result.error);
-    return result;
-}
-
-WriteResult writeCsvTo(const std::function<bool(std::string_view)>& sink, const Ale& ale) {
-    std::string out;
-    out.reserve(csvBlockBytes + csvBlockBytes / 4);
-    const auto flush = [&](std::string& text) {
-        if (text.size() < csvBlockBytes)
-            return true;
-        const bool taken = sink(text);
-        text.clear();
-        return taken;
-    };
-    WriteResult result;
-    result.ok = writeCsvText(ale, out, flush) && sink(out);
-    return result;
 }
 
 } // namespace rowmend

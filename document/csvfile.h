@@ -136,9 +136,16 @@ std::string csvText(const Ale& ale);
 void appendDelimitedRecord(std::string& out, std::span<const std::string_view> fields,
                            char delimiter, bool (*needsQuotes)(std::string_view));
 
-// Writes csvText as UTF-8 through a temporary file renamed over `path`. On
-// failure the reason names the file, and the old file is untouched.
-WriteResult writeCsv(const std::filesystem::path& path, const Ale& ale);
+// The pieces of csvText, for writers that make it a stretch of rows at a
+// time (logwriter.h): the names record, and the records of rows [from, to).
+void appendCsvNames(std::string& out, const Ale& ale);
+void appendCsvRows(std::string& out, const Ale& ale, std::size_t from, std::size_t to);
+
+// Writes csvText as UTF-8 through a temporary file renamed over `path`, which
+// reaches the disk as `sync` says. On failure the reason names the file, and
+// the old file is untouched.
+WriteResult writeCsv(const std::filesystem::path& path, const Ale& ale,
+                     SaveSync sync = SaveSync::AsWritten);
 
 // The bytes writeCsv would write, handed to `sink` a block at a time instead
 // of going to a file. A sink that returns false ends the writing: the result

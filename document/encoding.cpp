@@ -472,6 +472,15 @@ std::size_t TextEncoder::replaced() const {
     return impl_->substitution.replaced + impl_->badBytes;
 }
 
+bool TextEncoder::piecesStandAlone() const {
+    // Each run of other characters is converted and flushed on its own.
+    return ok_ && impl_->ascii;
+}
+
+void TextEncoder::leaveOutMark() {
+    impl_->started = true;
+}
+
 bool TextEncoder::encode(std::string_view utf8, std::string& bytes, bool last) {
     if (!ok_)
         return false;
@@ -672,44 +681,6 @@ std::vector<std::string> encodingList() {
         if (isKnownEncoding(name))
             list.push_back(name);
     return list;
-}
-
-EncodedFileWriter::EncodedFileWriter(const std::filesystem::path& file, const std::string& encoding)
-    : file_(file), encoder_(encoding),
-      handoff_([this](std::string& text) { return encodeAndWrite(text, false); }) {
-    // The name is tried first, so a bad one leaves any old file untouched.
-    if (encoder_.ok())
-        out_ = std::make_unique<AtomicFileWriter>(file);
-    text_.reserve(flushBytes + flushBytes / 4);
-}
-
-EncodedFileWriter::~EncodedFileWriter() = default;
-
-bool EncodedFileWriter::encodeAndWrite(std::string_view text, bool last) {
-    bytes_.clear();
-    return encoder_.encode(text, bytes_, last) && out_->write(bytes_);
-}
-
-void EncodedFileWriter::handOver() {
-    if (!out_ || !handoff_.hand(text_))
-        text_.clear(); // nothing more can be written; finish() tells why
-}
-
-WriteResult EncodedFileWriter::finish() {
-    WriteResult result;
-    if (!encoder_.ok() || !out_) {
-        result.error = "Could not write " + file_.string() + ": " + encoder_.error();
-        return result;
-    }
-    const bool handed = handoff_.finish();
-    if ((!handed || !encodeAndWrite(text_, true)) && !encoder_.ok()) {
-        result.error = "Could not write " + file_.string() + ": " + encoder_.error();
-        return result;
-    }
-    text_.clear();
-    result.replaced = encoder_.replaced();
-    result.ok = out_->commit(&result.error);
-    return result;
 }
 
 WriteResult writeEncoded(const std::filesystem::path& file, std::string_view utf8,

@@ -14,6 +14,18 @@
 
 namespace rowmend {
 
+// How a saved file is made to reach the disk before its save counts as done.
+enum class SaveSync {
+    // As it is written: the disk is asked to start on every few megabytes,
+    // and the sync at the end waits for the last of them. The window's saves.
+    AsWritten,
+    // Once, at the end, for the whole file: a program that writes files one
+    // after another in a pipeline.
+    AtEnd,
+    // Not at all: scratch files, which never outlive what made them.
+    None,
+};
+
 // Writes bytes to a temporary file beside the target and renames it over the
 // target, so a failed write never leaves a half-written file or destroys the
 // old one. Returns false with a reason (naming the file) in *error. `durable`
@@ -42,7 +54,9 @@ bool saveFileAtomic(const std::filesystem::path& target, std::string_view bytes,
 // temporary file is removed.
 class AtomicFileWriter {
 public:
-    explicit AtomicFileWriter(const std::filesystem::path& target, bool durable = true);
+    explicit AtomicFileWriter(const std::filesystem::path& target, bool durable = true)
+        : AtomicFileWriter(target, durable ? SaveSync::AsWritten : SaveSync::None) {}
+    AtomicFileWriter(const std::filesystem::path& target, SaveSync sync);
     ~AtomicFileWriter();
     AtomicFileWriter(const AtomicFileWriter&) = delete;
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
@@ -62,6 +76,7 @@ private:
     std::string temp_;
     int fd_ = -1;
     bool durable_;
+    bool sendAsWritten_;
     // Bytes written so far, and how many of them the disk was asked to take.
     std::uint64_t written_ = 0;
     std::uint64_t sent_ = 0;
