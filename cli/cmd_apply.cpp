@@ -3,6 +3,8 @@
 
 #include "cli/applyplan.h"
 #include "cli/logio.h"
+#include "cli/pipes.h"
+#include "cli/streamed.h"
 #include "cli/subcommand.h"
 #include "commands/logdocument.h"
 #include "prefs/keys.h"
@@ -26,7 +28,22 @@ int applyCommand(const std::vector<std::string>& args) {
         printHelp("apply");
         return 0;
     }
-    auto ale = loadLog(plan.in, plan.input);
+    StandardInput standardInput;
+    if (std::string why; isStdio(plan.in) && !standardInput.open(why)) {
+        error(why);
+        return kFailed;
+    }
+    // Operations that go row by row run on the log a stretch at a time.
+    switch (convertStreamed(plan.in, plan.input, &standardInput, plan.out, plan.output,
+                            plan.operations, plan.labels)) {
+    case Streamed::Done:
+        return 0;
+    case Streamed::Failed:
+        return kFailed;
+    case Streamed::Whole:
+        break;
+    }
+    auto ale = loadLog(plan.in, plan.input, &standardInput);
     if (!ale)
         return kFailed;
     // The same open log the window drives, without an undo history: every

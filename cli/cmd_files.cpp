@@ -3,6 +3,7 @@
 
 #include "cli/logio.h"
 #include "cli/pipes.h"
+#include "cli/streamed.h"
 #include "cli/subcommand.h"
 #include "document/searchtext.h"
 #include "document/snapshot.h"
@@ -14,6 +15,7 @@
 #include <iostream>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,12 +29,14 @@ bool writeSnapshotToStdout(const Ale& ale) {
     return writeSnapshot(ale, writeOutput) && writeOutput("\n");
 }
 
-// FILE arguments and "--name VALUE" options, each option at most once; help
-// when -h or --help stands among them.
+// FILE arguments and "--name VALUE" options, each option at most once, and
+// the flags ("--name" alone) a subcommand knows; help when -h or --help
+// stands among them.
 struct Arguments {
     bool help = false;
     std::vector<std::string> files;
     std::map<std::string, std::string> options;
+    std::set<std::string> flags;
 
     std::string option(const std::string& name, std::string fallback) const {
         auto it = options.find(name);
@@ -41,8 +45,8 @@ struct Arguments {
 };
 
 std::optional<Arguments> parse(const char* usage, const std::vector<std::string>& args,
-                               std::size_t fileCount,
-                               std::initializer_list<std::string_view> known) {
+                               std::size_t fileCount, std::initializer_list<std::string_view> known,
+                               std::initializer_list<std::string_view> flags = {}) {
     Arguments parsed;
     bool ok = true;
     bool filesOnly = false; // after "--", a FILE may start with a dash
@@ -61,7 +65,9 @@ std::optional<Arguments> parse(const char* usage, const std::vector<std::string>
             return parsed;
         }
         const std::string name = arg.starts_with("--") ? arg.substr(2) : std::string();
-        if (std::find(known.begin(), known.end(), name) == known.end()) {
+        if (std::find(flags.begin(), flags.end(), name) != flags.end()) {
+            parsed.flags.insert(name);
+        } else if (std::find(known.begin(), known.end(), name) == known.end()) {
             error("unknown option " + arg);
             ok = false;
         } else if (i + 1 == args.size()) {
@@ -111,7 +117,21 @@ int dumpCommand(const std::vector<std::string>& args) {
     const auto input = inputOptionsOf(*parsed);
     if (!input)
         return kBadArguments;
-    const auto ale = loadLog(parsed->files[0], *input);
+    const std::string& in = parsed->files[0];
+    StandardInput standardInput;
+    if (std::string why; isStdio(in) && !standardInput.open(why)) {
+        error(why);
+        return kFailed;
+    }
+    switch (dumpStreamed(in, *input, &standardInput)) {
+    case Streamed::Done:
+        return 0;
+    case Streamed::Failed:
+        return kFailed;
+    case Streamed::Whole:
+        break;
+    }
+    const auto ale = loadLog(in, *input, &standardInput);
     if (!ale)
         return kFailed;
     return writeSnapshotToStdout(*ale) ? 0 : kFailed;
@@ -119,7 +139,7 @@ int dumpCommand(const std::vector<std::string>& args) {
 
 constexpr const char* kConvertUsage =
     "convert IN OUT [--encoding NAME] [--output-encoding NAME] [--fps ENTRY]\n"
-    "        [--format ENTRY] [--from ale|csv|txt|xlsx] [--to ale|csv]\n"
+    "        [--format ENTRY] [--from ale|csv|txt|xlsx] [--to ale|csv] [--no-sync]\n"
     "      reads IN as dump does and writes OUT in the format --to names, else by\n"
     "      its extension: \".csv\", or \".ale\" encoded in --output-encoding\n"
     "      (default cp1255) with the heading entries --format and --fps; where one\n"
@@ -127,11 +147,13 @@ constexpr const char* kConvertUsage =
     "      winning; one no list holds as IN writes it), else \"VIDEO_FORMAT 1080\"\n"
     "      and \"FPS 25\". IN's other heading entries (TAPE, UNC, the other format,\n"
     "      ...) are written too. IN \"-\" is standard input (see dump); OUT \"-\" is\n"
-    "      standard output, which needs --to";
+    "      standard output, which needs --to. OUT reaches the disk before the run\n"
+    "      ends; --no-sync leaves that to the system (scratch files in pipelines)";
 
 int convertCommand(const std::vector<std::string>& args) {
-    const auto parsed = parse(kConvertUsage, args, 2,
-                              {"encoding", "output-encoding", "fps", "format", "from", "to"});
+    const auto parsed =
+        parse(kConvertUsage, args, 2,
+              {"encoding", "output-encoding", "fps", "format", "from", "to"}, {"no-sync"});
     if (!parsed)
         return kBadArguments;
     if (parsed->help) {
@@ -145,6 +167,7 @@ int convertCommand(const std::vector<std::string>& args) {
     if (parsed->options.contains("format"))
         options.format = parsed->option("format", "");
     options.encoding = parsed->option("output-encoding", "cp1255");
+    options.sync = !parsed->flags.contains("no-sync");
     // Everything that can be refused is refused before the input is read.
     std::optional<std::string> problem;
     if (parsed->options.contains("to"))
@@ -158,7 +181,21 @@ int convertCommand(const std::vector<std::string>& args) {
     const auto input = inputOptionsOf(*parsed);
     if (!input)
         return kBadArguments;
-    const auto ale = loadLog(parsed->files[0], *input);
+    const std::string& in = parsed->files[0];
+    StandardInput standardInput;
+    if (std::string why; isStdio(in) && !standardInput.open(why)) {
+        error(why);
+        return kFailed;
+    }
+    switch (convertStreamed(in, *input, &standardInput, out, options, {}, {})) {
+    case Streamed::Done:
+        return 0;
+    case Streamed::Failed:
+        return kFailed;
+    case Streamed::Whole:
+        break;
+    }
+    const auto ale = loadLog(in, *input, &standardInput);
     if (!ale)
         return kFailed;
     return writeLog(out, *ale, options) ? 0 : kFailed;

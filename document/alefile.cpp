@@ -42,8 +42,25 @@ LoadResult decodelog(const std::filesystem::path& path, const std::string& encod
     return decodeLogBytes(path, bytes, encoding, text);
 }
 
-LoadResult readAleLines(Ale& ale, LineCursor lines, const std::filesystem::path& path,
-                        ReadBudget& budget) {
+namespace {
+
+// Without a "Data" line nothing tells rows from the lines around them, so
+// only lines with a field for every column count.
+bool rowWithoutData(std::string_view, std::size_t fields, std::size_t columns) {
+    return fields >= columns;
+}
+
+// After "Data" every line is a row; one that lost its trailing tabs is padded
+// rather than dropped. Blank lines there are no rows unless they hold a field
+// for every column, as the writer's all-empty rows do.
+bool rowAfterData(std::string_view line, std::size_t fields, std::size_t columns) {
+    return fields >= columns || !isBlankRecord(line);
+}
+
+} // namespace
+
+LoadResult readAleHead(Ale& ale, LineCursor& lines, const std::filesystem::path& path,
+                       ReadBudget& budget, RowRule& rule) {
     std::string_view line;
     bool marker = false;
     while (!marker && lines.next(line)) {
@@ -70,27 +87,19 @@ LoadResult readAleLines(Ale& ale, LineCursor lines, const std::filesystem::path&
     bool data = false;
     while (!data && lines.next(line))
         data = line == "Data";
-    if (!data) {
-        // Without a "Data" line nothing tells rows from the lines around them,
-        // so only lines with a field for every column count.
-        fillRows(
-            ale.body, afterNames,
-            [](std::string_view, std::size_t fields, std::size_t columns) {
-                return fields >= columns;
-            },
-            budget);
-        return {true, {}};
-    }
-    // After "Data" every line is a row; one that lost its trailing tabs is
-    // padded rather than dropped. Blank lines there are no rows unless they
-    // hold a field for every column, as the writer's all-empty rows do.
-    fillRows(
-        ale.body, lines,
-        [](std::string_view line, std::size_t fields, std::size_t columns) {
-            return fields >= columns || !isBlankRecord(line);
-        },
-        budget);
+    rule = data ? rowAfterData : rowWithoutData;
+    if (!data)
+        lines = afterNames;
     return {true, {}};
+}
+
+LoadResult readAleLines(Ale& ale, LineCursor lines, const std::filesystem::path& path,
+                        ReadBudget& budget) {
+    RowRule rule = nullptr;
+    LoadResult head = readAleHead(ale, lines, path, budget, rule);
+    if (head.goesOn)
+        fillRows(ale.body, lines, rule, budget);
+    return head;
 }
 
 LoadResult readale(Ale& ale, std::string_view text, const std::filesystem::path& path,

@@ -7,6 +7,7 @@
 #include "document/lines.h"
 #include "document/loadresult.h"
 #include "document/savefile.h"
+#include "document/tabrows.h"
 
 #include <filesystem>
 #include <functional>
@@ -47,6 +48,11 @@ LoadResult readale(Ale& ale, std::string_view text, const std::filesystem::path&
 // cursor), so it runs inside guardedLoad.
 LoadResult readAleLines(Ale& ale, LineCursor lines, const std::filesystem::path& path,
                         ReadBudget& budget);
+// Its first part: everything before the rows (heading and names), after
+// which `lines` stands at the first line that may be a row, and `rule` says
+// which lines are rows.
+LoadResult readAleHead(Ale& ale, LineCursor& lines, const std::filesystem::path& path,
+                       ReadBudget& budget, RowRule& rule);
 
 // A cell as the ALE writer puts it: its first 255 code points, every CR turned
 // into LF, then each pair of LFs made one in a single pass from the start.

@@ -56,9 +56,8 @@ public:
         return out;
     }
 
-private:
-    template <class Sink>
-    friend bool parseInto(std::string_view, const CsvDialect&, Sink&, struct ParseStats&);
+    // The parser's own: the fields' bytes one after another, and where each
+    // field ends.
     std::string bytes_;
     std::vector<std::size_t> ends_;
 };
@@ -66,10 +65,16 @@ private:
 // The reading state machine shared by detection and reading. Hands each
 // record to sink(record), which returns false to stop. Returns false at a
 // NUL character. Text after an unclosed quote stays in its field.
+//
+// Unless `last`, the text is one piece of a longer one: a record it leaves
+// unfinished is not handed on, and *unfinished says where it starts.
 template <class Sink>
-bool parseInto(std::string_view text, const CsvDialect& d, Sink& sink, ParseStats& st) {
+bool parseInto(std::string_view text, const CsvDialect& d, Sink& sink, ParseStats& st,
+               bool last = true, std::size_t* unfinished = nullptr) {
     enum class State { StartRecord, StartField, InField, InQuoted, EscapeInQuoted, QuoteInQuoted };
     State state = State::StartRecord;
+    std::size_t i = 0;
+    std::size_t recordEnd = 0; // where the record after the last one handed on starts
     CsvRecord record;
     std::string& field = record.bytes_;
     bool quotedBreak = false;
@@ -83,6 +88,7 @@ bool parseInto(std::string_view text, const CsvDialect& d, Sink& sink, ParseStat
     };
     auto saveField = [&] { record.ends_.push_back(field.size()); };
     auto saveRecord = [&] {
+        recordEnd = i + 1;
         stop = !sink(record);
         field.clear();
         record.ends_.clear();
@@ -98,7 +104,7 @@ bool parseInto(std::string_view text, const CsvDialect& d, Sink& sink, ParseStat
         }
     };
 
-    for (std::size_t i = 0; i < text.size() && !stop; ++i) {
+    for (; i < text.size() && !stop; ++i) {
         const char c = text[i];
         if (c == '\0') {
             st.nul = true;
@@ -191,8 +197,15 @@ bool parseInto(std::string_view text, const CsvDialect& d, Sink& sink, ParseStat
             break;
         }
     }
-    if (stop)
+    if (stop) {
+        if (unfinished)
+            *unfinished = recordEnd;
         return true;
+    }
+    if (!last) {
+        *unfinished = recordEnd;
+        return true;
+    }
     st.unterminated = state == State::InQuoted || state == State::EscapeInQuoted;
     if (state == State::QuoteInQuoted)
         closeQuoted();
@@ -307,8 +320,8 @@ bool apostropheReadsBetter(const Trial& apostrophe, const Trial& dq) {
     return weight(apostrophe, dq) > weight(dq, apostrophe);
 }
 
-// Line ends as text-mode reading delivers them: CR LF and lone CR become LF,
-// in place.
+} // namespace
+
 void normaliseLineEnds(std::string& text) {
     const std::size_t first = text.find('\r');
     if (first == std::string::npos)
@@ -325,6 +338,8 @@ void normaliseLineEnds(std::string& text) {
     }
     text.resize(out);
 }
+
+namespace {
 
 // UTF-16 without a byte-order mark: NUL bytes, nearly all on one side of each
 // byte pair, as the high bytes of Latin text are.
@@ -344,9 +359,13 @@ const char* utf16WithoutMark(std::string_view bytes) {
     return nullptr;
 }
 
+} // namespace
+
 void writeNoRowsLine(std::ostream& diagnostics, const std::filesystem::path& path) {
     diagnostics << "No rowlist??? on: " << path.string() << std::endl;
 }
+
+namespace {
 
 bool needsQuotes(std::string_view field) {
     static constexpr ByteSet special(",\"\r\n");
@@ -434,6 +453,16 @@ std::optional<TableRows> parseCsv(std::string_view text, const CsvDialect& diale
     return rows;
 }
 
+std::optional<std::size_t> readCsvRecords(std::string_view text, const CsvDialect& dialect,
+                                          bool last, const CsvRecordFn& record) {
+    const auto each = [&](const CsvRecord& r) { return record(r.bytes_, r.ends_); };
+    ParseStats st;
+    std::size_t unfinished = text.size();
+    if (!parseInto(text, dialect, each, st, last, &unfinished))
+        return std::nullopt;
+    return unfinished;
+}
+
 CsvDecoding decodeCsvBytes(std::string_view bytes, const std::string& inputEncoding,
                            std::string& text) {
     CsvDecoding result;
@@ -485,9 +514,6 @@ CsvDecoding decodeCsvBytes(std::string_view bytes, const std::string& inputEncod
     return result;
 }
 
-namespace {
-
-// What the user is told of bytes that were no UTF-8 in a file read as UTF-8.
 std::string replacedBytesNote(const std::filesystem::path& path, const CsvDecoding& decoding) {
     if (decoding.replaced == 0)
         return {};
@@ -503,6 +529,8 @@ std::string replacedBytesNote(const std::filesystem::path& path, const CsvDecodi
                   line;
     return "Read as UTF-8:\n" + path.string() + "\n" + what + ".";
 }
+
+namespace {
 
 // Why a CSV file could not be decoded: the encoding, and the line of the first
 // byte it does not define.

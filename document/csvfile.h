@@ -53,6 +53,22 @@ std::optional<CsvDialect> detectDialect(std::string_view sample, bool wholeText 
 // stay in the field. A NUL character fails the read.
 std::optional<TableRows> parseCsv(std::string_view text, const CsvDialect& dialect);
 
+// The records of UTF-8 text with LF line ends as parseCsv reads them, each
+// handed to record(bytes, ends): field k is bytes from ends[k-1] (0 for the
+// first) up to ends[k]; returning false stops. Unless `last`, the text is a
+// piece of a longer one and a record it leaves unfinished is not handed on:
+// the offset where it starts is returned (text.size() when there is none),
+// for the next piece to be read from there; where record() stopped the
+// reading, the offset just past the last record handed on. Nothing at a NUL
+// character.
+using CsvRecordFn = std::function<bool(std::string_view, std::span<const std::size_t>)>;
+std::optional<std::size_t> readCsvRecords(std::string_view text, const CsvDialect& dialect,
+                                          bool last, const CsvRecordFn& record);
+
+// Line ends as text-mode reading delivers them: CR LF and lone CR become LF,
+// in place.
+void normaliseLineEnds(std::string& text);
+
 // How the bytes of a CSV file were decoded.
 struct CsvDecoding {
     bool ok = false;
@@ -76,6 +92,14 @@ struct CsvDecoding {
 // decodes the bytes.
 CsvDecoding decodeCsvBytes(std::string_view bytes, const std::string& inputEncoding,
                            std::string& text);
+
+// What the user is told of bytes that were no UTF-8 in a file read as UTF-8
+// (empty when there were none).
+std::string replacedBytesNote(const std::filesystem::path& path, const CsvDecoding& decoding);
+
+// The diagnostic line of a CSV file without rows: "No rowlist??? on:" and
+// the path.
+void writeNoRowsLine(std::ostream& diagnostics, const std::filesystem::path& path);
 
 // Why a CSV file gave no rows.
 struct CsvTrouble {
