@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <map>
 #include <ostream>
 #include <tuple>
@@ -740,23 +741,57 @@ void appendCsvNames(std::string& out, const Ale& ale) {
     appendRecord(out, fields);
 }
 
-void appendCsvRows(std::string& out, const Ale& ale, std::size_t from, std::size_t to) {
+std::vector<char> csvColumnsAsTheyStand(const Ale& ale) {
+    // A column none of whose text holds a comma, a quote or a line break
+    // has no field to quote: known at once for most columns of a log.
+    std::vector<char> asTheyStand(ale.body.size(), 0);
+    for (std::size_t c = 0; c < ale.body.size(); ++c)
+        asTheyStand[c] = !ale.body[c].mayHoldAnyOf(",\"\r\n");
+    return asTheyStand;
+}
+
+void appendCsvRows(std::string& out, const Ale& ale, std::size_t from, std::size_t to,
+                   const std::vector<char>& asTheyStand) {
     // Columns should all be as long as each other; should one be shorter, its
     // missing cells are written empty rather than read past its end.
-    std::vector<std::string_view> fields;
-    fields.reserve(ale.body.size());
+    const auto cell = [&](const Column& column, std::size_t r) {
+        return r < column.size() ? column[r] : std::string_view();
+    };
+    const std::size_t n = ale.body.size();
+    std::vector<std::string_view> fields(n);
     for (std::size_t r = from; r < to; ++r) {
-        fields.clear();
-        for (const auto& column : ale.body)
-            fields.push_back(r < column.size() ? column[r] : std::string_view());
-        appendRecord(out, fields);
+        // A record in which no field needs quotes (nor is it one empty field)
+        // is put together in room made for it at once; only the fields of
+        // columns that may hold a comma, a quote or a line break are looked at.
+        std::size_t bytes = n + 1; // the commas and CR LF
+        bool plain = n > 1;
+        for (std::size_t c = 0; c < n; ++c) {
+            fields[c] = cell(ale.body[c], r);
+            bytes += fields[c].size();
+            plain = plain && (asTheyStand[c] || !needsQuotes(fields[c]));
+        }
+        if (!plain) {
+            appendRecord(out, fields);
+            continue;
+        }
+        std::size_t at = out.size();
+        out.resize(at + bytes);
+        char* const o = out.data();
+        for (std::size_t c = 0; c < n; ++c) {
+            if (c)
+                o[at++] = ',';
+            std::memcpy(o + at, fields[c].data(), fields[c].size());
+            at += fields[c].size();
+        }
+        o[at++] = '\r';
+        o[at] = '\n';
     }
 }
 
 std::string csvText(const Ale& ale) {
     std::string out;
     appendCsvNames(out, ale);
-    appendCsvRows(out, ale, 0, longestColumn(ale));
+    appendCsvRows(out, ale, 0, longestColumn(ale), csvColumnsAsTheyStand(ale));
     return out;
 }
 

@@ -161,9 +161,12 @@ void appendDelimitedRecord(std::string& out, std::span<const std::string_view> f
                            char delimiter, bool (*needsQuotes)(std::string_view));
 
 // The pieces of csvText, for writers that make it a stretch of rows at a
-// time (logwriter.h): the names record, and the records of rows [from, to).
+// time (logwriter.h): the names record; which columns hold no field that
+// needs quotes (csvColumnsAsTheyStand); and the records of rows [from, to).
 void appendCsvNames(std::string& out, const Ale& ale);
-void appendCsvRows(std::string& out, const Ale& ale, std::size_t from, std::size_t to);
+std::vector<char> csvColumnsAsTheyStand(const Ale& ale);
+void appendCsvRows(std::string& out, const Ale& ale, std::size_t from, std::size_t to,
+                   const std::vector<char>& asTheyStand);
 
 // Writes csvText as UTF-8 through a temporary file renamed over `path`, which
 // reaches the disk as `sync` says. On failure the reason names the file, and

@@ -22,6 +22,9 @@
 namespace rowmend {
 namespace {
 
+// The pages of a stretch go as soon as a megabyte of them has gathered.
+constexpr std::size_t releaseStep = std::size_t{1} << 20;
+
 // The pieces of the bytes one after another, each ending at a line start
 // (or the end) after about `size` bytes, so that no piece cuts a character
 // of an encoding that keeps ASCII, nor a CR LF. Each piece's pages are let go
@@ -33,14 +36,14 @@ void forEachPiece(MappedFile& file, std::string_view bytes, std::size_t size, Ea
         const std::size_t to =
             bytes.size() - from <= size ? bytes.size() : nextLineStart(bytes, from + size);
         const bool goOn = each(bytes.substr(from, to - from));
-        file.release(base + to);
+        file.release(base + to, releaseStep);
         if (!goOn)
             return;
         from = to;
     }
 }
 
-constexpr std::size_t lookBytes = std::size_t{4} << 20;
+constexpr std::size_t lookBytes = std::size_t{1} << 20;
 
 // Whether any byte lies outside ASCII.
 bool holdsOtherThanAscii(std::string_view bytes) {
@@ -188,14 +191,16 @@ struct TabReader : LogStream::Reader {
                                    ? rowsText.size()
                                    : nextLineStart(rowsText, from + stretch);
         const Step step = orWhole([&] {
-            fillRows(rows.body, *rowsAt->part(from, to), rule, budget);
+            // The same room filled again and again: two threads pay off on a
+            // stretch of a megabyte.
+            fillRows(rows.body, *rowsAt->part(from, to), rule, budget, std::size_t{1} << 20);
             return Step::Rows;
         });
         if (step != Step::Rows)
             return step;
         lastRows = rows.rowCount();
         pos = to;
-        file.release(base + to);
+        file.release(base + to, releaseStep);
         return Step::Rows;
     }
 
@@ -279,7 +284,7 @@ struct CsvReader : LogStream::Reader {
         normaliseLineEnds(scratch);
         text += scratch;
         rawPos = to;
-        file.release(base + to);
+        file.release(base + to, releaseStep);
         return true;
     }
 

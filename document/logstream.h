@@ -30,7 +30,7 @@ class LogStream {
 public:
     // How many bytes of the file a stretch takes, about; tests make it small
     // to put the edges of stretches everywhere.
-    static constexpr std::size_t defaultStretchBytes = std::size_t{4} << 20;
+    static constexpr std::size_t defaultStretchBytes = std::size_t{2} << 20;
 
     explicit LogStream(std::size_t stretchBytes = defaultStretchBytes);
     ~LogStream();

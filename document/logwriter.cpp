@@ -88,14 +88,14 @@ bool LogWriter::rows(const Ale& ale) {
     const std::size_t rowsPerPiece = std::max<std::size_t>(1, pieceBytes / rowBytes);
     const std::size_t pieces = (rows + rowsPerPiece - 1) / rowsPerPiece;
     const std::vector<char> asTheyStand =
-        format_.csv ? std::vector<char>() : aleColumnsAsTheyStand(ale);
+        format_.csv ? csvColumnsAsTheyStand(ale) : aleColumnsAsTheyStand(ale);
     std::string scratch[2];
     bool encoded = true;
     const auto make = [&](std::size_t i, std::string& out, int thread) {
         const std::size_t from = i * rowsPerPiece;
         const std::size_t to = std::min(rows, from + rowsPerPiece);
         if (format_.csv) {
-            appendCsvRows(out, ale, from, to);
+            appendCsvRows(out, ale, from, to, asTheyStand);
             return;
         }
         if (!apart_) {

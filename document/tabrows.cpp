@@ -267,10 +267,11 @@ void fillInTwo(std::vector<Column>& columns, const LineCursor& rest, RowRule isR
 
 } // namespace
 
-void fillRows(std::vector<Column>& columns, LineCursor rest, RowRule isRow, ReadBudget& budget) {
+void fillRows(std::vector<Column>& columns, LineCursor rest, RowRule isRow, ReadBudget& budget,
+              std::size_t twoThreadsFrom) {
     reserveRows(columns, rest, budget);
-    // Below a few megabytes a second thread costs more than it saves.
-    constexpr std::size_t twoThreadsFrom = std::size_t{4} << 20;
+    // Below a few megabytes a second thread costs more than it saves, unless
+    // the memory it fills is the same stretch after stretch.
     // A cursor with lines of a decoded piece still pending has no parts.
     if (columns.size() >= 2 && rest.remaining().size() >= twoThreadsFrom && rest.part(0, 0)) {
         fillInTwo(columns, rest, isRow, budget);

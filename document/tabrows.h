@@ -31,6 +31,8 @@ using RowRule = bool (*)(std::string_view line, std::size_t fields, std::size_t 
 // is read by two threads at once, each cutting every other stretch of its
 // lines and filling half of the columns from all of them; the result, and
 // the fault a bad input meets first, are those of one pass.
-void fillRows(std::vector<Column>& columns, LineCursor rest, RowRule isRow, ReadBudget& budget);
+// Inputs from `twoThreadsFrom` bytes on are read on two threads.
+void fillRows(std::vector<Column>& columns, LineCursor rest, RowRule isRow, ReadBudget& budget,
+              std::size_t twoThreadsFrom = std::size_t{4} << 20);
 
 } // namespace rowmend
