@@ -161,6 +161,7 @@ struct Source {
     }
     void reportRead() {
         LoadResult result = stream.result();
+        result.message = named(std::move(result.message));
         result.note = named(std::move(result.note));
         reportLoad(result);
     }

@@ -257,7 +257,8 @@ struct CsvReader : LogStream::Reader {
             census.multiByte > census.invalid) {
             replacing = census.invalid > 0;
             decoding.replaced = census.invalid;
-            result.note = replacedBytesNote(path, decoding);
+            // As readcsv has it: what goes on is said as its message.
+            result.message = replacedBytesNote(path, decoding);
         } else {
             decoder.emplace(inputEncoding);
             if (decoder->kind() != InPlace::CodePage)

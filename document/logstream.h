@@ -59,7 +59,8 @@ public:
     void rewind();
     // Where the rows of the stretch given last stand in the whole log.
     std::size_t firstRow() const;
-    // Once End: what the load says (its note, as readLogFile has it).
+    // Once End: what the load says (its message and note, as readLogFile
+    // has them for a load that goes on).
     // Once Changed: the message of the load that ends.
     const LoadResult& result() const;
 
