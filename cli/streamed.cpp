@@ -4,6 +4,7 @@
 #include "commands/runoperation.h"
 #include "commands/tccolumn.h"
 #include "document/inorder.h"
+#include "document/lines.h"
 #include "document/logstream.h"
 #include "document/logwriter.h"
 #include "document/savefile.h"
@@ -16,8 +17,10 @@
 #include <fcntl.h>
 #include <iostream>
 #include <memory>
+#include <new>
 #include <optional>
 #include <sstream>
+#include <stdexcept>
 #include <type_traits>
 #include <unistd.h>
 
@@ -305,48 +308,89 @@ Streamed convertStreamed(const std::string& in, const InputOptions& input, Stand
         sink = [&](std::string_view bytes) { return spool.append(bytes); };
     }
     std::optional<LogWriter> writer;
-    bool headWritten = false;
-    for (;;) {
-        step = source.stream.next(rows);
-        if (step == LogStream::Step::Changed) {
-            source.reportChanged();
-            return Streamed::Failed;
+    const auto writeError = [&] {
+        return isStdio(out) ? "Could not write: " + writer->error()
+                            : "Could not write " + out + ": " + writer->error();
+    };
+    // The writer is made for the heading and names the log has once the
+    // operations have run: the first stretch's.
+    const auto begin = [&](const Ale& head) {
+        writer.emplace(logFormatOf(out, head, output),
+                       [&](std::string_view bytes) { return sink(bytes); });
+        if (!writer->ok())
+            return false;
+        if (!isStdio(out)) {
+            file = std::make_unique<AtomicFileWriter>(out, output.sync ? SaveSync::AtEnd
+                                                                       : SaveSync::None);
+            sink = [&](std::string_view bytes) { return file->write(bytes); };
+        }
+        return true;
+    };
+    if (operations.empty() && source.stream.givesLines()) {
+        // Nothing to run: the rows go from the lines to the writer as they
+        // stand, without columns.
+        if (!begin(source.stream.head()))
+            return failed(writeError());
+        bool written = writer->head(source.stream.head());
+        std::optional<LineCursor> lines;
+        RowRule rule = nullptr;
+        ReadBudget budget;
+        while (written) {
+            step = source.stream.nextLines(lines, rule, budget);
+            if (step == LogStream::Step::Changed) {
+                source.reportChanged();
+                return Streamed::Failed;
+            }
+            if (step != LogStream::Step::Rows)
+                break;
+            try {
+                written = writer->lineRows(*lines, rule, source.stream.head().keys.size(), budget);
+            } catch (const BudgetExceeded&) {
+                return Streamed::Whole;
+            } catch (const LineDecodeFailed&) {
+                return Streamed::Whole;
+            } catch (const std::bad_alloc&) {
+                return Streamed::Whole;
+            } catch (const std::length_error&) {
+                return Streamed::Whole;
+            }
         }
         if (step == LogStream::Step::Whole)
             return Streamed::Whole;
-        if (step == LogStream::Step::End) {
-            if (headWritten)
-                break;
-            // A log without rows: its heading and names, as the operations
-            // leave them.
-            rows = source.stream.head();
-        }
-        if (!ops.runAll(rows, source.stream.firstRow()))
-            return Streamed::Whole;
-        if (!headWritten) {
-            writer.emplace(logFormatOf(out, rows, output),
-                           [&](std::string_view bytes) { return sink(bytes); });
-            if (!writer->ok())
-                return failed(isStdio(out) ? "Could not write: " + writer->error()
-                                           : "Could not write " + out + ": " + writer->error());
-            if (!isStdio(out)) {
-                file = std::make_unique<AtomicFileWriter>(out, output.sync ? SaveSync::AtEnd
-                                                                           : SaveSync::None);
-                sink = [&](std::string_view bytes) { return file->write(bytes); };
+    } else {
+        for (bool headWritten = false;;) {
+            step = source.stream.next(rows);
+            if (step == LogStream::Step::Changed) {
+                source.reportChanged();
+                return Streamed::Failed;
             }
-            headWritten = true;
-            if (!writer->head(rows))
+            if (step == LogStream::Step::Whole)
+                return Streamed::Whole;
+            if (step == LogStream::Step::End) {
+                if (headWritten)
+                    break;
+                // A log without rows: its heading and names, as the
+                // operations leave them.
+                rows = source.stream.head();
+            }
+            if (!ops.runAll(rows, source.stream.firstRow()))
+                return Streamed::Whole;
+            if (!headWritten) {
+                if (!begin(rows))
+                    return failed(writeError());
+                headWritten = true;
+                if (!writer->head(rows))
+                    break;
+            }
+            if (step == LogStream::Step::End || !writer->rows(rows))
                 break;
         }
-        if (step == LogStream::Step::End || !writer->rows(rows))
-            break;
     }
     if (writer->ok())
         writer->finish();
     if (!writer->ok()) {
         if (!writer->error().empty())
-            return failed(isStdio(out) ? "Could not write: " + writer->error()
-                                       : "Could not write " + out + ": " + writer->error());
+            return failed(writeError());
         if (isStdio(out))
             return failed(spool.why());
     }

@@ -178,22 +178,32 @@ std::vector<char> aleColumnsAsTheyStand(const Ale& ale) {
     return asTheyStand;
 }
 
+void appendAleFields(std::string& out, std::span<const std::string_view> fields,
+                     const std::vector<char>* asTheyStand) {
+    for (std::size_t c = 0; c < fields.size(); ++c) {
+        if (c > 0)
+            out += '\t';
+        const std::string_view cell = fields[c];
+        // Without column flags the cells are a line's fields, which hold no
+        // line break: only a long one needs preparing.
+        if (asTheyStand ? (*asTheyStand)[c] != 0 : cell.size() <= maxCellCodePoints)
+            out.append(cell);
+        else
+            appendAleCell(out, cell);
+    }
+    out += '\r';
+}
+
 void appendAleRows(std::string& out, const Ale& ale, std::size_t from, std::size_t to,
                    const std::vector<char>& asTheyStand) {
+    // A column shorter than the longest (a document that lost its equal
+    // lengths) still loses no cell of the others.
+    std::vector<std::string_view> fields(ale.keys.size());
     for (std::size_t r = from; r < to; ++r) {
-        for (std::size_t c = 0; c < ale.keys.size(); ++c) {
-            if (c > 0)
-                out += '\t';
-            // A column shorter than the longest (a document that lost its
-            // equal lengths) still loses no cell of the others.
-            if (c >= ale.body.size() || r >= ale.body[c].size())
-                continue;
-            if (asTheyStand[c])
-                out.append(ale.body[c][r]);
-            else
-                appendAleCell(out, ale.body[c][r]);
-        }
-        out += '\r';
+        for (std::size_t c = 0; c < fields.size(); ++c)
+            fields[c] =
+                c < ale.body.size() && r < ale.body[c].size() ? ale.body[c][r] : std::string_view();
+        appendAleFields(out, fields, &asTheyStand);
     }
 }
 

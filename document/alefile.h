@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -72,6 +73,10 @@ void appendAleHead(std::string& out, const Ale& ale, std::string_view headingFor
 std::vector<char> aleColumnsAsTheyStand(const Ale& ale);
 void appendAleRows(std::string& out, const Ale& ale, std::size_t from, std::size_t to,
                    const std::vector<char>& asTheyStand);
+// One row of fields however they come; without `asTheyStand` they are the
+// fields of a line, which hold no line break.
+void appendAleFields(std::string& out, std::span<const std::string_view> fields,
+                     const std::vector<char>* asTheyStand);
 
 // aleText encoded with `encoding` ("?" for what it cannot represent) and
 // written through a temporary file renamed over `path`, which reaches the

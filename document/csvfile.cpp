@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <ostream>
@@ -369,8 +370,22 @@ void writeNoRowsLine(std::ostream& diagnostics, const std::filesystem::path& pat
 namespace {
 
 bool needsQuotes(std::string_view field) {
+    // Eight bytes at a time: a field is looked at for every record written.
+    constexpr std::uint64_t ones = 0x0101010101010101ULL;
+    constexpr std::uint64_t highs = 0x8080808080808080ULL;
+    const auto holds = [](std::uint64_t w, char c) {
+        const std::uint64_t x = w ^ (ones * static_cast<unsigned char>(c));
+        return ((x - ones) & ~x & highs) != 0;
+    };
+    std::size_t i = 0;
+    for (; i + 8 <= field.size(); i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, field.data() + i, 8);
+        if (holds(w, ',') || holds(w, '"') || holds(w, '\r') || holds(w, '\n'))
+            return true;
+    }
     static constexpr ByteSet special(",\"\r\n");
-    return special.findIn(field) != std::string_view::npos;
+    return special.findIn(field, i) != std::string_view::npos;
 }
 
 void appendRecord(std::string& out, const std::vector<std::string_view>& fields) {
@@ -750,41 +765,44 @@ std::vector<char> csvColumnsAsTheyStand(const Ale& ale) {
     return asTheyStand;
 }
 
+void appendCsvFields(std::string& out, std::span<const std::string_view> fields,
+                     const std::vector<char>* asTheyStand) {
+    // A record in which no field needs quotes (nor is it one empty field) is
+    // put together in room made for it at once; only the fields of columns
+    // that may hold a comma, a quote or a line break are looked at.
+    const std::size_t n = fields.size();
+    std::size_t bytes = n + 1; // the commas and CR LF
+    bool plain = n > 1;
+    for (std::size_t c = 0; c < n; ++c) {
+        bytes += fields[c].size();
+        plain = plain && ((asTheyStand && (*asTheyStand)[c]) || !needsQuotes(fields[c]));
+    }
+    if (!plain) {
+        appendDelimitedRecord(out, fields, ',', needsQuotes);
+        return;
+    }
+    std::size_t at = out.size();
+    out.resize(at + bytes);
+    char* const o = out.data();
+    for (std::size_t c = 0; c < n; ++c) {
+        if (c)
+            o[at++] = ',';
+        std::memcpy(o + at, fields[c].data(), fields[c].size());
+        at += fields[c].size();
+    }
+    o[at++] = '\r';
+    o[at] = '\n';
+}
+
 void appendCsvRows(std::string& out, const Ale& ale, std::size_t from, std::size_t to,
                    const std::vector<char>& asTheyStand) {
     // Columns should all be as long as each other; should one be shorter, its
     // missing cells are written empty rather than read past its end.
-    const auto cell = [&](const Column& column, std::size_t r) {
-        return r < column.size() ? column[r] : std::string_view();
-    };
-    const std::size_t n = ale.body.size();
-    std::vector<std::string_view> fields(n);
+    std::vector<std::string_view> fields(ale.body.size());
     for (std::size_t r = from; r < to; ++r) {
-        // A record in which no field needs quotes (nor is it one empty field)
-        // is put together in room made for it at once; only the fields of
-        // columns that may hold a comma, a quote or a line break are looked at.
-        std::size_t bytes = n + 1; // the commas and CR LF
-        bool plain = n > 1;
-        for (std::size_t c = 0; c < n; ++c) {
-            fields[c] = cell(ale.body[c], r);
-            bytes += fields[c].size();
-            plain = plain && (asTheyStand[c] || !needsQuotes(fields[c]));
-        }
-        if (!plain) {
-            appendRecord(out, fields);
-            continue;
-        }
-        std::size_t at = out.size();
-        out.resize(at + bytes);
-        char* const o = out.data();
-        for (std::size_t c = 0; c < n; ++c) {
-            if (c)
-                o[at++] = ',';
-            std::memcpy(o + at, fields[c].data(), fields[c].size());
-            at += fields[c].size();
-        }
-        o[at++] = '\r';
-        o[at] = '\n';
+        for (std::size_t c = 0; c < fields.size(); ++c)
+            fields[c] = r < ale.body[c].size() ? ale.body[c][r] : std::string_view();
+        appendCsvFields(out, fields, &asTheyStand);
     }
 }
 

@@ -167,6 +167,10 @@ void appendCsvNames(std::string& out, const Ale& ale);
 std::vector<char> csvColumnsAsTheyStand(const Ale& ale);
 void appendCsvRows(std::string& out, const Ale& ale, std::size_t from, std::size_t to,
                    const std::vector<char>& asTheyStand);
+// One record of fields however they come; without `asTheyStand` every field
+// is looked at.
+void appendCsvFields(std::string& out, std::span<const std::string_view> fields,
+                     const std::vector<char>* asTheyStand);
 
 // Writes csvText as UTF-8 through a temporary file renamed over `path`, which
 // reaches the disk as `sync` says. On failure the reason names the file, and

@@ -2,6 +2,7 @@
 
 #include "document/savefile.h"
 
+#include <array>
 #include <cstddef>
 #include <filesystem>
 #include <memory>
@@ -68,12 +69,18 @@ public:
     bool decode(std::string_view bytes, std::string& out);
 
 private:
+    bool decodeWithConverter(std::string_view bytes, std::string& out);
+
     std::string encoding_;
     InPlace kind_ = InPlace::No;
     bool signature_ = false;
     bool noC1_ = false;
     void* converter_ = nullptr;
     std::u16string units_;
+    // A code page of one byte a character: the text of each byte from 0x80
+    // on, empty where the byte is not defined.
+    bool byteWise_ = false;
+    std::array<std::string, 128> byteText_;
 };
 
 // Encodes UTF-8 text a piece at a time as encodeText does the whole: "?" for

@@ -80,7 +80,15 @@ struct LogStream::Reader {
 
     virtual Step next(Ale& rows) = 0;
     virtual void rewind() = 0;
+    virtual Step nextLines(std::optional<LineCursor>&, RowRule&, ReadBudget&) {
+        return Step::Whole;
+    }
 
+    ReadBudget headBudget() const {
+        ReadBudget budget(limits);
+        budget.add(headCells, headBytes);
+        return budget;
+    }
     // What every stretch starts from: the heading and names, no rows, and a
     // budget that has counted them.
     ReadBudget startStretch(Ale& rows) {
@@ -91,9 +99,7 @@ struct LogStream::Reader {
             column.clearKeepingRoom();
         firstRow += lastRows;
         lastRows = 0;
-        ReadBudget budget(limits);
-        budget.add(headCells, headBytes);
-        return budget;
+        return headBudget();
     }
     void countHead(const ReadBudget& budget) {
         headCells = budget.cells();
@@ -201,6 +207,23 @@ struct TabReader : LogStream::Reader {
         lastRows = rows.rowCount();
         pos = to;
         file.release(base + to, releaseStep);
+        return Step::Rows;
+    }
+
+    Step nextLines(std::optional<LineCursor>& lines, RowRule& rowRule,
+                   ReadBudget& budget) override {
+        // The lines given last are done with now.
+        file.release(base + pos, releaseStep);
+        if (changedNow())
+            return Step::Changed;
+        if (pos >= rowsText.size())
+            return Step::End;
+        const std::size_t from = pos;
+        pos = rowsText.size() - from <= stretch ? rowsText.size()
+                                                : nextLineStart(rowsText, from + stretch);
+        lines = rowsAt->part(from, pos);
+        rowRule = rule;
+        budget = headBudget();
         return Step::Rows;
     }
 
@@ -466,6 +489,15 @@ void LogStream::rewind() {
 
 std::size_t LogStream::firstRow() const {
     return reader_->firstRow;
+}
+
+bool LogStream::givesLines() const {
+    return reader_ && !reader_->csv;
+}
+
+LogStream::Step LogStream::nextLines(std::optional<LineCursor>& lines, RowRule& rule,
+                                     ReadBudget& budget) {
+    return reader_->nextLines(lines, rule, budget);
 }
 
 const LoadResult& LogStream::result() const {

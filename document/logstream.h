@@ -2,12 +2,15 @@
 
 #include "document/ale.h"
 #include "document/limits.h"
+#include "document/lines.h"
 #include "document/loadresult.h"
 #include "document/openlog.h"
+#include "document/tabrows.h"
 
 #include <cstddef>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -55,6 +58,16 @@ public:
     // head() and the stretch's rows alone (room a caller's earlier stretch
     // left is reused).
     Step next(Ale& rows);
+    // For an ALE or text log (givesLines): the next stretch's lines as they
+    // stand instead of its rows, for a writer that takes the rows straight
+    // from them (LogWriter::lineRows) by `rule`, counting them into `budget`,
+    // which has counted the heading and names. The lines are valid until
+    // the next call. Steps as next() has them; a fault the writer meets in
+    // the lines (LineDecodeFailed, BudgetExceeded) is the caller's to turn
+    // into Whole.
+    bool givesLines() const;
+    Step nextLines(std::optional<LineCursor>& lines, RowRule& rule, ReadBudget& budget);
+
     // Back to the first row, to read the rows again.
     void rewind();
     // Where the rows of the stretch given last stand in the whole log.

@@ -3,11 +3,22 @@
 #include "document/alefile.h"
 #include "document/csvfile.h"
 #include "document/inorder.h"
+#include "document/tabrows.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <exception>
+#include <span>
 #include <vector>
 
 namespace rowmend {
+namespace {
+
+// Pieces of about a quarter of a megabyte: big enough that handing them over
+// costs nothing, small enough to stay in the processor's cache.
+constexpr std::size_t pieceBytes = std::size_t{256} << 10;
+
+} // namespace
 
 std::size_t longestColumn(const Ale& ale) {
     std::size_t rows = 0;
@@ -72,6 +83,27 @@ bool LogWriter::head(const Ale& ale) {
     return sink_(bytes_) || fail();
 }
 
+bool LogWriter::pieces(std::size_t count, std::size_t textBytes, const PieceText& text) {
+    std::string* const scratch = scratch_;
+    bool encoded = true;
+    const auto make = [&](std::size_t i, std::string& out, int thread) {
+        if (format_.csv || !apart_) {
+            text(i, out, thread);
+            return;
+        }
+        std::string& piece = scratch[thread];
+        piece.clear();
+        text(i, piece, thread);
+        if (!encoders_[thread]->encode(piece, out, false))
+            encoded = false;
+    };
+    const auto sink = [&](std::string_view bytes) { return encoded && pass(bytes); };
+    // Below a megabyte of text a second thread costs more than it saves.
+    const bool done = textBytes >= (std::size_t{1} << 20) ? makeInOrder(count, make, sink)
+                                                          : makeInTurn(count, make, sink);
+    return (done && encoded) || fail();
+}
+
 bool LogWriter::rows(const Ale& ale) {
     if (!ok_)
         return false;
@@ -81,38 +113,65 @@ bool LogWriter::rows(const Ale& ale) {
     std::size_t textBytes = 0;
     for (const Column& column : ale.body)
         textBytes += column.textBytes();
-    // Pieces of about a quarter of a megabyte: big enough that handing them
-    // over costs nothing, small enough to stay in the processor's cache.
-    constexpr std::size_t pieceBytes = std::size_t{256} << 10;
     const std::size_t rowBytes = textBytes / rows + ale.keys.size() + 2;
     const std::size_t rowsPerPiece = std::max<std::size_t>(1, pieceBytes / rowBytes);
-    const std::size_t pieces = (rows + rowsPerPiece - 1) / rowsPerPiece;
     const std::vector<char> asTheyStand =
         format_.csv ? csvColumnsAsTheyStand(ale) : aleColumnsAsTheyStand(ale);
-    std::string scratch[2];
-    bool encoded = true;
-    const auto make = [&](std::size_t i, std::string& out, int thread) {
-        const std::size_t from = i * rowsPerPiece;
-        const std::size_t to = std::min(rows, from + rowsPerPiece);
-        if (format_.csv) {
-            appendCsvRows(out, ale, from, to, asTheyStand);
-            return;
-        }
-        if (!apart_) {
-            appendAleRows(out, ale, from, to, asTheyStand);
-            return;
-        }
-        std::string& text = scratch[thread];
-        text.clear();
-        appendAleRows(text, ale, from, to, asTheyStand);
-        if (!encoders_[thread]->encode(text, out, false))
-            encoded = false;
-    };
-    const auto sink = [&](std::string_view text) { return encoded && pass(text); };
-    // Below a megabyte of text a second thread costs more than it saves.
-    const bool done = textBytes >= (std::size_t{1} << 20) ? makeInOrder(pieces, make, sink)
-                                                          : makeInTurn(pieces, make, sink);
-    return (done && encoded) || fail();
+    return pieces((rows + rowsPerPiece - 1) / rowsPerPiece, textBytes,
+                  [&](std::size_t i, std::string& out, int) {
+                      const std::size_t from = i * rowsPerPiece;
+                      const std::size_t to = std::min(rows, from + rowsPerPiece);
+                      if (format_.csv)
+                          appendCsvRows(out, ale, from, to, asTheyStand);
+                      else
+                          appendAleRows(out, ale, from, to, asTheyStand);
+                  });
+}
+
+bool LogWriter::lineRows(const LineCursor& lines, RowRule rule, std::size_t columns,
+                         ReadBudget& budget) {
+    if (!ok_)
+        return false;
+    const std::string_view text = lines.remaining();
+    std::vector<std::size_t> starts{0};
+    while (starts.back() < text.size())
+        starts.push_back(text.size() - starts.back() <= pieceBytes
+                             ? text.size()
+                             : nextLineStart(text, starts.back() + pieceBytes));
+    const std::size_t count = starts.size() - 1;
+    // A decoder is no thing to share between threads: the second has its own.
+    if (lines.decoder() && (!decoder_ || decoder_->encoding() != lines.decoder()->encoding()))
+        decoder_.emplace(lines.decoder()->encoding());
+    CutRows* const cut = cut_;
+    std::vector<std::uint64_t> bytes(count, 0);
+    std::vector<std::size_t> rows(count, 0);
+    std::vector<std::exception_ptr> faults(count);
+    const bool written =
+        pieces(count, text.size(), [&](std::size_t i, std::string& out, int thread) {
+            LineCursor part = lines.part(starts[i], starts[i + 1]).value();
+            if (thread == 1 && part.decoder())
+                part.setDecoder(*decoder_);
+            CutRows& mine = cut[thread];
+            cutRows(part, text.substr(starts[i], starts[i + 1] - starts[i]), rule, columns, mine);
+            for (std::size_t r = 0; r < mine.rows; ++r) {
+                const std::span<const std::string_view> fields(mine.fields.data() + r * columns,
+                                                               columns);
+                if (format_.csv)
+                    appendCsvFields(out, fields, nullptr);
+                else
+                    appendAleFields(out, fields, nullptr);
+                bytes[i] += mine.rowBytes[r];
+            }
+            rows[i] = mine.rows;
+            faults[i] = mine.fault;
+        });
+    // What a whole read meets first is met here first.
+    for (std::size_t i = 0; i < count; ++i) {
+        budget.add(static_cast<std::uint64_t>(rows[i]) * columns, bytes[i]);
+        if (faults[i])
+            std::rethrow_exception(faults[i]);
+    }
+    return written;
 }
 
 bool LogWriter::finish() {

@@ -2,12 +2,16 @@
 
 #include "document/ale.h"
 #include "document/encoding.h"
+#include "document/limits.h"
+#include "document/lines.h"
 #include "document/savefile.h"
+#include "document/tabrows.h"
 
 #include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -53,12 +57,23 @@ public:
 
     bool head(const Ale& ale);
     bool rows(const Ale& ale);
+    // The rows of tab-separated lines (a stretch of an ALE or text file, see
+    // LogStream::nextLines) written straight from the lines, without
+    // columns: cut into pieces at line starts, each cut into rows of
+    // `columns` fields by the thread that writes it, and counted against the
+    // budget. What stopped the cutting (a line that does not decode, the
+    // budget) is thrown once the pieces are written.
+    bool lineRows(const LineCursor& lines, RowRule rule, std::size_t columns, ReadBudget& budget);
     // Ends a stateful encoding; the last bytes go to the sink.
     bool finish();
     // Characters written as "?".
     std::size_t replaced() const;
 
 private:
+    using PieceText = std::function<void(std::size_t, std::string&, int)>;
+    // `count` pieces of about `textBytes` in all, text(i, out, thread)
+    // appending piece i's text, encoded and handed on in order.
+    bool pieces(std::size_t count, std::size_t textBytes, const PieceText& text);
     bool pass(std::string_view text);
     bool fail();
 
@@ -69,6 +84,10 @@ private:
     std::unique_ptr<TextEncoder> encoders_[2];
     bool apart_ = false;
     std::string bytes_;
+    std::optional<PieceDecoder> decoder_; // the second thread's, for lineRows
+    // Each thread's room, kept from one stretch to the next.
+    std::string scratch_[2];
+    CutRows cut_[2];
     std::string error_;
     bool ok_ = true;
 };

@@ -130,21 +130,8 @@ void fillColumns(std::vector<Column>& columns, LineCursor lines, RowRule isRow,
     }
 }
 
-// The row lines of one stretch of the input, cut into fields by one thread
-// for both to fill their columns from.
-struct CutRows {
-    // n per row; each a view into the input or into `decoded`.
-    std::vector<std::string_view> fields;
-    std::vector<std::size_t> rowBytes;
-    std::size_t rows = 0;
-    // Lines that had to be decoded, kept while their fields are taken.
-    std::string decoded;
-    // What stopped the cutting after `rows` rows, if anything did.
-    std::exception_ptr fault;
-};
+} // namespace
 
-// Cuts the row lines of `lines`, the stretch `stretch` of the input, into
-// `into`, replacing what it held.
 void cutRows(LineCursor lines, std::string_view stretch, RowRule isRow, std::size_t n,
              CutRows& into) {
     into.rows = 0;
@@ -177,6 +164,8 @@ void cutRows(LineCursor lines, std::string_view stretch, RowRule isRow, std::siz
         into.fault = std::current_exception();
     }
 }
+
+namespace {
 
 // Two threads read a big input: in each round, each cuts one stretch of its
 // lines into fields, then each fills half of the columns from the rows of

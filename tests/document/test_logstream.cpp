@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -30,7 +31,38 @@ struct Streamed {
     std::string csv;
     std::string ale1255;
     std::string aleUtf16;
+    // The same written straight from the lines, where the log gives them.
+    std::optional<std::string> csvFromLines;
+    std::optional<std::string> aleFromLines;
 };
+
+// The stream's lines written as they stand, as rowmend-cli convert does.
+void writeFromLines(const std::filesystem::path& file, LogKind kind, const std::string& encoding,
+                    std::size_t stretch, Streamed& got) {
+    LogStream stream(stretch);
+    std::ostringstream diagnostics;
+    if (stream.open(file, kind, encoding, diagnostics) != LogStream::Step::Rows ||
+        !stream.givesLines())
+        return;
+    std::string csvBytes, aleBytes;
+    LogWriter csv(LogFormat::csvFile(),
+                  [&](std::string_view b) { return csvBytes.append(b), true; });
+    LogWriter ale(LogFormat::ale("VIDEO_FORMAT 1080", "FPS 25", "cp1255"),
+                  [&](std::string_view b) { return aleBytes.append(b), true; });
+    csv.head(stream.head());
+    ale.head(stream.head());
+    std::optional<LineCursor> lines;
+    RowRule rule = nullptr;
+    ReadBudget budget;
+    while (stream.nextLines(lines, rule, budget) == LogStream::Step::Rows) {
+        ReadBudget second = budget;
+        csv.lineRows(*lines, rule, stream.head().keys.size(), budget);
+        ale.lineRows(*lines, rule, stream.head().keys.size(), second);
+    }
+    ale.finish();
+    got.csvFromLines = csvBytes;
+    got.aleFromLines = aleBytes;
+}
 
 Streamed streamLog(const std::filesystem::path& file, LogKind kind, const std::string& encoding,
                    std::size_t stretch, const ReadLimits& limits = logLimits()) {
@@ -64,6 +96,8 @@ Streamed streamLog(const std::filesystem::path& file, LogKind kind, const std::s
     for (LogWriter* writer : {&csv, &ale, &utf16})
         writer->finish();
     got.result = stream.result();
+    if (got.last == LogStream::Step::End)
+        writeFromLines(file, kind, encoding, stretch, got);
     return got;
 }
 
@@ -157,6 +191,11 @@ TEST(LogStream, ReadsAndWritesWhatTheWholeReadDoesAtEveryStretchSize) {
                 EXPECT_EQ(got.csv, whole.csv);
                 EXPECT_EQ(got.ale1255, whole.ale1255);
                 EXPECT_EQ(got.aleUtf16, whole.aleUtf16);
+                if (kind != LogKind::Csv) {
+                    ASSERT_TRUE(got.csvFromLines && got.aleFromLines);
+                    EXPECT_EQ(*got.csvFromLines, whole.csv);
+                    EXPECT_EQ(*got.aleFromLines, whole.ale1255);
+                }
             }
         }
     }
