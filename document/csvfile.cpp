@@ -766,16 +766,19 @@ std::vector<char> csvColumnsAsTheyStand(const Ale& ale) {
 }
 
 void appendCsvFields(std::string& out, std::span<const std::string_view> fields,
-                     const std::vector<char>* asTheyStand) {
+                     const std::vector<char>* asTheyStand, std::string_view cutFrom) {
     // A record in which no field needs quotes (nor is it one empty field) is
     // put together in room made for it at once; only the fields of columns
-    // that may hold a comma, a quote or a line break are looked at.
+    // that may hold a comma, a quote or a line break are looked at, or the
+    // text they were all cut from at once.
     const std::size_t n = fields.size();
     std::size_t bytes = n + 1; // the commas and CR LF
+    const bool plainText = !cutFrom.empty() && !needsQuotes(cutFrom);
     bool plain = n > 1;
     for (std::size_t c = 0; c < n; ++c) {
         bytes += fields[c].size();
-        plain = plain && ((asTheyStand && (*asTheyStand)[c]) || !needsQuotes(fields[c]));
+        plain =
+            plain && (plainText || (asTheyStand && (*asTheyStand)[c]) || !needsQuotes(fields[c]));
     }
     if (!plain) {
         appendDelimitedRecord(out, fields, ',', needsQuotes);

@@ -168,9 +168,10 @@ std::vector<char> csvColumnsAsTheyStand(const Ale& ale);
 void appendCsvRows(std::string& out, const Ale& ale, std::size_t from, std::size_t to,
                    const std::vector<char>& asTheyStand);
 // One record of fields however they come; without `asTheyStand` every field
-// is looked at.
+// is looked at, unless `cutFrom`, the text they were all cut from (a line),
+// holds nothing to quote.
 void appendCsvFields(std::string& out, std::span<const std::string_view> fields,
-                     const std::vector<char>* asTheyStand);
+                     const std::vector<char>* asTheyStand, std::string_view cutFrom = {});
 
 // Writes csvText as UTF-8 through a temporary file renamed over `path`, which
 // reaches the disk as `sync` says. On failure the reason names the file, and

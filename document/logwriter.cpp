@@ -18,6 +18,22 @@ namespace {
 // costs nothing, small enough to stay in the processor's cache.
 constexpr std::size_t pieceBytes = std::size_t{256} << 10;
 
+// The text a line's fields were cut from, from the first to the last that
+// stands in it (the missing ones are empty views of nowhere).
+std::string_view lineOf(std::span<const std::string_view> fields) {
+    const char* first = nullptr;
+    const char* last = nullptr;
+    for (const std::string_view field : fields) {
+        if (field.data() == nullptr)
+            continue;
+        if (!first)
+            first = field.data();
+        last = field.data() + field.size();
+    }
+    return first ? std::string_view(first, static_cast<std::size_t>(last - first))
+                 : std::string_view();
+}
+
 } // namespace
 
 std::size_t longestColumn(const Ale& ale) {
@@ -157,7 +173,7 @@ bool LogWriter::lineRows(const LineCursor& lines, RowRule rule, std::size_t colu
                 const std::span<const std::string_view> fields(mine.fields.data() + r * columns,
                                                                columns);
                 if (format_.csv)
-                    appendCsvFields(out, fields, nullptr);
+                    appendCsvFields(out, fields, nullptr, lineOf(fields));
                 else
                     appendAleFields(out, fields, nullptr);
                 bytes[i] += mine.rowBytes[r];
