@@ -369,23 +369,30 @@ void writeNoRowsLine(std::ostream& diagnostics, const std::filesystem::path& pat
 
 namespace {
 
-bool needsQuotes(std::string_view field) {
-    // Eight bytes at a time: a field is looked at for every record written.
+// Where the first comma, quote or line break at or after `from` stands, or
+// text.size(). Eight bytes at a time: fields are looked at for every record
+// written.
+std::size_t nextToQuote(std::string_view text, std::size_t from) {
     constexpr std::uint64_t ones = 0x0101010101010101ULL;
     constexpr std::uint64_t highs = 0x8080808080808080ULL;
     const auto holds = [](std::uint64_t w, char c) {
         const std::uint64_t x = w ^ (ones * static_cast<unsigned char>(c));
-        return ((x - ones) & ~x & highs) != 0;
+        return (x - ones) & ~x & highs;
     };
-    std::size_t i = 0;
-    for (; i + 8 <= field.size(); i += 8) {
+    std::size_t i = from;
+    for (; i + 8 <= text.size(); i += 8) {
         std::uint64_t w;
-        std::memcpy(&w, field.data() + i, 8);
-        if (holds(w, ',') || holds(w, '"') || holds(w, '\r') || holds(w, '\n'))
-            return true;
+        std::memcpy(&w, text.data() + i, 8);
+        if (holds(w, ',') | holds(w, '"') | holds(w, '\r') | holds(w, '\n'))
+            break;
     }
     static constexpr ByteSet special(",\"\r\n");
-    return special.findIn(field, i) != std::string_view::npos;
+    const std::size_t at = special.findIn(text, i);
+    return at == std::string_view::npos ? text.size() : at;
+}
+
+bool needsQuotes(std::string_view field) {
+    return nextToQuote(field, 0) < field.size();
 }
 
 void appendRecord(std::string& out, const std::vector<std::string_view>& fields) {
@@ -767,21 +774,62 @@ std::vector<char> csvColumnsAsTheyStand(const Ale& ale) {
 
 void appendCsvFields(std::string& out, std::span<const std::string_view> fields,
                      const std::vector<char>* asTheyStand, std::string_view cutFrom) {
-    // A record in which no field needs quotes (nor is it one empty field) is
-    // put together in room made for it at once; only the fields of columns
-    // that may hold a comma, a quote or a line break are looked at, or the
-    // text they were all cut from at once.
     const std::size_t n = fields.size();
-    std::size_t bytes = n + 1; // the commas and CR LF
-    const bool plainText = !cutFrom.empty() && !needsQuotes(cutFrom);
-    bool plain = n > 1;
-    for (std::size_t c = 0; c < n; ++c) {
-        bytes += fields[c].size();
-        plain =
-            plain && (plainText || (asTheyStand && (*asTheyStand)[c]) || !needsQuotes(fields[c]));
+    if (n < 2) {
+        appendDelimitedRecord(out, fields, ',', needsQuotes); // "" for one empty field
+        return;
     }
-    if (!plain) {
-        appendDelimitedRecord(out, fields, ',', needsQuotes);
+    // Which fields need quotes: only those of columns that may hold a comma,
+    // a quote or a line break are looked at; or where the fields were all cut
+    // from one text, the few places in it that hold one are found at once.
+    thread_local std::vector<char> quoted;
+    quoted.assign(n, 0);
+    std::size_t bytes = n + 1; // the commas and CR LF
+    bool any = false;
+    if (!cutFrom.empty()) {
+        const char* const base = cutFrom.data();
+        std::size_t next = nextToQuote(cutFrom, 0);
+        for (std::size_t c = 0; c < n && next < cutFrom.size(); ++c) {
+            const std::string_view f = fields[c];
+            if (f.data() == nullptr || f.data() < base || f.data() > base + cutFrom.size())
+                continue; // an empty field the line did not have
+            const std::size_t start = static_cast<std::size_t>(f.data() - base);
+            if (next < start)
+                next = nextToQuote(cutFrom, start);
+            if (next < start + f.size()) {
+                quoted[c] = 1;
+                any = true;
+                next = nextToQuote(cutFrom, start + f.size());
+            }
+        }
+    } else {
+        for (std::size_t c = 0; c < n; ++c)
+            if (!(asTheyStand && (*asTheyStand)[c]) && needsQuotes(fields[c])) {
+                quoted[c] = 1;
+                any = true;
+            }
+    }
+    for (std::size_t c = 0; c < n; ++c)
+        bytes += fields[c].size();
+    if (any) {
+        // Quoted as appendDelimitedRecord quotes.
+        for (std::size_t c = 0; c < n; ++c) {
+            if (c)
+                out += ',';
+            const std::string_view f = fields[c];
+            if (!quoted[c]) {
+                out += f;
+                continue;
+            }
+            out += '"';
+            for (char ch : f) {
+                if (ch == '"')
+                    out += '"';
+                out += ch;
+            }
+            out += '"';
+        }
+        out += "\r\n";
         return;
     }
     std::size_t at = out.size();
