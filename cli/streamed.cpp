@@ -302,9 +302,11 @@ Streamed convertStreamed(const std::string& in, const InputOptions& input, Stand
             error(message);
         return Streamed::Failed;
     };
+    // A temporary folder without room for the spool leaves standard output
+    // to the whole read, which writes it as it goes.
     if (isStdio(out)) {
         if (!spool.open(why))
-            return failed(why);
+            return Streamed::Whole;
         sink = [&](std::string_view bytes) { return spool.append(bytes); };
     }
     std::optional<LogWriter> writer;
@@ -392,7 +394,7 @@ Streamed convertStreamed(const std::string& in, const InputOptions& input, Stand
         if (!writer->error().empty())
             return failed(writeError());
         if (isStdio(out))
-            return failed(spool.why());
+            return Streamed::Whole; // the spool is full
     }
     if (isStdio(out)) {
         source.reportRead();
@@ -428,10 +430,8 @@ Streamed dumpStreamed(const std::string& in, const InputOptions& input, Standard
     // their order, the mirror members copying them again.
     Spool spool;
     std::string why;
-    if (!spool.open(why)) {
-        error(why);
-        return Streamed::Failed;
-    }
+    if (!spool.open(why))
+        return Streamed::Whole; // no room: the whole read needs none
     const std::size_t columns = source.stream.head().keys.size();
     struct Piece {
         std::uint64_t at;
@@ -481,10 +481,8 @@ Streamed dumpStreamed(const std::string& in, const InputOptions& input, Standard
         const bool kept = rows.rowCount() * columns >= (std::size_t{64} << 10)
                               ? makeInOrder(groups.size() - 1, make, keep)
                               : makeInTurn(groups.size() - 1, make, keep);
-        if (!kept) {
-            error(spool.why());
-            return Streamed::Failed;
-        }
+        if (!kept)
+            return Streamed::Whole;
         std::uint64_t at = start;
         for (std::size_t c = 0; c < columns; ++c) {
             pieces[c].push_back({at, lengths[c]});

@@ -22,7 +22,8 @@ class StandardInput;
 // input, which is read once). That is the way of a workbook, of an
 // operation that needs the whole log, and of every log a whole read would
 // refuse or say something of that a stream cannot (a line that does not
-// decode, a stretch past the budget, ...), so that it says it.
+// decode, a stretch past the budget, ...), so that it says it; and of a
+// temporary folder without room for what is kept there.
 enum class Streamed { Done, Failed, Whole };
 
 // Whether the operation changes each row from that row alone, so that it can
