@@ -194,6 +194,21 @@ void appendAleFields(std::string& out, std::span<const std::string_view> fields,
     out += '\r';
 }
 
+void appendAleLine(std::string& out, std::string_view fields, std::size_t count,
+                   std::size_t longest, std::size_t columns) {
+    if (longest <= maxCellCodePoints) {
+        // No cell to cut, and a line's fields hold no line break: the line
+        // itself, and a tab for each field it lacks.
+        out.append(fields);
+        out.append(columns - count, '\t');
+        out += '\r';
+        return;
+    }
+    std::vector<std::string_view> cells(columns);
+    forEachField(fields, columns, [&](std::size_t c, std::string_view field) { cells[c] = field; });
+    appendAleFields(out, cells, nullptr);
+}
+
 void appendAleRows(std::string& out, const Ale& ale, std::size_t from, std::size_t to,
                    const std::vector<char>& asTheyStand) {
     // A column shorter than the longest (a document that lost its equal

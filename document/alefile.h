@@ -77,6 +77,11 @@ void appendAleRows(std::string& out, const Ale& ale, std::size_t from, std::size
 // fields of a line, which hold no line break.
 void appendAleFields(std::string& out, std::span<const std::string_view> fields,
                      const std::vector<char>* asTheyStand);
+// The row of a tab-separated line's first `count` fields (`fields`: the line
+// up to the end of the last of them, `longest` the longest of them) in a log
+// of `columns` columns, the fields it lacks empty.
+void appendAleLine(std::string& out, std::string_view fields, std::size_t count,
+                   std::size_t longest, std::size_t columns);
 
 // aleText encoded with `encoding` ("?" for what it cannot represent) and
 // written through a temporary file renamed over `path`, which reaches the

@@ -3,6 +3,7 @@
 #include "document/encoding.h"
 #include "document/excerpt.h"
 #include "document/fileread.h"
+#include "document/lines.h"
 #include "document/logwriter.h"
 #include "document/utf8.h"
 
@@ -843,6 +844,27 @@ void appendCsvFields(std::string& out, std::span<const std::string_view> fields,
     }
     o[at++] = '\r';
     o[at] = '\n';
+}
+
+void appendCsvLine(std::string& out, std::string_view fields, std::size_t count,
+                   std::size_t columns) {
+    if (columns > 1 && nextToQuote(fields, 0) == fields.size()) {
+        // Nothing to quote: the line itself, its tabs made commas, and a
+        // comma for each field it lacks.
+        std::size_t at = out.size();
+        out.resize(at + fields.size() + (columns - count) + 2);
+        char* o = out.data() + at;
+        for (const char c : fields)
+            *o++ = c == '\t' ? ',' : c;
+        for (std::size_t k = count; k < columns; ++k)
+            *o++ = ',';
+        *o++ = '\r';
+        *o = '\n';
+        return;
+    }
+    std::vector<std::string_view> cells(columns);
+    forEachField(fields, columns, [&](std::size_t c, std::string_view field) { cells[c] = field; });
+    appendCsvFields(out, cells, nullptr, fields);
 }
 
 void appendCsvRows(std::string& out, const Ale& ale, std::size_t from, std::size_t to,

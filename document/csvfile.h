@@ -172,6 +172,11 @@ void appendCsvRows(std::string& out, const Ale& ale, std::size_t from, std::size
 // holds nothing to quote.
 void appendCsvFields(std::string& out, std::span<const std::string_view> fields,
                      const std::vector<char>* asTheyStand, std::string_view cutFrom = {});
+// The record of a tab-separated line's first `count` fields (`fields`: the
+// line up to the end of the last of them) in a table of `columns` columns,
+// the fields it lacks empty.
+void appendCsvLine(std::string& out, std::string_view fields, std::size_t count,
+                   std::size_t columns);
 
 // Writes csvText as UTF-8 through a temporary file renamed over `path`, which
 // reaches the disk as `sync` says. On failure the reason names the file, and

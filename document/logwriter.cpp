@@ -18,22 +18,6 @@ namespace {
 // costs nothing, small enough to stay in the processor's cache.
 constexpr std::size_t pieceBytes = std::size_t{256} << 10;
 
-// The text a line's fields were cut from, from the first to the last that
-// stands in it (the missing ones are empty views of nowhere).
-std::string_view lineOf(std::span<const std::string_view> fields) {
-    const char* first = nullptr;
-    const char* last = nullptr;
-    for (const std::string_view field : fields) {
-        if (field.data() == nullptr)
-            continue;
-        if (!first)
-            first = field.data();
-        last = field.data() + field.size();
-    }
-    return first ? std::string_view(first, static_cast<std::size_t>(last - first))
-                 : std::string_view();
-}
-
 } // namespace
 
 std::size_t longestColumn(const Ale& ale) {
@@ -158,7 +142,6 @@ bool LogWriter::lineRows(const LineCursor& lines, RowRule rule, std::size_t colu
     // A decoder is no thing to share between threads: the second has its own.
     if (lines.decoder() && (!decoder_ || decoder_->encoding() != lines.decoder()->encoding()))
         decoder_.emplace(lines.decoder()->encoding());
-    CutRows* const cut = cut_;
     std::vector<std::uint64_t> bytes(count, 0);
     std::vector<std::size_t> rows(count, 0);
     std::vector<std::exception_ptr> faults(count);
@@ -167,19 +150,24 @@ bool LogWriter::lineRows(const LineCursor& lines, RowRule rule, std::size_t colu
             LineCursor part = lines.part(starts[i], starts[i + 1]).value();
             if (thread == 1 && part.decoder())
                 part.setDecoder(*decoder_);
-            CutRows& mine = cut[thread];
-            cutRows(part, text.substr(starts[i], starts[i + 1] - starts[i]), rule, columns, mine);
-            for (std::size_t r = 0; r < mine.rows; ++r) {
-                const std::span<const std::string_view> fields(mine.fields.data() + r * columns,
-                                                               columns);
-                if (format_.csv)
-                    appendCsvFields(out, fields, nullptr, lineOf(fields));
-                else
-                    appendAleFields(out, fields, nullptr);
-                bytes[i] += mine.rowBytes[r];
+            // Each line as it comes, its fields looked at where they stand.
+            std::string_view line;
+            try {
+                while (part.next(line)) {
+                    const LineFields shape = fieldsOfLine(line, columns);
+                    if (!rule(line, shape.count, columns))
+                        continue;
+                    const std::string_view fields = line.substr(0, shape.end);
+                    if (format_.csv)
+                        appendCsvLine(out, fields, shape.count, columns);
+                    else
+                        appendAleLine(out, fields, shape.count, shape.longest, columns);
+                    ++rows[i];
+                    bytes[i] += shape.end - (shape.count - 1); // the tabs are no text
+                }
+            } catch (...) {
+                faults[i] = std::current_exception();
             }
-            rows[i] = mine.rows;
-            faults[i] = mine.fault;
         });
     // What a whole read meets first is met here first.
     for (std::size_t i = 0; i < count; ++i) {

@@ -87,7 +87,6 @@ private:
     std::optional<PieceDecoder> decoder_; // the second thread's, for lineRows
     // Each thread's room, kept from one stretch to the next.
     std::string scratch_[2];
-    CutRows cut_[2];
     std::string error_;
     bool ok_ = true;
 };

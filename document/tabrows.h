@@ -32,6 +32,15 @@ using RowRule = bool (*)(std::string_view line, std::size_t fields, std::size_t 
 // is read by two threads at once, each cutting every other stretch of its
 // lines and filling half of the columns from all of them; the result, and
 // the fault a bad input meets first, are those of one pass.
+// A line's first n fields (n > 0), looked at without being cut: how many
+// there are (up to n), where the last of them ends, and the longest.
+struct LineFields {
+    std::size_t count = 0;
+    std::size_t end = 0;
+    std::size_t longest = 0;
+};
+LineFields fieldsOfLine(std::string_view line, std::size_t n);
+
 // The row lines of one stretch of the input, cut into fields, for a reader
 // that takes them as they are (two threads filling columns, a writer that
 // writes rows straight from a file).
