@@ -846,9 +846,13 @@ void appendCsvFields(std::string& out, std::span<const std::string_view> fields,
     o[at] = '\n';
 }
 
+bool needsCsvQuotes(std::string_view text) {
+    return needsQuotes(text);
+}
+
 void appendCsvLine(std::string& out, std::string_view fields, std::size_t count,
-                   std::size_t columns) {
-    if (columns > 1 && nextToQuote(fields, 0) == fields.size()) {
+                   std::size_t columns, bool plain) {
+    if (columns > 1 && plain) {
         // Nothing to quote: the line itself, its tabs made commas, and a
         // comma for each field it lacks.
         std::size_t at = out.size();

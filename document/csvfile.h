@@ -172,11 +172,15 @@ void appendCsvRows(std::string& out, const Ale& ale, std::size_t from, std::size
 // holds nothing to quote.
 void appendCsvFields(std::string& out, std::span<const std::string_view> fields,
                      const std::vector<char>* asTheyStand, std::string_view cutFrom = {});
+// Whether the text holds a comma, a double quote, CR or LF: what makes a
+// field need quotes.
+bool needsCsvQuotes(std::string_view text);
+
 // The record of a tab-separated line's first `count` fields (`fields`: the
 // line up to the end of the last of them) in a table of `columns` columns,
-// the fields it lacks empty.
+// the fields it lacks empty; `plain` that needsCsvQuotes(fields) is false.
 void appendCsvLine(std::string& out, std::string_view fields, std::size_t count,
-                   std::size_t columns);
+                   std::size_t columns, bool plain);
 
 // Writes csvText as UTF-8 through a temporary file renamed over `path`, which
 // reaches the disk as `sync` says. On failure the reason names the file, and

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <span>
 #include <vector>
@@ -17,6 +18,39 @@ namespace {
 // Pieces of about a quarter of a megabyte: big enough that handing them over
 // costs nothing, small enough to stay in the processor's cache.
 constexpr std::size_t pieceBytes = std::size_t{256} << 10;
+
+// Where the next comma and the next double quote stand in a text, for a
+// writer that goes through it from the start asking whether a stretch of it
+// holds either.
+class QuotesAhead {
+public:
+    explicit QuotesAhead(std::string_view text)
+        : end_(text.data() + text.size()), comma_(find(text.data(), ',')),
+          quote_(find(text.data(), '"')) {}
+    static bool within(std::string_view text, std::string_view part) {
+        return part.data() >= text.data() && part.data() + part.size() <= text.data() + text.size();
+    }
+    // Whether `part`, which lies after every part asked about before, holds
+    // a comma or a double quote.
+    bool holds(std::string_view part) {
+        const char* const from = part.data();
+        const char* const to = from + part.size();
+        if (comma_ < from)
+            comma_ = find(from, ',');
+        if (quote_ < from)
+            quote_ = find(from, '"');
+        return comma_ < to || quote_ < to;
+    }
+
+private:
+    const char* find(const char* from, char c) const {
+        const void* hit = std::memchr(from, c, static_cast<std::size_t>(end_ - from));
+        return hit ? static_cast<const char*>(hit) : end_;
+    }
+    const char* end_;
+    const char* comma_;
+    const char* quote_;
+};
 
 } // namespace
 
@@ -151,6 +185,11 @@ bool LogWriter::lineRows(const LineCursor& lines, RowRule rule, std::size_t colu
             if (thread == 1 && part.decoder())
                 part.setDecoder(*decoder_);
             // Each line as it comes, its fields looked at where they stand.
+            // What CSV quotes is rare in a log: where it stands in the piece
+            // is found once (a line of the piece holds no line break), and
+            // only the lines decoded on their own are looked at again.
+            const std::string_view raw = text.substr(starts[i], starts[i + 1] - starts[i]);
+            QuotesAhead ahead(raw);
             std::string_view line;
             try {
                 while (part.next(line)) {
@@ -159,7 +198,9 @@ bool LogWriter::lineRows(const LineCursor& lines, RowRule rule, std::size_t colu
                         continue;
                     const std::string_view fields = line.substr(0, shape.end);
                     if (format_.csv)
-                        appendCsvLine(out, fields, shape.count, columns);
+                        appendCsvLine(out, fields, shape.count, columns,
+                                      ahead.within(raw, fields) ? !ahead.holds(fields)
+                                                                : !needsCsvQuotes(fields));
                     else
                         appendAleLine(out, fields, shape.count, shape.longest, columns);
                     ++rows[i];
