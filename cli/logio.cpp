@@ -189,7 +189,7 @@ bool writeLog(const std::string& out, const Ale& ale, const OutputOptions& optio
     const WriteResult r =
         isStdio(out)
             ? writeLogTo(writeOutput, ale, format)
-            : writeLogFile(out, ale, format, options.sync ? SaveSync::AtEnd : SaveSync::None);
+            : writeLogFile(out, ale, format, options.sync ? SaveSync::AsWritten : SaveSync::None);
     if (!r.ok) {
         if (!r.error.empty())
             error(r.error);

@@ -64,8 +64,8 @@ struct OutputOptions {
     std::optional<std::string> fps;
     std::string encoding = "cp1255";
     std::optional<OutputKind> to;
-    // A file written reaches the disk before the run ends (--no-sync: not
-    // waited for, for scratch files in pipelines). Synced once, at the end.
+    // A file written reaches the disk before the run ends, synced once at
+    // the end (--no-sync: not waited for, for scratch files in pipelines).
     bool sync = true;
 };
 

@@ -322,7 +322,7 @@ Streamed convertStreamed(const std::string& in, const InputOptions& input, Stand
         if (!writer->ok())
             return false;
         if (!isStdio(out)) {
-            file = std::make_unique<AtomicFileWriter>(out, output.sync ? SaveSync::AtEnd
+            file = std::make_unique<AtomicFileWriter>(out, output.sync ? SaveSync::AsWritten
                                                                        : SaveSync::None);
             sink = [&](std::string_view bytes) { return file->write(bytes); };
         }

@@ -204,8 +204,8 @@ std::filesystem::path recoveryCopyOf(const std::filesystem::path& file) {
     return {};
 }
 
-AtomicFileWriter::AtomicFileWriter(const std::filesystem::path& requested, SaveSync sync)
-    : durable_(sync != SaveSync::None), sendAsWritten_(sync == SaveSync::AsWritten) {
+AtomicFileWriter::AtomicFileWriter(const std::filesystem::path& requested, bool durable)
+    : durable_(durable) {
     // Saving over a link writes the file at the end of its chain and keeps the
     // links; a link to nothing yet gets its target made.
     int err = 0;
@@ -275,7 +275,7 @@ bool AtomicFileWriter::write(std::string_view bytes) {
     // and the sync at the commit waits only for the last of them. A request
     // that fails changes nothing; the sync still says whether all arrived.
     constexpr std::uint64_t sendEvery = std::uint64_t{4} << 20;
-    if (sendAsWritten_ && written_ - sent_ >= sendEvery) {
+    if (durable_ && written_ - sent_ >= sendEvery) {
         ::sync_file_range(fd_, static_cast<off_t>(sent_), static_cast<off_t>(written_ - sent_),
                           SYNC_FILE_RANGE_WRITE);
         sent_ = written_;

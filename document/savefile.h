@@ -14,16 +14,14 @@
 
 namespace rowmend {
 
-// How a saved file is made to reach the disk before its save counts as done.
+// Whether a saved file is made to reach the disk before its save counts as
+// done. A durable save asks the disk to start on every few megabytes as they
+// are written and waits, once, at the end, for the last of them: on the
+// machines users run that makes a big file durable in less time than one sync
+// of the whole file at the end (the disk works while the text is made).
 enum class SaveSync {
-    // As it is written: the disk is asked to start on every few megabytes,
-    // and the sync at the end waits for the last of them. The window's saves.
-    AsWritten,
-    // Once, at the end, for the whole file: a program that writes files one
-    // after another in a pipeline.
-    AtEnd,
-    // Not at all: scratch files, which never outlive what made them.
-    None,
+    AsWritten, // the window's saves, and rowmend-cli's
+    None,      // scratch files, which never outlive what made them (--no-sync)
 };
 
 // Writes bytes to a temporary file beside the target and renames it over the
@@ -54,9 +52,9 @@ bool saveFileAtomic(const std::filesystem::path& target, std::string_view bytes,
 // temporary file is removed.
 class AtomicFileWriter {
 public:
-    explicit AtomicFileWriter(const std::filesystem::path& target, bool durable = true)
-        : AtomicFileWriter(target, durable ? SaveSync::AsWritten : SaveSync::None) {}
-    AtomicFileWriter(const std::filesystem::path& target, SaveSync sync);
+    explicit AtomicFileWriter(const std::filesystem::path& target, bool durable = true);
+    AtomicFileWriter(const std::filesystem::path& target, SaveSync sync)
+        : AtomicFileWriter(target, sync == SaveSync::AsWritten) {}
     ~AtomicFileWriter();
     AtomicFileWriter(const AtomicFileWriter&) = delete;
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
@@ -76,7 +74,6 @@ private:
     std::string temp_;
     int fd_ = -1;
     bool durable_;
-    bool sendAsWritten_;
     // Bytes written so far, and how many of them the disk was asked to take.
     std::uint64_t written_ = 0;
     std::uint64_t sent_ = 0;
