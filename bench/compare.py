@@ -100,19 +100,24 @@ def row_cells(r, columns):
     return cells
 
 
+def write_rows(out, rows, columns, end):
+    """The rows, tab-separated, each ending in `end`, a block at a time."""
+    block = []
+    for r in range(rows):
+        block.append("\t".join(row_cells(r, columns)))
+        if len(block) == 2000:
+            out.write(end.join(block) + end)
+            block = []
+    if block:
+        out.write(end.join(block) + end)
+
+
 def write_ale(path, rows, columns):
     with open(path, "w", encoding="cp1255", newline="") as out:
         out.write("Heading\rFIELD_DELIM\tTABS\rVIDEO_FORMAT\t1080\rAUDIO_FORMAT\t48khz\r\n"
                   "FPS\t25\r\rColumn\r")
         out.write("\t".join(column_names(columns)) + "\r\rData\r")
-        block = []
-        for r in range(rows):
-            block.append("\t".join(row_cells(r, columns)))
-            if len(block) == 2000:
-                out.write("\r".join(block) + "\r")
-                block = []
-        if block:
-            out.write("\r".join(block) + "\r")
+        write_rows(out, rows, columns, "\r")
 
 
 def column_letter(c):
@@ -186,6 +191,14 @@ def write_xlsx(path, rows, columns):
         z.writestr("xl/sharedStrings.xml", "".join(shared))
 
 
+def write_plain(path, rows, columns):
+    """The same table as the ALE, as the peers of the conversion are given it:
+    the names line and the rows, tab-separated, UTF-8, LF."""
+    with open(path, "w", encoding="utf-8", newline="") as out:
+        out.write("\t".join(column_names(columns)) + "\n")
+        write_rows(out, rows, columns, "\n")
+
+
 # ---------------------------------------------------------------------------
 # Peers: what a user would script instead. Run as child processes of their own.
 
@@ -212,6 +225,28 @@ doc = {"header": header, "body": body, "keys": keys}
 for c, k in enumerate(keys):
     doc.setdefault(k, body[c])
 json.dump(doc, sys.stdout)
+'''
+
+PANDAS_CSV = r'''
+import csv, sys
+import pandas
+# The table through pandas' C parser and writer, every column as text.
+frame = pandas.read_csv(sys.argv[1], sep="\t", dtype=str, keep_default_na=False,
+                        quoting=csv.QUOTE_NONE, engine="c")
+frame.to_csv(sys.argv[2], index=False)
+'''
+
+# DuckDB's CSV reader and writer on two threads, every column as text. The
+# paths are the script's own, quoted as SQL string literals all the same.
+DUCKDB_CSV = r'''
+import { DuckDBInstance } from '@duckdb/node-api';
+const [input, output] = process.argv.slice(2);
+const literal = (s) => "'" + s.replaceAll("'", "''") + "'";
+const instance = await DuckDBInstance.create(':memory:', { threads: '2' });
+const connection = await instance.connect();
+await connection.run(`COPY (SELECT * FROM read_csv(${literal(input)}, delim='\t', ` +
+    `header=true, all_varchar=true, quote='', escape='')) TO ${literal(output)} ` +
+    `(HEADER, DELIMITER ',')`);
 '''
 
 OPENPYXL_JSON = r'''
@@ -346,6 +381,9 @@ def main():
     ap.add_argument("--columns", type=int, default=60)
     ap.add_argument("--xlsx-rows", type=int, default=20000)
     ap.add_argument("--data", default=None, help="folder for the generated logs (kept)")
+    ap.add_argument("--duckdb", default="", help="folder DuckDB's Node.js package is installed in")
+    ap.add_argument("--big-rows", type=int, default=1000000,
+                    help="rows of the big log whose streamed convert's memory is measured (0: none)")
     args = ap.parse_args()
 
     cli = os.path.join(args.build, "cli", "rowmend-cli")
@@ -368,6 +406,32 @@ def main():
     sys.stdout.flush()
 
     py = "/usr/bin/python3"
+    two = ["taskset", "-c", "0,1"]
+    plain = os.path.join(data, "log_%dx%d.tsv" % (args.rows, args.columns))
+    if not os.path.exists(plain):
+        write_plain(plain + ".part", args.rows, args.columns)
+        os.replace(plain + ".part", plain)
+    out = os.path.join(data, "converted")
+    convert = two + [cli, "convert", ale, out + ".csv"]
+    peers = [("cat (the copy)", two + ["sh", "-c", 'exec cat "$0" > "$1"', ale, out + ".copy"])]
+    if args.duckdb:
+        script = os.path.join(args.duckdb, "convert.mjs")
+        with open(script, "w") as f:
+            f.write(DUCKDB_CSV)
+        peers.append(("DuckDB, 2 threads", two + ["node", script, plain, out + ".duckdb.csv"]))
+    peers.append(("pandas", two + [py, "-c", PANDAS_CSV, plain, out + ".pandas.csv"]))
+    conversions = [(label, pair(args.runs, convert, argv)) for label, argv in peers]
+    big_peak = None
+    if args.big_rows:
+        big = os.path.join(data, "log_%dx%d.ale" % (args.big_rows, args.columns))
+        if not os.path.exists(big):
+            write_ale(big + ".part", args.big_rows, args.columns)
+            os.replace(big + ".part", big)
+        wall, cpu, big_peak, status, _ = run_once(two + [cli, "convert", big, out + ".big.csv"])
+        if status != 0:
+            sys.exit("error: the convert of %s exited with %d" % (big, status))
+        big_size = os.path.getsize(big) / 1e6
+        os.remove(out + ".big.csv")
     dump = pair(args.runs, [cli, "dump", ale, "--encoding", "cp1255"],
                 [py, "-c", PYTHON_CSV_JSON, ale])
     xdump = pair(args.runs, [cli, "dump", xlsx], [py, "-c", OPENPYXL_JSON, xlsx])
@@ -401,6 +465,22 @@ def main():
           % (dump["ratio_cpu"], xdump["ratio_cpu"]))
     print("  the recipe and its command line write %s" %
           ("the same bytes" if same_bytes else "DIFFERENT bytes"))
+
+    print()
+    print("convert %d x %d ALE to CSV on two cores (taskset -c 0,1); the peers get the same"
+          % (args.rows, args.columns))
+    print("table tab-separated, UTF-8, LF, names first (%s, %.1f MB); cat copies the ALE"
+          % (plain, os.path.getsize(plain) / 1e6))
+    for label, r in conversions:
+        print("  %-22s rowmend %6.3fs %4.0fMB   peer %6.3fs %5.0fMB   peer/rowmend %5.1fx"
+              "  (rowmend wall %.3f-%.3f s)"
+              % (label, r["wall"], r["peak"], r["peer_wall"], r["peer_peak"], r["ratio_wall"],
+                 r["spread"][0], r["spread"][1]))
+    if big_peak is not None:
+        print("  streamed convert of a %d x %d ALE (%.0f MB): %.2f s, peak %.0f MB"
+              % (args.big_rows, args.columns, big_size, wall, big_peak))
+    if not args.duckdb:
+        print("  (DuckDB left out: its package could not be installed)")
 
     env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
     window, extra = repeated_steps([os.path.join(args.build, "bench", "bench_open"), ale],
@@ -482,6 +562,20 @@ def main():
         ms = merge_ms.get(name, float("nan"))
         goals.append(("merge %s <= 2x exact (100k x 100k)" % name, ms <= 2 * exact,
                       "%.0f ms, exact %.0f ms, %.2fx" % (ms, exact, ms / exact)))
+    by_label = dict(conversions)
+    copy = by_label["cat (the copy)"]
+    goals.append(("convert <= 5x the copy (cat)", copy["ratio_wall"] >= 0.2,
+                  "%.1fx the copy" % (1 / copy["ratio_wall"])))
+    if "DuckDB, 2 threads" in by_label:
+        duck = by_label["DuckDB, 2 threads"]
+        goals.append(("convert >= 4x DuckDB", duck["ratio_wall"] >= 4, "%.1fx" % duck["ratio_wall"]))
+    goals.append(("convert >= 20x pandas", by_label["pandas"]["ratio_wall"] >= 20,
+                  "%.1fx" % by_label["pandas"]["ratio_wall"]))
+    goals.append(("streamed convert peak <= 32 MB (%d rows)" % args.rows, copy["peak"] <= 32,
+                  "%.0f MB" % copy["peak"]))
+    if big_peak is not None:
+        goals.append(("streamed convert peak <= 32 MB (%d rows)" % args.big_rows, big_peak <= 32,
+                      "%.0f MB" % big_peak))
     print()
     print("goals")
     for text, met, figure in goals:

@@ -16,16 +16,18 @@ namespace rowmend::cli {
 const char* const kApplyUsage =
     "apply IN OUT [--encoding NAME] [--output-encoding NAME] [--format ENTRY]\n"
     "        [--fps ENTRY] [--from ale|csv|txt|xlsx] [--to ale|csv] [--check]\n"
-    "        [--recipe FILE [--second FILE]...] [--save-recipe FILE] OPERATION...\n"
+    "        [--no-sync] [--recipe FILE [--second FILE]...] [--save-recipe FILE]\n"
+    "        OPERATION...\n"
     "      reads IN as dump does, runs the operations in the order given on every\n"
     "      row, and writes OUT as convert does (--to, or \".ale\" or \".csv\"; heading\n"
     "      entries --format and --fps, else those IN's heading names, else\n"
     "      \"VIDEO_FORMAT 1080\" and \"FPS 25\"). IN \"-\" is standard input, read as\n"
     "      --from says or as its first lines show; OUT \"-\" is standard output,\n"
-    "      which needs --to. An operation that fails prints why and exits 1\n"
-    "      without writing OUT; with --check, so does a log in which the check\n"
-    "      finds errors (see check and convert). COLUMN names a column exactly\n"
-    "      (the first of that name; \"none\" names no column). Operations:\n"
+    "      which needs --to; --no-sync as convert has it. An operation that fails\n"
+    "      prints why and exits 1 without writing OUT; with --check, so does a log\n"
+    "      in which the check finds errors (see check and convert). COLUMN names a\n"
+    "      column exactly (the first of that name; \"none\" names no column).\n"
+    "      Operations:\n"
     "        --set-text COLUMN TEXT\n"
     "        --case COLUMN upper|lower\n"
     "        --replace COLUMN FIND REPLACEMENT      (empty FIND: around every character)\n"
@@ -319,6 +321,9 @@ const std::map<std::string, Reader>& operationReaders() {
     return readers;
 }
 
+// The flag that leaves writing OUT to the disk to the system.
+constexpr std::string_view kNoSync = "--no-sync";
+
 // The options that are no operation, each given at most once.
 constexpr std::array<std::string_view, 6> kSettings = {
     "--encoding", "--output-encoding", "--format", "--fps", "--from", "--to"};
@@ -328,7 +333,8 @@ constexpr std::array<std::string_view, 3> kRecipeOptions = {"--recipe", "--secon
                                                             "--save-recipe"};
 
 bool isKnownOption(const std::string& arg) {
-    return arg == "--help" || arg == "--check" || operationReaders().contains(arg) ||
+    return arg == "--help" || arg == "--check" || arg == kNoSync ||
+           operationReaders().contains(arg) ||
            std::find(kSettings.begin(), kSettings.end(), arg) != kSettings.end() ||
            std::find(kRecipeOptions.begin(), kRecipeOptions.end(), arg) != kRecipeOptions.end();
 }
@@ -352,6 +358,10 @@ ApplyPlan readPlan(const std::vector<std::string>& args) {
         if (isHelpOption(arg)) {
             plan.help = true;
             return plan;
+        }
+        if (arg == kNoSync) {
+            plan.output.sync = false;
+            continue;
         }
         if (const auto reader = operationReaders().find(arg); reader != operationReaders().end()) {
             plan.operations.push_back(reader->second(cursor, arg));

@@ -27,12 +27,11 @@ std::string columnText(const Ale& ale, const Finding& f) {
     return name;
 }
 
-// The heading lines an ALE written with these options carries, as a reader
-// of it would take them.
-std::vector<std::string> writtenHeading(const Ale& ale, const OutputOptions& options) {
-    const OutputEntries entries = outputEntries(ale, options);
+// The heading lines an ALE written in this format carries, as a reader of it
+// would take them.
+std::vector<std::string> writtenHeading(const Ale& ale, const LogFormat& format) {
     std::string text;
-    appendAleHeading(text, ale.header, entries.format, entries.fps);
+    appendAleHeading(text, ale.header, format.headingFormat, format.headingFPS);
     std::vector<std::string> lines;
     for (std::string_view line : splitLines(text))
         lines.emplace_back(line);
@@ -79,11 +78,12 @@ std::string findingsJson(const Ale& ale, const std::vector<Finding>& findings) {
 
 bool passesCheck(const std::string& out, const Ale& ale, const OutputOptions& options) {
     CheckOptions check;
-    if (writesCsv(out, options)) {
+    const LogFormat format = logFormatOf(out, ale, options);
+    if (format.csv) {
         check.encoding.reset();
     } else {
-        check.encoding = options.encoding;
-        check.heading = writtenHeading(ale, options);
+        check.encoding = format.encoding;
+        check.heading = writtenHeading(ale, format);
     }
     const std::vector<Finding> findings = checkLog(ale, check);
     if (findings.empty())

@@ -6,6 +6,7 @@
 #include "cli/checkreport.h"
 #include "cli/logio.h"
 #include "cli/pipes.h"
+#include "cli/streamed.h"
 #include "cli/subcommand.h"
 #include "commands/logdocument.h"
 #include "commands/recipe.h"
@@ -135,7 +136,31 @@ int applyCommand(const std::vector<std::string>& args) {
         return refused->status;
     }
     const std::vector<Step>& steps = std::get<std::vector<Step>>(gathered);
-    auto ale = loadLog(plan.in, plan.input);
+    StandardInput standardInput;
+    if (std::string why; isStdio(plan.in) && !standardInput.open(why)) {
+        error(why);
+        return kFailed;
+    }
+    // Operations that go row by row run on the log a stretch at a time;
+    // the check and a recipe saved need the whole log.
+    if (!plan.check && plan.saveRecipe.empty()) {
+        std::vector<Operation> operations;
+        std::vector<std::string> labels;
+        for (const Step& step : steps) {
+            operations.push_back(step.op);
+            labels.push_back(step.label);
+        }
+        switch (convertStreamed(plan.in, plan.input, &standardInput, plan.out, plan.output,
+                                operations, labels)) {
+        case Streamed::Done:
+            return 0;
+        case Streamed::Failed:
+            return kFailed;
+        case Streamed::Whole:
+            break;
+        }
+    }
+    auto ale = loadLog(plan.in, plan.input, &standardInput);
     if (!ale)
         return kFailed;
     // The same open log the window drives, without an undo history: every

@@ -4,6 +4,7 @@
 #include "cli/checkreport.h"
 #include "cli/logio.h"
 #include "cli/pipes.h"
+#include "cli/streamed.h"
 #include "cli/subcommand.h"
 #include "commands/operation.h"
 #include "document/searchtext.h"
@@ -118,7 +119,21 @@ int dumpCommand(const std::vector<std::string>& args) {
     const auto input = inputOptionsOf(*parsed);
     if (!input)
         return kBadArguments;
-    const auto ale = loadLog(parsed->files[0], *input);
+    const std::string& in = parsed->files[0];
+    StandardInput standardInput;
+    if (std::string why; isStdio(in) && !standardInput.open(why)) {
+        error(why);
+        return kFailed;
+    }
+    switch (dumpStreamed(in, *input, &standardInput)) {
+    case Streamed::Done:
+        return 0;
+    case Streamed::Failed:
+        return kFailed;
+    case Streamed::Whole:
+        break;
+    }
+    const auto ale = loadLog(in, *input, &standardInput);
     if (!ale)
         return kFailed;
     return writeSnapshotToStdout(*ale) ? 0 : kFailed;
@@ -127,6 +142,7 @@ int dumpCommand(const std::vector<std::string>& args) {
 constexpr const char* kConvertUsage =
     "convert IN OUT [--encoding NAME] [--output-encoding NAME] [--fps ENTRY]\n"
     "        [--format ENTRY] [--from ale|csv|txt|xlsx] [--to ale|csv] [--check]\n"
+    "        [--no-sync]\n"
     "      reads IN as dump does and writes OUT in the format --to names, else by\n"
     "      its extension: \".csv\", or \".ale\" encoded in --output-encoding\n"
     "      (default cp1255) with the heading entries --format and --fps; where one\n"
@@ -136,12 +152,13 @@ constexpr const char* kConvertUsage =
     "      ...) are written too. IN \"-\" is standard input (see dump); OUT \"-\" is\n"
     "      standard output, which needs --to. --check checks the log as OUT will\n"
     "      be written (see check; its findings on standard error) and writes\n"
-    "      nothing when it has errors";
+    "      nothing when it has errors. OUT reaches the disk before the run ends;\n"
+    "      --no-sync leaves that to the system (scratch files in pipelines)";
 
 int convertCommand(const std::vector<std::string>& args) {
     const auto parsed =
         parse(kConvertUsage, args, 2,
-              {"encoding", "output-encoding", "fps", "format", "from", "to"}, {"check"});
+              {"encoding", "output-encoding", "fps", "format", "from", "to"}, {"check", "no-sync"});
     if (!parsed)
         return kBadArguments;
     if (parsed->help) {
@@ -155,6 +172,7 @@ int convertCommand(const std::vector<std::string>& args) {
     if (parsed->options.contains("format"))
         options.format = parsed->option("format", "");
     options.encoding = parsed->option("output-encoding", "cp1255");
+    options.sync = !parsed->options.contains("no-sync");
     // Everything that can be refused is refused before the input is read.
     std::optional<std::string> problem;
     if (parsed->options.contains("to"))
@@ -168,10 +186,27 @@ int convertCommand(const std::vector<std::string>& args) {
     const auto input = inputOptionsOf(*parsed);
     if (!input)
         return kBadArguments;
-    const auto ale = loadLog(parsed->files[0], *input);
+    const std::string& in = parsed->files[0];
+    StandardInput standardInput;
+    if (std::string why; isStdio(in) && !standardInput.open(why)) {
+        error(why);
+        return kFailed;
+    }
+    // The check looks at the whole log before a byte is written.
+    const bool check = parsed->options.contains("check");
+    if (!check)
+        switch (convertStreamed(in, *input, &standardInput, out, options, {}, {})) {
+        case Streamed::Done:
+            return 0;
+        case Streamed::Failed:
+            return kFailed;
+        case Streamed::Whole:
+            break;
+        }
+    const auto ale = loadLog(in, *input, &standardInput);
     if (!ale)
         return kFailed;
-    if (parsed->options.contains("check") && !passesCheck(out, *ale, options))
+    if (check && !passesCheck(out, *ale, options))
         return kFailed;
     return writeLog(out, *ale, options) ? 0 : kFailed;
 }

@@ -28,9 +28,10 @@ void reportReplaced(std::size_t replaced) {
         std::fprintf(stderr, "%zu characters written as ?\n", replaced);
 }
 
-std::optional<Ale> loadLog(const std::string& file, const InputOptions& options) {
+std::optional<Ale> loadLog(const std::string& file, const InputOptions& options,
+                           StandardInput* input) {
     std::string why;
-    std::optional<Ale> ale = readLog(file, options, why);
+    std::optional<Ale> ale = readLog(file, options, why, input);
     if (!ale)
         error(why);
     return ale;
@@ -48,10 +49,11 @@ std::string renamed(std::string text, std::string_view path, std::string_view na
 // Standard input read as a log: a reader given with --from, else the one its
 // first bytes call for. The readers know it by a path of the system's, which
 // their messages call "standard input" instead.
-LoadResult readStandardInput(Ale& ale, const InputOptions& options) {
-    StandardInput input;
+LoadResult readStandardInput(Ale& ale, const InputOptions& options, StandardInput* given) {
+    StandardInput own;
+    StandardInput& input = given ? *given : own;
     std::string why;
-    if (!input.open(why))
+    if (!given && !input.open(why))
         return {false, why};
     const LogKind kind = options.from.value_or(sniffLogKind(input.head()));
     std::ostringstream diagnostics;
@@ -64,22 +66,36 @@ LoadResult readStandardInput(Ale& ale, const InputOptions& options) {
 
 } // namespace
 
-std::optional<Ale> readLog(const std::string& file, const InputOptions& options, std::string& why) {
+std::optional<std::string> cutOffSaveRefusal(const std::string& file) {
     // A log a cut-off save may have left part old, part new is not read:
     // what a script made of it could overwrite the one whole copy there is.
-    if (!isStdio(file)) {
-        if (const std::filesystem::path copy = recoveryCopyOf(file); !copy.empty()) {
-            why = loadEnds(file, cutOffSaveReason(file, copy) +
-                                     " Put that copy in its place, or remove it, and run this "
-                                     "again.")
-                      .message;
-            return std::nullopt;
-        }
+    if (isStdio(file))
+        return std::nullopt;
+    const std::filesystem::path copy = recoveryCopyOf(file);
+    if (copy.empty())
+        return std::nullopt;
+    return loadEnds(file, cutOffSaveReason(file, copy) +
+                              " Put that copy in its place, or remove it, and run this again.")
+        .message;
+}
+
+void reportLoad(const LoadResult& r) {
+    if (!r.message.empty())
+        std::fprintf(stderr, "%s\n", r.message.c_str());
+    if (!r.note.empty())
+        std::fprintf(stderr, "%s\n", r.note.c_str());
+}
+
+std::optional<Ale> readLog(const std::string& file, const InputOptions& options, std::string& why,
+                           StandardInput* input) {
+    if (auto refusal = cutOffSaveRefusal(file)) {
+        why = std::move(*refusal);
+        return std::nullopt;
     }
     Ale ale;
     // Standard output may carry the document; the readers' diagnostic lines
     // go with the messages to standard error.
-    const LoadResult r = isStdio(file) ? readStandardInput(ale, options)
+    const LoadResult r = isStdio(file) ? readStandardInput(ale, options, input)
                          : options.from
                              ? readLogFile(ale, file, *options.from, options.encoding, std::cerr)
                              : readLogFile(ale, file, options.encoding, std::cerr);
@@ -87,10 +103,7 @@ std::optional<Ale> readLog(const std::string& file, const InputOptions& options,
         why = r.message.empty() ? "could not load " + placeName(file) : r.message;
         return std::nullopt;
     }
-    if (!r.message.empty())
-        std::fprintf(stderr, "%s\n", r.message.c_str());
-    if (!r.note.empty())
-        std::fprintf(stderr, "%s\n", r.note.c_str());
+    reportLoad(r);
     return ale;
 }
 
@@ -152,34 +165,31 @@ std::optional<std::string> checkOutputOptions(const std::string& out,
     return std::nullopt;
 }
 
-OutputEntries outputEntries(const Ale& ale, const OutputOptions& options) {
+LogFormat logFormatOf(const std::string& out, const Ale& head, const OutputOptions& options) {
+    if (formatOf(out, options) == OutputKind::Csv)
+        return LogFormat::csvFile();
     // A format or rate the log names but no list holds is written as the log
     // has it; the defaults are for logs that name none (CSV, XLSX, text).
-    const OutputHeading own = outputHeadingOf(ale.header);
+    const OutputHeading own = outputHeadingOf(head.header);
     const auto ownEntry = [](const std::optional<std::string>& known,
                              const std::optional<HeadingEntry>& unknown) {
         return known     ? known
                : unknown ? std::optional<std::string>(unknown->written)
                          : std::nullopt;
     };
-    return {options.format.value_or(
-                ownEntry(own.format, own.unknownFormat).value_or("VIDEO_FORMAT 1080")),
-            options.fps.value_or(ownEntry(own.fps, own.unknownFps).value_or("FPS 25"))};
-}
-
-bool writesCsv(const std::string& out, const OutputOptions& options) {
-    return formatOf(out, options) == OutputKind::Csv;
+    return LogFormat::ale(
+        options.format.value_or(
+            ownEntry(own.format, own.unknownFormat).value_or("VIDEO_FORMAT 1080")),
+        options.fps.value_or(ownEntry(own.fps, own.unknownFps).value_or("FPS 25")),
+        options.encoding);
 }
 
 bool writeLog(const std::string& out, const Ale& ale, const OutputOptions& options) {
-    const auto [format, fps] = outputEntries(ale, options);
-    const bool csv = writesCsv(out, options);
-    WriteResult r;
-    if (isStdio(out))
-        r = csv ? writeCsvTo(writeOutput, ale)
-                : writeAleTo(writeOutput, ale, format, fps, options.encoding);
-    else
-        r = csv ? writeCsv(out, ale) : writeAle(out, ale, format, fps, options.encoding);
+    const LogFormat format = logFormatOf(out, ale, options);
+    const WriteResult r =
+        isStdio(out)
+            ? writeLogTo(writeOutput, ale, format)
+            : writeLogFile(out, ale, format, options.sync ? SaveSync::AsWritten : SaveSync::None);
     if (!r.ok) {
         if (!r.error.empty())
             error(r.error);

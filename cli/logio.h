@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/ale.h"
+#include "document/logwriter.h"
 #include "document/openlog.h"
 
 #include <cstddef>
@@ -28,12 +29,25 @@ struct InputOptions {
     std::optional<LogKind> from;
 };
 
+class StandardInput;
+
 // Reads a log as the window's open button does; a load that ends is reported
-// on standard error and gives nothing.
-std::optional<Ale> loadLog(const std::string& file, const InputOptions& options);
+// on standard error and gives nothing. Standard input ("-") is read from
+// `input` where it is open already (a stream gave it up), else opened here.
+std::optional<Ale> loadLog(const std::string& file, const InputOptions& options,
+                           StandardInput* input = nullptr);
 // The same, except that a load that ends gives nothing with `why` set, for the
 // caller to report.
-std::optional<Ale> readLog(const std::string& file, const InputOptions& options, std::string& why);
+std::optional<Ale> readLog(const std::string& file, const InputOptions& options, std::string& why,
+                           StandardInput* input = nullptr);
+
+// The messages of a load, as readLog prints them for one that goes on, on
+// standard error.
+void reportLoad(const LoadResult& result);
+
+// Why a log that may hold part of a cut-off save is not read (see
+// recoveryCopyOf), or nothing.
+std::optional<std::string> cutOffSaveRefusal(const std::string& file);
 
 // The formats a log is written in.
 enum class OutputKind { Ale, Csv };
@@ -50,6 +64,9 @@ struct OutputOptions {
     std::optional<std::string> fps;
     std::string encoding = "cp1255";
     std::optional<OutputKind> to;
+    // A file written reaches the disk before the run ends, synced once at
+    // the end (--no-sync: not waited for, for scratch files in pipelines).
+    bool sync = true;
 };
 
 // The values of --from ("ale", "csv", "txt" or "xlsx") and --to ("ale" or
@@ -61,16 +78,10 @@ std::optional<std::string> setOutputFormat(OutputOptions& options, const std::st
 // or an output encoding the writers do not know), or nothing.
 std::optional<std::string> checkOutputOptions(const std::string& out, const OutputOptions& options);
 
-// The heading entries a log is written with as ALE: the format entry and the
-// frame-rate entry.
-struct OutputEntries {
-    std::string format;
-    std::string fps;
-};
-OutputEntries outputEntries(const Ale& ale, const OutputOptions& options);
-
-// Whether `out` is written as CSV (else as ALE); the options were checked.
-bool writesCsv(const std::string& out, const OutputOptions& options);
+// How `out` is written for a log of that heading: the format, and for an ALE
+// the heading entries (options, else the log's own, else the defaults) and
+// the encoding.
+LogFormat logFormatOf(const std::string& out, const Ale& head, const OutputOptions& options);
 
 // Writes the log to `out` in its format: a file through the atomic writer,
 // standard output ("-") as it is made. Characters the ALE encoding lacks are

@@ -61,12 +61,12 @@ constexpr std::uint64_t maxInputBytes() {
     return 4 * limits.maxTextBytes + 16 * limits.maxCells;
 }
 
+} // namespace
+
 std::string temporaryFolder() {
     const char* dir = std::getenv("TMPDIR");
     return dir && *dir ? dir : "/tmp";
 }
-
-} // namespace
 
 void takeBrokenPipes() {
     std::signal(SIGPIPE, SIG_IGN);

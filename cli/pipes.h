@@ -76,6 +76,9 @@ private:
     std::string head_;
 };
 
+// The folder for files a run keeps only while it runs: TMPDIR, else /tmp.
+std::string temporaryFolder();
+
 // How messages name standard input.
 inline constexpr std::string_view kStdinName = "standard input";
 

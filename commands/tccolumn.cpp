@@ -22,6 +22,8 @@ std::optional<std::int64_t> readValue(std::string_view text, const FrameRate& ra
     }
 }
 
+} // namespace
+
 std::string leftUnchangedMessage(std::size_t count, std::size_t firstRow) {
     const std::string row = std::to_string(firstRow + 1);
     if (count == 1)
@@ -30,8 +32,6 @@ std::string leftUnchangedMessage(std::size_t count, std::size_t firstRow) {
            " cells were left unchanged: they hold no timecode or frame count (first in row " + row +
            ").";
 }
-
-} // namespace
 
 std::optional<TimecodeOperation> timecodeOperationNamed(std::string_view text) {
     if (text == "Add")
@@ -118,18 +118,20 @@ RateResult timecodeRate(const std::vector<std::string>& header, const Column* so
         return result;
     // Only these two rates have a drop-frame form; the log's own cells say
     // which one it uses.
-    if (source) {
-        for (std::string_view cell : *source) {
-            const std::string_view text = trimWhiteSpace(cell);
-            if (text.empty())
-                continue;
-            const std::size_t separator = text.find_last_of(":;.");
-            if (separator != std::string_view::npos && text[separator] == ';')
-                result.rate += 'd';
-            break;
-        }
-    }
+    if (source && writesDropFrame(*source).value_or(false))
+        result.rate += 'd';
     return result;
+}
+
+std::optional<bool> writesDropFrame(const Column& cells) {
+    for (std::string_view cell : cells) {
+        const std::string_view text = trimWhiteSpace(cell);
+        if (text.empty())
+            continue;
+        const std::size_t separator = text.find_last_of(":;.");
+        return separator != std::string_view::npos && text[separator] == ';';
+    }
+    return std::nullopt;
 }
 
 namespace {

@@ -82,6 +82,15 @@ RateResult timecodeRate(const std::vector<std::string>& header, const Column* so
 std::string rateInForce(const Ale* ale, std::string_view colorsystem,
                         std::string_view sourceColumn);
 
+// Whether the first non-empty cell (white space at both ends aside) writes
+// ";" before its frames, as drop-frame timecode does; nothing when every
+// cell is empty. What "From ALE" goes by at 29.97 and 59.94.
+std::optional<bool> writesDropFrame(const Column& cells);
+
+// "3 cells were left unchanged: they hold no timecode or frame count (first
+// in row 12).", with the first row counted from 0.
+std::string leftUnchangedMessage(std::size_t count, std::size_t firstRow);
+
 struct TimecodeRequest {
     std::string source = "Start";
     std::string target = "Start";

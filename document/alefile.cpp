@@ -3,7 +3,7 @@
 #include "document/excerpt.h"
 #include "document/fileread.h"
 #include "document/lines.h"
-#include "document/savefile.h"
+#include "document/logwriter.h"
 #include "document/tabrows.h"
 #include "document/utf8.h"
 
@@ -37,8 +37,25 @@ LoadResult decodelog(const std::filesystem::path& path, const std::string& encod
     return decodeLogBytes(path, bytes, encoding, text);
 }
 
-LoadResult readAleLines(Ale& ale, LineCursor lines, const std::filesystem::path& path,
-                        ReadBudget& budget) {
+namespace {
+
+// Without a "Data" line nothing tells rows from the lines around them, so
+// only lines with a field for every column count.
+bool rowWithoutData(std::string_view, std::size_t fields, std::size_t columns) {
+    return fields >= columns;
+}
+
+// After "Data" every line is a row; one that lost its trailing tabs is padded
+// rather than dropped. Blank lines there are no rows unless they hold a field
+// for every column, as the writer's all-empty rows do.
+bool rowAfterData(std::string_view line, std::size_t fields, std::size_t columns) {
+    return fields >= columns || !isBlankRecord(line);
+}
+
+} // namespace
+
+LoadResult readAleHead(Ale& ale, LineCursor& lines, const std::filesystem::path& path,
+                       ReadBudget& budget, RowRule& rule) {
     std::string_view line;
     bool marker = false;
     while (!marker && lines.next(line)) {
@@ -65,27 +82,19 @@ LoadResult readAleLines(Ale& ale, LineCursor lines, const std::filesystem::path&
     bool data = false;
     while (!data && lines.next(line))
         data = line == "Data";
-    if (!data) {
-        // Without a "Data" line nothing tells rows from the lines around them,
-        // so only lines with a field for every column count.
-        fillRows(
-            ale.body, afterNames,
-            [](std::string_view, std::size_t fields, std::size_t columns) {
-                return fields >= columns;
-            },
-            budget);
-        return {true, {}};
-    }
-    // After "Data" every line is a row; one that lost its trailing tabs is
-    // padded rather than dropped. Blank lines there are no rows unless they
-    // hold a field for every column, as the writer's all-empty rows do.
-    fillRows(
-        ale.body, lines,
-        [](std::string_view line, std::size_t fields, std::size_t columns) {
-            return fields >= columns || !isBlankRecord(line);
-        },
-        budget);
+    rule = data ? rowAfterData : rowWithoutData;
+    if (!data)
+        lines = afterNames;
     return {true, {}};
+}
+
+LoadResult readAleLines(Ale& ale, LineCursor lines, const std::filesystem::path& path,
+                        ReadBudget& budget) {
+    RowRule rule = nullptr;
+    LoadResult head = readAleHead(ale, lines, path, budget, rule);
+    if (head.goesOn)
+        fillRows(ale.body, lines, rule, budget);
+    return head;
 }
 
 LoadResult readale(Ale& ale, std::string_view text, const std::filesystem::path& path,
@@ -129,12 +138,16 @@ void appendAleCell(std::string& out, std::string_view cell) {
     }
 }
 
-// The ALE text into `out`, handed to flush(out) after each row; flush empties
-// `out` once a block has gathered (or keeps it, for the whole text), and a
-// flush that returns false ends the text there.
-template <class Flush>
-void writeAleText(const Ale& ale, std::string_view headingFormat, std::string_view headingFPS,
-                  std::string& out, Flush&& flush) {
+} // namespace
+
+std::string prepareAleCell(std::string_view cell) {
+    std::string out;
+    appendAleCell(out, cell);
+    return out;
+}
+
+void appendAleHead(std::string& out, const Ale& ale, std::string_view headingFormat,
+                   std::string_view headingFPS) {
     appendAleHeading(out, ale.header, headingFormat, headingFPS);
     for (std::size_t c = 0; c < ale.keys.size(); ++c) {
         if (c > 0)
@@ -147,11 +160,9 @@ void writeAleText(const Ale& ale, std::string_view headingFormat, std::string_vi
     }
     out += "\r\r";
     out += "Data\r";
-    // The longest column sets the row count, so a document that lost its
-    // equal lengths still loses no cell here.
-    std::size_t rows = 0;
-    for (const auto& column : ale.body)
-        rows = std::max(rows, column.size());
+}
+
+std::vector<char> aleColumnsAsTheyStand(const Ale& ale) {
     // Most columns hold no cell that needs preparing, and are known to at
     // once: no line break anywhere in their text and no cell long enough to
     // be cut. Their cells go out as they stand.
@@ -159,75 +170,58 @@ void writeAleText(const Ale& ale, std::string_view headingFormat, std::string_vi
     for (std::size_t c = 0; c < ale.keys.size() && c < ale.body.size(); ++c)
         asTheyStand[c] =
             ale.body[c].longestCell() <= maxCellCodePoints && !ale.body[c].mayHoldAnyOf("\r\n");
-    for (std::size_t r = 0; r < rows; ++r) {
-        for (std::size_t c = 0; c < ale.keys.size(); ++c) {
-            if (c > 0)
-                out += '\t';
-            if (c >= ale.body.size() || r >= ale.body[c].size())
-                continue;
-            if (asTheyStand[c])
-                out.append(ale.body[c][r]);
-            else
-                appendAleCell(out, ale.body[c][r]);
-        }
-        out += '\r';
-        if (!flush(out))
-            return;
-    }
+    return asTheyStand;
 }
 
-} // namespace
+void appendAleFields(std::string& out, std::span<const std::string_view> fields,
+                     const std::vector<char>* asTheyStand) {
+    for (std::size_t c = 0; c < fields.size(); ++c) {
+        if (c > 0)
+            out += '\t';
+        const std::string_view cell = fields[c];
+        // Without column flags the cells are a line's fields, which hold no
+        // line break: only a long one needs preparing.
+        if (asTheyStand ? (*asTheyStand)[c] != 0 : cell.size() <= maxCellCodePoints)
+            out.append(cell);
+        else
+            appendAleCell(out, cell);
+    }
+    out += '\r';
+}
 
-std::string prepareAleCell(std::string_view cell) {
-    std::string out;
-    appendAleCell(out, cell);
-    return out;
+void appendAleLine(std::string& out, std::string_view fields, std::size_t count,
+                   std::size_t longest, std::size_t columns) {
+    if (longest <= maxCellCodePoints) {
+        // No cell to cut, and a line's fields hold no line break: the line
+        // itself, and a tab for each field it lacks.
+        out.append(fields);
+        out.append(columns - count, '\t');
+        out += '\r';
+        return;
+    }
+    std::vector<std::string_view> cells(columns);
+    forEachField(fields, columns, [&](std::size_t c, std::string_view field) { cells[c] = field; });
+    appendAleFields(out, cells, nullptr);
+}
+
+void appendAleRows(std::string& out, const Ale& ale, std::size_t from, std::size_t to,
+                   const std::vector<char>& asTheyStand) {
+    // A column shorter than the longest (a document that lost its equal
+    // lengths) still loses no cell of the others.
+    std::vector<std::string_view> fields(ale.keys.size());
+    for (std::size_t r = from; r < to; ++r) {
+        for (std::size_t c = 0; c < fields.size(); ++c)
+            fields[c] =
+                c < ale.body.size() && r < ale.body[c].size() ? ale.body[c][r] : std::string_view();
+        appendAleFields(out, fields, &asTheyStand);
+    }
 }
 
 std::string aleText(const Ale& ale, std::string_view headingFormat, std::string_view headingFPS) {
     std::string out;
-    writeAleText(ale, headingFormat, headingFPS, out, [](std::string&) { return true; });
+    appendAleHead(out, ale, headingFormat, headingFPS);
+    appendAleRows(out, ale, 0, longestColumn(ale), aleColumnsAsTheyStand(ale));
     return out;
-}
-
-WriteResult writeAle(const std::filesystem::path& path, const Ale& ale,
-                     std::string_view headingFormat, std::string_view headingFPS,
-                     const std::string& encoding) {
-    EncodedFileWriter writer(path, encoding);
-    writeAleText(ale, headingFormat, headingFPS, writer.text(), [&](std::string&) {
-        writer.maybeFlush();
-        return true;
-    });
-    return writer.finish();
-}
-
-WriteResult writeAleTo(const std::function<bool(std::string_view)>& sink, const Ale& ale,
-                       std::string_view headingFormat, std::string_view headingFPS,
-                       const std::string& encoding) {
-    WriteResult result;
-    TextEncoder encoder(encoding);
-    bool taken = encoder.ok();
-    std::string bytes;
-    const auto pass = [&](std::string& text, bool last) {
-        bytes.clear();
-        taken = encoder.encode(text, bytes, last) && sink(bytes);
-        text.clear();
-        return taken;
-    };
-    if (taken) {
-        constexpr std::size_t block = EncodedFileWriter::flushBytes;
-        std::string text;
-        text.reserve(block + block / 4);
-        writeAleText(ale, headingFormat, headingFPS, text,
-                     [&](std::string& t) { return t.size() < block || pass(t, false); });
-        if (taken)
-            pass(text, true);
-    }
-    if (!encoder.ok())
-        result.error = "Could not write: " + encoder.error();
-    result.ok = taken;
-    result.replaced = encoder.replaced();
-    return result;
 }
 
 } // namespace rowmend

@@ -6,10 +6,13 @@
 #include "document/limits.h"
 #include "document/lines.h"
 #include "document/loadresult.h"
+#include "document/savefile.h"
+#include "document/tabrows.h"
 
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,6 +49,11 @@ LoadResult readale(Ale& ale, std::string_view text, const std::filesystem::path&
 // cursor), so it runs inside guardedLoad.
 LoadResult readAleLines(Ale& ale, LineCursor lines, const std::filesystem::path& path,
                         ReadBudget& budget);
+// Its first part: everything before the rows (heading and names), after
+// which `lines` stands at the first line that may be a row, and `rule` says
+// which lines are rows.
+LoadResult readAleHead(Ale& ale, LineCursor& lines, const std::filesystem::path& path,
+                       ReadBudget& budget, RowRule& rule);
 
 // The most code points of a cell the ALE writer writes; the rest is cut.
 inline constexpr std::size_t maxCellCodePoints = 255;
@@ -59,11 +67,31 @@ std::string prepareAleCell(std::string_view cell);
 // entries given, then those of the log's own heading that they do not set.
 std::string aleText(const Ale& ale, std::string_view headingFormat, std::string_view headingFPS);
 
+// The pieces of aleText, for writers that make it a stretch of rows at a time
+// (logwriter.h): the heading, the names and the "Data" line; which columns
+// hold no cell that needs preparing (aleColumnsAsTheyStand); and the rows
+// [from, to) of the document, the longest column setting how many there are.
+void appendAleHead(std::string& out, const Ale& ale, std::string_view headingFormat,
+                   std::string_view headingFPS);
+std::vector<char> aleColumnsAsTheyStand(const Ale& ale);
+void appendAleRows(std::string& out, const Ale& ale, std::size_t from, std::size_t to,
+                   const std::vector<char>& asTheyStand);
+// One row of fields however they come; without `asTheyStand` they are the
+// fields of a line, which hold no line break.
+void appendAleFields(std::string& out, std::span<const std::string_view> fields,
+                     const std::vector<char>* asTheyStand);
+// The row of a tab-separated line's first `count` fields (`fields`: the line
+// up to the end of the last of them, `longest` the longest of them) in a log
+// of `columns` columns, the fields it lacks empty.
+void appendAleLine(std::string& out, std::string_view fields, std::size_t count,
+                   std::size_t longest, std::size_t columns);
+
 // aleText encoded with `encoding` ("?" for what it cannot represent) and
-// written through a temporary file renamed over `path`.
+// written through a temporary file renamed over `path`, which reaches the
+// disk as `sync` says.
 WriteResult writeAle(const std::filesystem::path& path, const Ale& ale,
                      std::string_view headingFormat, std::string_view headingFPS,
-                     const std::string& encoding);
+                     const std::string& encoding, SaveSync sync = SaveSync::AsWritten);
 
 // The bytes writeAle would write, handed to `sink` a block at a time instead
 // of going to a file (standard output, a pipe). A sink that returns false

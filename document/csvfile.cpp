@@ -3,11 +3,14 @@
 #include "document/encoding.h"
 #include "document/excerpt.h"
 #include "document/fileread.h"
-#include "document/savefile.h"
+#include "document/lines.h"
+#include "document/logwriter.h"
 #include "document/utf8.h"
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <map>
 #include <ostream>
 #include <set>
@@ -59,9 +62,8 @@ public:
     // Where the record starts in the text parsed.
     std::size_t start() const { return start_; }
 
-private:
-    template <class Sink>
-    friend bool parseInto(std::string_view, const CsvDialect&, Sink&, struct ParseStats&);
+    // The parser's own: the fields' bytes one after another, and where each
+    // field ends.
     std::string bytes_;
     std::vector<std::size_t> ends_;
     std::size_t start_ = 0;
@@ -70,10 +72,16 @@ private:
 // The reading state machine shared by detection and reading. Hands each
 // record to sink(record), which returns false to stop. Returns false at a
 // NUL character. Text after an unclosed quote stays in its field.
+//
+// Unless `last`, the text is one piece of a longer one: a record it leaves
+// unfinished is not handed on, and *unfinished says where it starts.
 template <class Sink>
-bool parseInto(std::string_view text, const CsvDialect& d, Sink& sink, ParseStats& st) {
+bool parseInto(std::string_view text, const CsvDialect& d, Sink& sink, ParseStats& st,
+               bool last = true, std::size_t* unfinished = nullptr) {
     enum class State { StartRecord, StartField, InField, InQuoted, EscapeInQuoted, QuoteInQuoted };
     State state = State::StartRecord;
+    std::size_t i = 0;
+    std::size_t recordEnd = 0; // where the record after the last one handed on starts
     CsvRecord record;
     std::string& field = record.bytes_;
     bool quotedBreak = false;
@@ -87,6 +95,7 @@ bool parseInto(std::string_view text, const CsvDialect& d, Sink& sink, ParseStat
     };
     auto saveField = [&] { record.ends_.push_back(field.size()); };
     auto saveRecord = [&] {
+        recordEnd = i + 1;
         stop = !sink(record);
         field.clear();
         record.ends_.clear();
@@ -102,7 +111,7 @@ bool parseInto(std::string_view text, const CsvDialect& d, Sink& sink, ParseStat
         }
     };
 
-    for (std::size_t i = 0; i < text.size() && !stop; ++i) {
+    for (; i < text.size() && !stop; ++i) {
         const char c = text[i];
         if (c == '\0') {
             st.nul = true;
@@ -196,8 +205,15 @@ bool parseInto(std::string_view text, const CsvDialect& d, Sink& sink, ParseStat
             break;
         }
     }
-    if (stop)
+    if (stop) {
+        if (unfinished)
+            *unfinished = recordEnd;
         return true;
+    }
+    if (!last) {
+        *unfinished = recordEnd;
+        return true;
+    }
     st.unterminated = state == State::InQuoted || state == State::EscapeInQuoted;
     if (state == State::QuoteInQuoted)
         closeQuoted();
@@ -312,8 +328,8 @@ bool apostropheReadsBetter(const Trial& apostrophe, const Trial& dq) {
     return weight(apostrophe, dq) > weight(dq, apostrophe);
 }
 
-// Line ends as text-mode reading delivers them: CR LF and lone CR become LF,
-// in place.
+} // namespace
+
 void normaliseLineEnds(std::string& text) {
     const std::size_t first = text.find('\r');
     if (first == std::string::npos)
@@ -330,6 +346,8 @@ void normaliseLineEnds(std::string& text) {
     }
     text.resize(out);
 }
+
+namespace {
 
 // UTF-16 without a byte-order mark: NUL bytes, nearly all on one side of each
 // byte pair, as the high bytes of Latin text are.
@@ -349,13 +367,38 @@ const char* utf16WithoutMark(std::string_view bytes) {
     return nullptr;
 }
 
+} // namespace
+
 void writeNoRowsLine(std::ostream& diagnostics, const std::filesystem::path& path) {
     diagnostics << "No rowlist??? on: " << path.string() << std::endl;
 }
 
-bool needsQuotes(std::string_view field) {
+namespace {
+
+// Where the first comma, quote or line break at or after `from` stands, or
+// text.size(). Eight bytes at a time: fields are looked at for every record
+// written.
+std::size_t nextToQuote(std::string_view text, std::size_t from) {
+    constexpr std::uint64_t ones = 0x0101010101010101ULL;
+    constexpr std::uint64_t highs = 0x8080808080808080ULL;
+    const auto holds = [](std::uint64_t w, char c) {
+        const std::uint64_t x = w ^ (ones * static_cast<unsigned char>(c));
+        return (x - ones) & ~x & highs;
+    };
+    std::size_t i = from;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, text.data() + i, 8);
+        if (holds(w, ',') | holds(w, '"') | holds(w, '\r') | holds(w, '\n'))
+            break;
+    }
     static constexpr ByteSet special(",\"\r\n");
-    return special.findIn(field) != std::string_view::npos;
+    const std::size_t at = special.findIn(text, i);
+    return at == std::string_view::npos ? text.size() : at;
+}
+
+bool needsQuotes(std::string_view field) {
+    return nextToQuote(field, 0) < field.size();
 }
 
 void appendRecord(std::string& out, const std::vector<std::string_view>& fields) {
@@ -439,6 +482,16 @@ std::optional<TableRows> parseCsv(std::string_view text, const CsvDialect& diale
     return rows;
 }
 
+std::optional<std::size_t> readCsvRecords(std::string_view text, const CsvDialect& dialect,
+                                          bool last, const CsvRecordFn& record) {
+    const auto each = [&](const CsvRecord& r) { return record(r.bytes_, r.ends_); };
+    ParseStats st;
+    std::size_t unfinished = text.size();
+    if (!parseInto(text, dialect, each, st, last, &unfinished))
+        return std::nullopt;
+    return unfinished;
+}
+
 CsvDecoding decodeCsvBytes(std::string_view bytes, const std::string& inputEncoding,
                            std::string& text) {
     CsvDecoding result;
@@ -490,9 +543,6 @@ CsvDecoding decodeCsvBytes(std::string_view bytes, const std::string& inputEncod
     return result;
 }
 
-namespace {
-
-// What the user is told of bytes that were no UTF-8 in a file read as UTF-8.
 std::string replacedBytesNote(const std::filesystem::path& path, const CsvDecoding& decoding) {
     if (decoding.replaced == 0)
         return {};
@@ -508,6 +558,8 @@ std::string replacedBytesNote(const std::filesystem::path& path, const CsvDecodi
                   line;
     return "Read as UTF-8:\n" + path.string() + "\n" + what + ".";
 }
+
+namespace {
 
 // Why a CSV file could not be decoded: the encoding, and the line of the first
 // byte it does not define.
@@ -689,6 +741,15 @@ reportLayout(std::string_view text, std::string_view sample,
     }
     return std::pair{std::move(layout), bestDialect};
 }
+
+} // namespace
+
+bool hasReportBlock(std::string_view text, std::string_view sample,
+                    const std::optional<CsvDialect>& detected) {
+    return reportLayout(text, sample, detected).has_value();
+}
+
+namespace {
 
 // What the user is told of a report's block.
 std::string reportBlockNote(const CsvLayout& layout) {
@@ -896,68 +957,135 @@ LoadResult readcsv(Ale& ale, const std::filesystem::path& path, const std::strin
     return {true, std::move(trouble.note), std::move(reportNote)};
 }
 
-namespace {
-
-// The CSV text into `out`, handed to flush(out) after every record.
-template <class Flush> bool writeCsvText(const Ale& ale, std::string& out, Flush&& flush) {
-    std::vector<std::string_view> fields(ale.keys.begin(), ale.keys.end());
+void appendCsvNames(std::string& out, const Ale& ale) {
+    const std::vector<std::string_view> fields(ale.keys.begin(), ale.keys.end());
     appendRecord(out, fields);
-    // Columns should all be as long as each other; should one be shorter, its
-    // missing cells are written empty rather than read past its end.
-    std::size_t rows = 0;
-    for (const auto& column : ale.body)
-        rows = std::max(rows, column.size());
-    for (std::size_t r = 0; r < rows; ++r) {
-        fields.clear();
-        for (const auto& column : ale.body)
-            fields.push_back(r < column.size() ? column[r] : std::string_view());
-        appendRecord(out, fields);
-        if (!flush(out))
-            return false;
-    }
-    return true;
 }
 
-} // namespace
+std::vector<char> csvColumnsAsTheyStand(const Ale& ale) {
+    // A column none of whose text holds a comma, a quote or a line break
+    // has no field to quote: known at once for most columns of a log.
+    std::vector<char> asTheyStand(ale.body.size(), 0);
+    for (std::size_t c = 0; c < ale.body.size(); ++c)
+        asTheyStand[c] = !ale.body[c].mayHoldAnyOf(",\"\r\n");
+    return asTheyStand;
+}
+
+void appendCsvFields(std::string& out, std::span<const std::string_view> fields,
+                     const std::vector<char>* asTheyStand, std::string_view cutFrom) {
+    const std::size_t n = fields.size();
+    if (n < 2) {
+        appendDelimitedRecord(out, fields, ',', needsQuotes); // "" for one empty field
+        return;
+    }
+    // Which fields need quotes: only those of columns that may hold a comma,
+    // a quote or a line break are looked at; or where the fields were all cut
+    // from one text, the few places in it that hold one are found at once.
+    thread_local std::vector<char> quoted;
+    quoted.assign(n, 0);
+    std::size_t bytes = n + 1; // the commas and CR LF
+    bool any = false;
+    if (!cutFrom.empty()) {
+        const char* const base = cutFrom.data();
+        std::size_t next = nextToQuote(cutFrom, 0);
+        for (std::size_t c = 0; c < n && next < cutFrom.size(); ++c) {
+            const std::string_view f = fields[c];
+            if (f.data() == nullptr || f.data() < base || f.data() > base + cutFrom.size())
+                continue; // an empty field the line did not have
+            const std::size_t start = static_cast<std::size_t>(f.data() - base);
+            if (next < start)
+                next = nextToQuote(cutFrom, start);
+            if (next < start + f.size()) {
+                quoted[c] = 1;
+                any = true;
+                next = nextToQuote(cutFrom, start + f.size());
+            }
+        }
+    } else {
+        for (std::size_t c = 0; c < n; ++c)
+            if (!(asTheyStand && (*asTheyStand)[c]) && needsQuotes(fields[c])) {
+                quoted[c] = 1;
+                any = true;
+            }
+    }
+    for (std::size_t c = 0; c < n; ++c)
+        bytes += fields[c].size();
+    if (any) {
+        // Quoted as appendDelimitedRecord quotes.
+        for (std::size_t c = 0; c < n; ++c) {
+            if (c)
+                out += ',';
+            const std::string_view f = fields[c];
+            if (!quoted[c]) {
+                out += f;
+                continue;
+            }
+            out += '"';
+            for (char ch : f) {
+                if (ch == '"')
+                    out += '"';
+                out += ch;
+            }
+            out += '"';
+        }
+        out += "\r\n";
+        return;
+    }
+    std::size_t at = out.size();
+    out.resize(at + bytes);
+    char* const o = out.data();
+    for (std::size_t c = 0; c < n; ++c) {
+        if (c)
+            o[at++] = ',';
+        std::memcpy(o + at, fields[c].data(), fields[c].size());
+        at += fields[c].size();
+    }
+    o[at++] = '\r';
+    o[at] = '\n';
+}
+
+bool needsCsvQuotes(std::string_view text) {
+    return needsQuotes(text);
+}
+
+void appendCsvLine(std::string& out, std::string_view fields, std::size_t count,
+                   std::size_t columns, bool plain) {
+    if (columns > 1 && plain) {
+        // Nothing to quote: the line itself, its tabs made commas, and a
+        // comma for each field it lacks.
+        std::size_t at = out.size();
+        out.resize(at + fields.size() + (columns - count) + 2);
+        char* o = out.data() + at;
+        for (const char c : fields)
+            *o++ = c == '\t' ? ',' : c;
+        for (std::size_t k = count; k < columns; ++k)
+            *o++ = ',';
+        *o++ = '\r';
+        *o = '\n';
+        return;
+    }
+    std::vector<std::string_view> cells(columns);
+    forEachField(fields, columns, [&](std::size_t c, std::string_view field) { cells[c] = field; });
+    appendCsvFields(out, cells, nullptr, fields);
+}
+
+void appendCsvRows(std::string& out, const Ale& ale, std::size_t from, std::size_t to,
+                   const std::vector<char>& asTheyStand) {
+    // Columns should all be as long as each other; should one be shorter, its
+    // missing cells are written empty rather than read past its end.
+    std::vector<std::string_view> fields(ale.body.size());
+    for (std::size_t r = from; r < to; ++r) {
+        for (std::size_t c = 0; c < fields.size(); ++c)
+            fields[c] = r < ale.body[c].size() ? ale.body[c][r] : std::string_view();
+        appendCsvFields(out, fields, &asTheyStand);
+    }
+}
 
 std::string csvText(const Ale& ale) {
     std::string out;
-    writeCsvText(ale, out, [](std::string&) { return true; });
+    appendCsvNames(out, ale);
+    appendCsvRows(out, ale, 0, longestColumn(ale), csvColumnsAsTheyStand(ale));
     return out;
-}
-
-// Written a block at a time: the text of a big log never stands whole.
-constexpr std::size_t csvBlockBytes = std::size_t{1} << 20;
-
-WriteResult writeCsv(const std::filesystem::path& path, const Ale& ale) {
-    constexpr std::size_t block = csvBlockBytes;
-    // Each full block is written on a second thread while the next gathers.
-    AtomicFileWriter writer(path);
-    BlockHandoff handoff([&](std::string& text) { return writer.write(text); });
-    std::string out;
-    out.reserve(block + block / 4);
-    const auto flush = [&](std::string& text) { return text.size() < block || handoff.hand(text); };
-    const bool gathered = writeCsvText(ale, out, flush);
-    if (handoff.finish() && gathered)
-        writer.write(out);
-    WriteResult result;
-    result.ok = writer.commit(&result.error);
-    return result;
-}
-
-WriteResult writeCsvTo(const std::function<bool(std::string_view)>& sink, const Ale& ale) {
-    std::string out;
-    out.reserve(csvBlockBytes + csvBlockBytes / 4);
-    const auto flush = [&](std::string& text) {
-        if (text.size() < csvBlockBytes)
-            return true;
-        const bool taken = sink(text);
-        text.clear();
-        return taken;
-    };
-    WriteResult result;
-    result.ok = writeCsvText(ale, out, flush) && sink(out);
-    return result;
 }
 
 } // namespace rowmend

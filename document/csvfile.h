@@ -53,6 +53,22 @@ std::optional<CsvDialect> detectDialect(std::string_view sample, bool wholeText 
 // stay in the field. A NUL character fails the read.
 std::optional<TableRows> parseCsv(std::string_view text, const CsvDialect& dialect);
 
+// The records of UTF-8 text with LF line ends as parseCsv reads them, each
+// handed to record(bytes, ends): field k is bytes from ends[k-1] (0 for the
+// first) up to ends[k]; returning false stops. Unless `last`, the text is a
+// piece of a longer one and a record it leaves unfinished is not handed on:
+// the offset where it starts is returned (text.size() when there is none),
+// for the next piece to be read from there; where record() stopped the
+// reading, the offset just past the last record handed on. Nothing at a NUL
+// character.
+using CsvRecordFn = std::function<bool(std::string_view, std::span<const std::size_t>)>;
+std::optional<std::size_t> readCsvRecords(std::string_view text, const CsvDialect& dialect,
+                                          bool last, const CsvRecordFn& record);
+
+// Line ends as text-mode reading delivers them: CR LF and lone CR become LF,
+// in place.
+void normaliseLineEnds(std::string& text);
+
 // How the bytes of a CSV file were decoded.
 struct CsvDecoding {
     bool ok = false;
@@ -76,6 +92,14 @@ struct CsvDecoding {
 // decodes the bytes.
 CsvDecoding decodeCsvBytes(std::string_view bytes, const std::string& inputEncoding,
                            std::string& text);
+
+// What the user is told of bytes that were no UTF-8 in a file read as UTF-8
+// (empty when there were none).
+std::string replacedBytesNote(const std::filesystem::path& path, const CsvDecoding& decoding);
+
+// The diagnostic line of a CSV file without rows: "No rowlist??? on:" and
+// the path.
+void writeNoRowsLine(std::ostream& diagnostics, const std::filesystem::path& path);
 
 // Why a CSV file gave no rows.
 struct CsvTrouble {
@@ -113,6 +137,14 @@ enum class FillOutcome {
 // fields there (a trailing delimiter) are ignored.
 FillOutcome fillFromRows(Ale& ale, TableRows rows);
 
+// Whether a CSV text starts with a recorder's report block above its table,
+// as readcsv tells it (see below): `sample` is the text's first
+// csvSampleCodePoints code points and `detected` the dialect detected on it.
+// `text` is the whole text, or enough of it for a second such sample from
+// anywhere in the first (128 KiB of text does).
+bool hasReportBlock(std::string_view text, std::string_view sample,
+                    const std::optional<CsvDialect>& detected);
+
 // Fills a fresh document from a CSV file. `inputEncoding` (the "Input:"
 // setting) decodes a file that is neither marked nor valid UTF-8.
 //
@@ -147,9 +179,33 @@ std::string csvText(const Ale& ale);
 void appendDelimitedRecord(std::string& out, std::span<const std::string_view> fields,
                            char delimiter, bool (*needsQuotes)(std::string_view));
 
-// Writes csvText as UTF-8 through a temporary file renamed over `path`. On
-// failure the reason names the file, and the old file is untouched.
-WriteResult writeCsv(const std::filesystem::path& path, const Ale& ale);
+// The pieces of csvText, for writers that make it a stretch of rows at a
+// time (logwriter.h): the names record; which columns hold no field that
+// needs quotes (csvColumnsAsTheyStand); and the records of rows [from, to).
+void appendCsvNames(std::string& out, const Ale& ale);
+std::vector<char> csvColumnsAsTheyStand(const Ale& ale);
+void appendCsvRows(std::string& out, const Ale& ale, std::size_t from, std::size_t to,
+                   const std::vector<char>& asTheyStand);
+// One record of fields however they come; without `asTheyStand` every field
+// is looked at, unless `cutFrom`, the text they were all cut from (a line),
+// holds nothing to quote.
+void appendCsvFields(std::string& out, std::span<const std::string_view> fields,
+                     const std::vector<char>* asTheyStand, std::string_view cutFrom = {});
+// Whether the text holds a comma, a double quote, CR or LF: what makes a
+// field need quotes.
+bool needsCsvQuotes(std::string_view text);
+
+// The record of a tab-separated line's first `count` fields (`fields`: the
+// line up to the end of the last of them) in a table of `columns` columns,
+// the fields it lacks empty; `plain` that needsCsvQuotes(fields) is false.
+void appendCsvLine(std::string& out, std::string_view fields, std::size_t count,
+                   std::size_t columns, bool plain);
+
+// Writes csvText as UTF-8 through a temporary file renamed over `path`, which
+// reaches the disk as `sync` says. On failure the reason names the file, and
+// the old file is untouched.
+WriteResult writeCsv(const std::filesystem::path& path, const Ale& ale,
+                     SaveSync sync = SaveSync::AsWritten);
 
 // The bytes writeCsv would write, handed to `sink` a block at a time instead
 // of going to a file. A sink that returns false ends the writing: the result

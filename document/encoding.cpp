@@ -360,6 +360,18 @@ PieceDecoder::PieceDecoder(const std::string& encoding) : encoding_(encoding) {
     kind_ = InPlace::CodePage;
     noC1_ = name.noC1;
     converter_ = cnv.release();
+    // A code page of one byte a character decodes each byte on its own: the
+    // text of every byte is worked out here once, and a piece is decoded by
+    // looking its bytes up.
+    const UConverterType type = ucnv_getType(static_cast<UConverter*>(converter_));
+    if (type != UCNV_SBCS && type != UCNV_LATIN_1)
+        return;
+    for (int b = 0x80; b < 0x100; ++b) {
+        const char byte = static_cast<char>(b);
+        if (!decodeWithConverter(std::string_view(&byte, 1), byteText_[b - 0x80]))
+            byteText_[b - 0x80].clear(); // not defined: the piece does not decode
+    }
+    byteWise_ = true;
 }
 
 PieceDecoder::~PieceDecoder() {
@@ -372,6 +384,25 @@ bool PieceDecoder::decode(std::string_view bytes, std::string& out) {
         return isWellFormedUtf8(bytes);
     if (kind_ != InPlace::CodePage)
         return false;
+    if (!byteWise_)
+        return decodeWithConverter(bytes, out);
+    out.clear();
+    out.reserve(bytes.size() * 3);
+    for (std::size_t i = 0; i < bytes.size();) {
+        const std::size_t ascii = asciiRunLength(bytes.substr(i));
+        out.append(bytes.data() + i, ascii);
+        i += ascii;
+        for (; i < bytes.size() && static_cast<unsigned char>(bytes[i]) >= 0x80; ++i) {
+            const std::string& text = byteText_[static_cast<unsigned char>(bytes[i]) - 0x80];
+            if (text.empty())
+                return false;
+            out += text;
+        }
+    }
+    return true;
+}
+
+bool PieceDecoder::decodeWithConverter(std::string_view bytes, std::string& out) {
     auto* cnv = static_cast<UConverter*>(converter_);
     // A byte gives at most one UTF-16 unit, and a character beyond the BMP
     // (two units) takes more than one byte: twice the bytes is room enough.
@@ -470,6 +501,15 @@ TextEncoder::~TextEncoder() = default;
 
 std::size_t TextEncoder::replaced() const {
     return impl_->substitution.replaced + impl_->badBytes;
+}
+
+bool TextEncoder::piecesStandAlone() const {
+    // Each run of other characters is converted and flushed on its own.
+    return ok_ && impl_->ascii;
+}
+
+void TextEncoder::leaveOutMark() {
+    impl_->started = true;
 }
 
 bool TextEncoder::encode(std::string_view utf8, std::string& bytes, bool last) {
@@ -672,44 +712,6 @@ std::vector<std::string> encodingList() {
         if (isKnownEncoding(name))
             list.push_back(name);
     return list;
-}
-
-EncodedFileWriter::EncodedFileWriter(const std::filesystem::path& file, const std::string& encoding)
-    : file_(file), encoder_(encoding),
-      handoff_([this](std::string& text) { return encodeAndWrite(text, false); }) {
-    // The name is tried first, so a bad one leaves any old file untouched.
-    if (encoder_.ok())
-        out_ = std::make_unique<AtomicFileWriter>(file);
-    text_.reserve(flushBytes + flushBytes / 4);
-}
-
-EncodedFileWriter::~EncodedFileWriter() = default;
-
-bool EncodedFileWriter::encodeAndWrite(std::string_view text, bool last) {
-    bytes_.clear();
-    return encoder_.encode(text, bytes_, last) && out_->write(bytes_);
-}
-
-void EncodedFileWriter::handOver() {
-    if (!out_ || !handoff_.hand(text_))
-        text_.clear(); // nothing more can be written; finish() tells why
-}
-
-WriteResult EncodedFileWriter::finish() {
-    WriteResult result;
-    if (!encoder_.ok() || !out_) {
-        result.error = "Could not write " + file_.string() + ": " + encoder_.error();
-        return result;
-    }
-    const bool handed = handoff_.finish();
-    if ((!handed || !encodeAndWrite(text_, true)) && !encoder_.ok()) {
-        result.error = "Could not write " + file_.string() + ": " + encoder_.error();
-        return result;
-    }
-    text_.clear();
-    result.replaced = encoder_.replaced();
-    result.ok = out_->commit(&result.error);
-    return result;
 }
 
 WriteResult writeEncoded(const std::filesystem::path& file, std::string_view utf8,

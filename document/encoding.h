@@ -2,6 +2,7 @@
 
 #include "document/savefile.h"
 
+#include <array>
 #include <cstddef>
 #include <filesystem>
 #include <memory>
@@ -68,12 +69,18 @@ public:
     bool decode(std::string_view bytes, std::string& out);
 
 private:
+    bool decodeWithConverter(std::string_view bytes, std::string& out);
+
     std::string encoding_;
     InPlace kind_ = InPlace::No;
     bool signature_ = false;
     bool noC1_ = false;
     void* converter_ = nullptr;
     std::u16string units_;
+    // A code page of one byte a character: the text of each byte from 0x80
+    // on, empty where the byte is not defined.
+    bool byteWise_ = false;
+    std::array<std::string, 128> byteText_;
 };
 
 // Encodes UTF-8 text a piece at a time as encodeText does the whole: "?" for
@@ -93,6 +100,13 @@ public:
     // encoding writes one).
     bool encode(std::string_view utf8, std::string& bytes, bool last);
     std::size_t replaced() const;
+    // Whether a piece encodes to the same bytes whatever pieces came before
+    // it (each character on its own, ASCII as itself), so that pieces may be
+    // encoded apart, by encoders of their own, and joined in order.
+    bool piecesStandAlone() const;
+    // The byte-order mark, if the encoding writes one, is written by another
+    // encoder: this one leaves it out.
+    void leaveOutMark();
 
 private:
     struct Impl;
@@ -164,43 +178,6 @@ struct WriteResult {
     bool ok = false;          // false: nothing was written, the old file is untouched
     std::size_t replaced = 0; // characters written as "?"
     std::string error;        // why, naming the file
-};
-
-// Text made piece by piece, encoded and written a large block at a time
-// through a temporary file renamed over the target: neither the text nor its
-// bytes ever stand whole in memory. Append whole characters to text(), call
-// maybeFlush() now and then, and finish() once.
-class EncodedFileWriter {
-public:
-    static constexpr std::size_t flushBytes = std::size_t{1} << 20;
-
-    EncodedFileWriter(const std::filesystem::path& file, const std::string& encoding);
-    ~EncodedFileWriter();
-    EncodedFileWriter(const EncodedFileWriter&) = delete;
-    EncodedFileWriter& operator=(const EncodedFileWriter&) = delete;
-
-    std::string& text() { return text_; }
-    // A full block is encoded and written on a second thread while the
-    // caller gathers the next.
-    void maybeFlush() {
-        if (text_.size() >= flushBytes)
-            handOver();
-    }
-    // Writes the rest and renames the file into place; on failure the old
-    // file is untouched and the reason names the file.
-    WriteResult finish();
-
-private:
-    void handOver();
-    bool encodeAndWrite(std::string_view text, bool last);
-
-    std::filesystem::path file_;
-    TextEncoder encoder_;
-    std::unique_ptr<AtomicFileWriter> out_;
-    std::string text_;
-    std::string bytes_;
-    // Last, so its thread ends before what it uses goes.
-    BlockHandoff handoff_;
 };
 
 // Encodes UTF-8 text as encodeText does and writes the bytes through

@@ -137,13 +137,13 @@ void MappedFile::close() {
     copy_.clear();
 }
 
-void MappedFile::release(std::size_t upTo) {
+void MappedFile::release(std::size_t upTo, std::size_t step) {
     if (!map_)
         return;
     const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
     const std::size_t end = std::min(upTo, size_) / page * page;
-    if (end <= released_ + (std::size_t{4} << 20))
-        return; // a few megabytes at a time
+    if (end <= released_ + step)
+        return;
     ::madvise(const_cast<char*>(map_) + released_, end - released_, MADV_DONTNEED);
     released_ = end;
 }

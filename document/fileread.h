@@ -53,8 +53,9 @@ public:
     // it was opened: what was read from it may then be a mix of two files.
     bool changed() const;
     // The pages before byte `upTo` are no longer needed in memory; reading
-    // them again would bring them back from the file.
-    void release(std::size_t upTo);
+    // them again would bring them back from the file. They go once at least
+    // `step` bytes of them have gathered.
+    void release(std::size_t upTo, std::size_t step = std::size_t{4} << 20);
 
 private:
     void close();

@@ -134,6 +134,24 @@ std::size_t pastLineEnd(const unsigned char* s, std::size_t i, std::size_t n) {
 std::string_view cutLine(std::string_view text, std::size_t& pos) {
     const std::size_t start = pos;
     std::size_t i = pos;
+    // Eight bytes at a time past those that start no boundary: neither an
+    // ASCII line end nor the first byte of U+0085, U+2028 or U+2029.
+    constexpr std::uint64_t ones = 0x0101010101010101ULL;
+    constexpr std::uint64_t highs = 0x8080808080808080ULL;
+    constexpr std::uint64_t lows = 0x7F7F7F7F7F7F7F7FULL;
+    const auto between = [](std::uint64_t x, std::uint64_t m, std::uint64_t n) {
+        return (ones * (127 + n) - (x & lows)) & ~x & ((x & lows) + ones * (127 - m)) & highs;
+    };
+    const auto holds = [](std::uint64_t w, unsigned char c) {
+        const std::uint64_t x = w ^ (ones * c);
+        return ((x - ones) & ~x & highs) != 0;
+    };
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, text.data() + i, 8);
+        if ((between(w, 0x09, 0x0E) | between(w, 0x1B, 0x1F)) || holds(w, 0xC2) || holds(w, 0xE2))
+            break;
+    }
     while (i < text.size()) {
         const std::size_t boundary = lineBoundaryAt(text, i);
         if (boundary) {

@@ -77,7 +77,7 @@ LoadResult readTabSeparated(Ale& ale, const std::filesystem::path& path,
             result.note =
                 "Read as " + name + ": the file is " + name + ", not " + inputEncoding + ".";
         }
-        return result;
+        return unlessChanged(std::move(result));
     }
     PieceDecoder decoder(inputEncoding);
     if (decoder.kind() != InPlace::No) {

@@ -14,6 +14,16 @@
 
 namespace rowmend {
 
+// Whether a saved file is made to reach the disk before its save counts as
+// done. A durable save asks the disk to start on every few megabytes as they
+// are written and waits, once, at the end, for the last of them: on the
+// machines users run that makes a big file durable in less time than one sync
+// of the whole file at the end (the disk works while the text is made).
+enum class SaveSync {
+    AsWritten, // the window's saves, and rowmend-cli's
+    None,      // scratch files, which never outlive what made them (--no-sync)
+};
+
 // Writes bytes to a temporary file beside the target and renames it over the
 // target, so a failed write never leaves a half-written file or destroys the
 // old one. Returns false with a reason (naming the file) in *error. `durable`
@@ -43,6 +53,8 @@ bool saveFileAtomic(const std::filesystem::path& target, std::string_view bytes,
 class AtomicFileWriter {
 public:
     explicit AtomicFileWriter(const std::filesystem::path& target, bool durable = true);
+    AtomicFileWriter(const std::filesystem::path& target, SaveSync sync)
+        : AtomicFileWriter(target, sync == SaveSync::AsWritten) {}
     ~AtomicFileWriter();
     AtomicFileWriter(const AtomicFileWriter&) = delete;
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;

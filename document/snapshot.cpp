@@ -1,15 +1,13 @@
 #include "document/snapshot.h"
 
+#include "document/inorder.h"
 #include "document/jsonwrite.h"
 #include "document/utf8.h"
 
-#include <condition_variable>
 #include <cstring>
 #include <exception>
 #include <functional>
-#include <mutex>
 #include <span>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -329,50 +327,19 @@ class SnapshotPieces {
 public:
     static constexpr std::size_t rowsPerPiece = 8192;
 
-    explicit SnapshotPieces(const Ale& ale) : ale_(ale) {
-        // {"header": [...], "body": [[...], ...], "keys": [...], then one member
-        // per distinct name, where it first occurs, holding the cells of the
-        // last column of that name. The three fixed members are never shadowed.
-        std::string text = "{\"header\": ";
-        appendStringArray(text, ale.header);
-        // The report block only when there is one, so a snapshot of any
-        // other log reads as it always has; it comes before "keys", where no
-        // mirror member can stand, which is how a reader tells it from the
-        // mirror of a column named "report".
-        const bool report = !ale.report.empty();
-        if (report) {
-            text += ", \"report\": ";
-            appendStringArray(text, ale.report);
-        }
-        text += ", \"body\": [";
-        for (std::size_t c = 0; c < ale.body.size(); ++c) {
-            if (c)
-                text += ", ";
-            column(text, c);
-        }
-        text += "], \"keys\": ";
-        appendStringArray(text, ale.keys);
-        std::unordered_map<std::string_view, std::size_t> last;
-        for (std::size_t i = 0; i < ale.keys.size() && i < ale.body.size(); ++i)
-            last[ale.keys[i]] = i;
-        std::unordered_map<std::string_view, bool> written;
-        for (const auto& name : ale.keys) {
-            if (name == "header" || name == "body" || name == "keys" ||
-                (report && name == "report"))
+    explicit SnapshotPieces(const Ale& ale) {
+        for (const SnapshotPart& part : snapshotLayout(ale)) {
+            if (!part.column) {
+                pieces_.push_back({nullptr, texts_.size(), 0, false});
+                texts_.push_back(part.text);
                 continue;
-            if (!written.emplace(name, true).second)
-                continue;
-            text += ", ";
-            appendJsonString(text, name);
-            text += ": ";
-            const auto at = last.find(name);
-            if (at == last.end())
-                text += "[]";
-            else
-                column(text, at->second);
+            }
+            const Column& cells = ale.body[*part.column];
+            const bool plain = snapshotCellsPlain(cells);
+            for (std::size_t r = 0; r < cells.size(); r += rowsPerPiece)
+                pieces_.push_back({&cells, r, std::min(cells.size(), r + rowsPerPiece), plain});
+            cells_ += cells.size();
         }
-        text += '}';
-        fixed(text);
     }
 
     std::size_t size() const { return pieces_.size(); }
@@ -381,39 +348,10 @@ public:
     // Appends piece i.
     void make(std::size_t i, std::string& out) const {
         const Piece& p = pieces_[i];
-        if (!p.column) {
+        if (!p.column)
             out += texts_[p.first];
-            return;
-        }
-        const Column& column = *p.column;
-        if (p.plain) {
-            // No cell needs escaping: each goes out as it stands, all of them
-            // copied into room made for the piece at once.
-            std::size_t bytes = 0;
-            for (std::size_t r = p.first; r < p.last; ++r)
-                bytes += column[r].size() + 4; // the quotes and ", "
-            std::size_t at = out.size();
-            out.resize(at + bytes);
-            char* const o = out.data();
-            for (std::size_t r = p.first; r < p.last; ++r) {
-                if (r) {
-                    o[at++] = ',';
-                    o[at++] = ' ';
-                }
-                const std::string_view cell = column[r];
-                o[at++] = '"';
-                std::memcpy(o + at, cell.data(), cell.size());
-                at += cell.size();
-                o[at++] = '"';
-            }
-            out.resize(at);
-            return;
-        }
-        for (std::size_t r = p.first; r < p.last; ++r) {
-            if (r)
-                out += ", ";
-            appendJsonString(out, column[r]);
-        }
+        else
+            appendSnapshotCells(out, *p.column, p.first, p.last, p.plain);
     }
 
 private:
@@ -424,159 +362,20 @@ private:
         bool plain; // no cell of the column needs escaping
     };
 
-    // A column's array: its opening bracket goes with the text before it and
-    // its closing one with the text after.
-    void column(std::string& text, std::size_t c) {
-        text += '[';
-        const Column& cells = ale_.body[c];
-        if (!cells.empty()) {
-            fixed(text);
-            // Printable ASCII throughout, no quote and no backslash: checked
-            // once over all the column's text.
-            const std::string_view stored = cells.storedText();
-            const bool plain = jsonPlainRunEnd(stored, 0, true) == stored.size();
-            for (std::size_t r = 0; r < cells.size(); r += rowsPerPiece)
-                pieces_.push_back({&cells, r, std::min(cells.size(), r + rowsPerPiece), plain});
-            cells_ += cells.size();
-        }
-        text += ']';
-    }
-    void fixed(std::string& text) {
-        pieces_.push_back({nullptr, texts_.size(), 0, false});
-        texts_.push_back(std::move(text));
-        text.clear();
-    }
-
-    const Ale& ale_;
     std::vector<Piece> pieces_;
     std::vector<std::string> texts_;
     std::size_t cells_ = 0;
 };
 
-// Makes the pieces on two threads and hands them to `sink` in order, at most
-// a few pieces ahead of the one the sink takes next.
-bool sinkInParallel(const SnapshotPieces& pieces,
-                    const std::function<bool(std::string_view)>& sink) {
-    constexpr std::size_t ahead = 8;
-    struct Slot {
-        std::string text;
-        bool ready = false;
-    };
-    std::vector<Slot> slots(ahead);
-    std::mutex mutex;
-    std::condition_variable changed;
-    std::size_t nextToMake = 0;
-    std::size_t nextToSink = 0;
-    bool stop = false;
-    std::exception_ptr thrown;
-
-    // Takes the next piece to make, if the sink is not too far behind.
-    auto take = [&](std::size_t& index) {
-        if (stop || nextToMake >= pieces.size() || nextToMake >= nextToSink + ahead)
-            return false;
-        index = nextToMake++;
-        return true;
-    };
-    auto makeInto = [&](std::size_t index, std::unique_lock<std::mutex>& lock) {
-        Slot& slot = slots[index % ahead];
-        lock.unlock();
-        slot.text.clear();
-        pieces.make(index, slot.text);
-        lock.lock();
-        slot.ready = true;
-        changed.notify_all();
-    };
-    std::thread helper([&] {
-        std::unique_lock<std::mutex> lock(mutex);
-        try {
-            for (;;) {
-                std::size_t index = 0;
-                bool got = false;
-                changed.wait(lock, [&] {
-                    got = take(index);
-                    return got || stop || nextToMake >= pieces.size();
-                });
-                if (!got)
-                    return;
-                makeInto(index, lock);
-            }
-        } catch (...) {
-            if (!lock.owns_lock())
-                lock.lock();
-            thrown = std::current_exception();
-            stop = true;
-            changed.notify_all();
-        }
-    });
-    // Small pieces (the text between columns) are gathered, so the sink gets
-    // no writes of a few bytes.
-    constexpr std::size_t small = std::size_t{64} << 10;
-    std::string gathered;
-    const auto pass = [&](const std::string& text) {
-        if (text.size() < small && gathered.size() + text.size() < small) {
-            gathered += text;
-            return true;
-        }
-        if (!gathered.empty()) {
-            if (!sink(gathered))
-                return false;
-            gathered.clear();
-        }
-        return sink(text);
-    };
-    bool ok = true;
-    try {
-        std::unique_lock<std::mutex> lock(mutex);
-        while (ok && nextToSink < pieces.size() && !stop) {
-            Slot& slot = slots[nextToSink % ahead];
-            std::size_t index = 0;
-            if (slot.ready) {
-                lock.unlock();
-                ok = pass(slot.text);
-                lock.lock();
-                slot.ready = false;
-                ++nextToSink;
-                changed.notify_all();
-            } else if (take(index)) {
-                makeInto(index, lock);
-            } else {
-                changed.wait(lock);
-            }
-        }
-        stop = true;
-        changed.notify_all();
-    } catch (...) {
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            stop = true;
-        }
-        changed.notify_all();
-        helper.join();
-        throw;
-    }
-    helper.join();
-    if (thrown)
-        std::rethrow_exception(thrown);
-    return ok && nextToSink == pieces.size() && (gathered.empty() || sink(gathered));
-}
-
 } // namespace
 
 bool writeSnapshot(const Ale& ale, const std::function<bool(std::string_view)>& sink) {
     const SnapshotPieces pieces(ale);
+    const auto make = [&](std::size_t i, std::string& out, int) { pieces.make(i, out); };
     // Below a few pieces of cells a second thread costs more than it saves.
     if (pieces.cells() >= 4 * SnapshotPieces::rowsPerPiece)
-        return sinkInParallel(pieces, sink);
-    std::string text;
-    for (std::size_t i = 0; i < pieces.size(); ++i) {
-        pieces.make(i, text);
-        if (text.size() >= (std::size_t{1} << 20)) {
-            if (!sink(text))
-                return false;
-            text.clear();
-        }
-    }
-    return text.empty() || sink(text);
+        return makeInOrder(pieces.size(), make, sink);
+    return makeInTurn(pieces.size(), make, sink);
 }
 
 std::string snapshotText(const Ale& ale) {
@@ -585,6 +384,101 @@ std::string snapshotText(const Ale& ale) {
     for (std::size_t i = 0; i < pieces.size(); ++i)
         pieces.make(i, out);
     return out;
+}
+
+std::vector<SnapshotPart> snapshotLayout(const Ale& ale) {
+    // {"header": [...], "body": [[...], ...], "keys": [...], then one member
+    // per distinct name, where it first occurs, holding the cells of the
+    // last column of that name. The three fixed members are never shadowed.
+    // A column's opening bracket goes with the text before it and its
+    // closing one with the text after.
+    std::vector<SnapshotPart> parts;
+    std::string text = "{\"header\": ";
+    appendStringArray(text, ale.header);
+    // The report block only when there is one, so a snapshot of any other
+    // log reads as it always has; it comes before "keys", where no mirror
+    // member can stand, which is how a reader tells it from the mirror of a
+    // column named "report".
+    const bool report = !ale.report.empty();
+    if (report) {
+        text += ", \"report\": ";
+        appendStringArray(text, ale.report);
+    }
+    text += ", \"body\": [";
+    const auto column = [&](std::size_t c) {
+        text += '[';
+        if (!ale.body[c].empty()) {
+            parts.push_back({std::move(text), std::nullopt});
+            text.clear();
+            parts.push_back({{}, c});
+        }
+        text += ']';
+    };
+    for (std::size_t c = 0; c < ale.body.size(); ++c) {
+        if (c)
+            text += ", ";
+        column(c);
+    }
+    text += "], \"keys\": ";
+    appendStringArray(text, ale.keys);
+    std::unordered_map<std::string_view, std::size_t> last;
+    for (std::size_t i = 0; i < ale.keys.size() && i < ale.body.size(); ++i)
+        last[ale.keys[i]] = i;
+    std::unordered_map<std::string_view, bool> written;
+    for (const auto& name : ale.keys) {
+        if (name == "header" || name == "body" || name == "keys" || (report && name == "report"))
+            continue;
+        if (!written.emplace(name, true).second)
+            continue;
+        text += ", ";
+        appendJsonString(text, name);
+        text += ": ";
+        const auto at = last.find(name);
+        if (at == last.end())
+            text += "[]";
+        else
+            column(at->second);
+    }
+    text += '}';
+    parts.push_back({std::move(text), std::nullopt});
+    return parts;
+}
+
+bool snapshotCellsPlain(const Column& column) {
+    const std::string_view stored = column.storedText();
+    return jsonPlainRunEnd(stored, 0, true) == stored.size();
+}
+
+void appendSnapshotCells(std::string& out, const Column& column, std::size_t from, std::size_t to,
+                         bool plain) {
+    // No cell needs escaping: each goes out as it stands, all of them copied
+    // into room made for the piece at once.
+    if (plain) {
+        std::size_t bytes = 0;
+        for (std::size_t r = from; r < to; ++r)
+            bytes += column[r].size() + 4; // the quotes and ", "
+        std::size_t at = out.size();
+        out.resize(at + bytes);
+        char* const o = out.data();
+        for (std::size_t r = from; r < to; ++r) {
+            if (r) {
+                o[at++] = ',';
+                o[at++] = ' ';
+            }
+            const std::string_view cell = column[r];
+            o[at++] = '"';
+            std::memcpy(o + at, cell.data(), cell.size());
+            at += cell.size();
+            o[at++] = '"';
+        }
+        out.resize(at);
+        return;
+    }
+    for (std::size_t r = from; r < to; ++r) {
+        if (r)
+            out += ", ";
+        appendJsonString(out, column[r]);
+    }
 }
 
 bool fromSnapshotText(Ale& ale, std::string_view text, std::string* error,

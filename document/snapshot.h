@@ -4,9 +4,11 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace rowmend {
 
@@ -24,6 +26,24 @@ namespace rowmend {
 bool writeSnapshot(const Ale& ale, const std::function<bool(std::string_view)>& sink);
 // The whole text, for small documents and tests.
 std::string snapshotText(const Ale& ale);
+
+// The snapshot text in order: fixed text, and where the cells of a column go
+// (its brackets are in the text around it). A column without cells has no
+// part of its own. What a writer that gets the rows a stretch at a time needs
+// to put the text together once it has every column's cells.
+struct SnapshotPart {
+    std::string text;
+    std::optional<std::size_t> column;
+};
+std::vector<SnapshotPart> snapshotLayout(const Ale& ale);
+
+// The cells of rows [from, to) of a column as the snapshot writes them in the
+// column's array: ", " before each but the column's first (row 0). `plain`
+// (snapshotCellsPlain) says that no cell needs escaping, so each goes out as
+// it stands.
+bool snapshotCellsPlain(const Column& column);
+void appendSnapshotCells(std::string& out, const Column& column, std::size_t from, std::size_t to,
+                         bool plain);
 
 // Takes header, report, keys and body from snapshot text; the mirror members are
 // skipped. On any error the document is left as it was and false is returned

@@ -61,15 +61,16 @@ void reserveRows(std::vector<Column>& columns, const LineCursor& rest, const Rea
     }
 }
 
-// Cuts a line at its tabs into its first `n` fields (n > 0), the last of
-// them ending at the next tab or the line's end, and returns how many there
-// are up to n. Tabs are found eight bytes at a time: fields are short, and a
-// search call for each would cost more than the search.
-std::size_t cutAtTabs(std::string_view line, std::string_view* fields, std::size_t n) {
+// Goes through a line's first `n` fields (n > 0), the last of them ending at
+// the next tab or the line's end: field(start, end) for each, and returns
+// how many there are up to n. Tabs are found eight bytes at a time: fields
+// are short, and a search call for each would cost more than the search.
+template <class Field> std::size_t eachField(std::string_view line, std::size_t n, Field&& field) {
     std::size_t count = 0;
     std::size_t start = 0;
     const auto cut = [&](std::size_t tab) {
-        fields[count++] = line.substr(start, tab - start);
+        field(start, tab);
+        ++count;
         start = tab + 1;
         return count == n;
     };
@@ -92,8 +93,17 @@ std::size_t cutAtTabs(std::string_view line, std::string_view* fields, std::size
     for (; i < line.size(); ++i)
         if (line[i] == '\t' && cut(i))
             return n;
-    fields[count++] = line.substr(start);
-    return count;
+    field(start, line.size());
+    return count + 1;
+}
+
+// Cuts a line at its tabs into its first `n` fields (n > 0) and returns how
+// many there are up to n.
+std::size_t cutAtTabs(std::string_view line, std::string_view* fields, std::size_t n) {
+    std::size_t k = 0;
+    return eachField(line, n, [&](std::size_t start, std::size_t end) {
+        fields[k++] = line.substr(start, end - start);
+    });
 }
 
 // Cuts a line into the n fields of a row (n > 0), the missing ones empty,
@@ -130,21 +140,17 @@ void fillColumns(std::vector<Column>& columns, LineCursor lines, RowRule isRow,
     }
 }
 
-// The row lines of one stretch of the input, cut into fields by one thread
-// for both to fill their columns from.
-struct CutRows {
-    // n per row; each a view into the input or into `decoded`.
-    std::vector<std::string_view> fields;
-    std::vector<std::size_t> rowBytes;
-    std::size_t rows = 0;
-    // Lines that had to be decoded, kept while their fields are taken.
-    std::string decoded;
-    // What stopped the cutting after `rows` rows, if anything did.
-    std::exception_ptr fault;
-};
+} // namespace
 
-// Cuts the row lines of `lines`, the stretch `stretch` of the input, into
-// `into`, replacing what it held.
+LineFields fieldsOfLine(std::string_view line, std::size_t n) {
+    LineFields shape;
+    shape.count = eachField(line, n, [&](std::size_t start, std::size_t end) {
+        shape.end = end;
+        shape.longest = std::max(shape.longest, end - start);
+    });
+    return shape;
+}
+
 void cutRows(LineCursor lines, std::string_view stretch, RowRule isRow, std::size_t n,
              CutRows& into) {
     into.rows = 0;
@@ -177,6 +183,8 @@ void cutRows(LineCursor lines, std::string_view stretch, RowRule isRow, std::siz
         into.fault = std::current_exception();
     }
 }
+
+namespace {
 
 // Two threads read a big input: in each round, each cuts one stretch of its
 // lines into fields, then each fills half of the columns from the rows of
@@ -267,10 +275,11 @@ void fillInTwo(std::vector<Column>& columns, const LineCursor& rest, RowRule isR
 
 } // namespace
 
-void fillRows(std::vector<Column>& columns, LineCursor rest, RowRule isRow, ReadBudget& budget) {
+void fillRows(std::vector<Column>& columns, LineCursor rest, RowRule isRow, ReadBudget& budget,
+              std::size_t twoThreadsFrom) {
     reserveRows(columns, rest, budget);
-    // Below a few megabytes a second thread costs more than it saves.
-    constexpr std::size_t twoThreadsFrom = std::size_t{4} << 20;
+    // Below a few megabytes a second thread costs more than it saves, unless
+    // the memory it fills is the same stretch after stretch.
     // A cursor with lines of a decoded piece still pending has no parts.
     if (columns.size() >= 2 && rest.remaining().size() >= twoThreadsFrom && rest.part(0, 0)) {
         fillInTwo(columns, rest, isRow, budget);

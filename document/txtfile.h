@@ -4,6 +4,7 @@
 #include "document/limits.h"
 #include "document/lines.h"
 #include "document/loadresult.h"
+#include "document/tabrows.h"
 
 #include <filesystem>
 #include <string_view>
@@ -22,5 +23,9 @@ LoadResult readtxt(Ale& ale, std::string_view text, const std::filesystem::path&
 // The reader itself over lines however they come; throws as readAleLines does.
 LoadResult readTxtLines(Ale& ale, LineCursor lines, const std::filesystem::path& path,
                         ReadBudget& budget);
+// Its first part, up to the names line; `lines` then stands at the first line
+// that may be a row, and `rule` says which lines are rows.
+LoadResult readTxtHead(Ale& ale, LineCursor& lines, const std::filesystem::path& path,
+                       ReadBudget& budget, RowRule& rule);
 
 } // namespace rowmend

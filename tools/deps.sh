@@ -25,7 +25,7 @@ ROWMEND_CI_PACKAGES=(
     desktop-file-utils appstream lintian dpkg-dev file
 )
 ROWMEND_FUZZ_PACKAGES=("${ROWMEND_BUILD_TOOLS[@]}" "${ROWMEND_CORE_LIBRARIES[@]}" clang)
-ROWMEND_BENCH_PACKAGES=(python3-openpyxl)
+ROWMEND_BENCH_PACKAGES=(python3-openpyxl python3-pandas)
 
 # rowmend_install_for PURPOSE...: the packages of those purposes, installed
 # where missing.

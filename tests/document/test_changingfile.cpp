@@ -113,7 +113,9 @@ TEST(ReadLogFile, AFileCutShortWhileItIsReadGivesTheWholeLogOrTheMessage) {
         std::string text;
     } files[] = {{"day03.ale", bigAle(60000)},
                  {"day03.csv", bigTable(60000, ',')},
-                 {"day03.txt", bigTable(60000, '\t')}};
+                 {"day03.txt", bigTable(60000, '\t')},
+                 // Read as its own UTF-8 (a letter outside ASCII at the end).
+                 {"day04.ale", bigAle(60000) + "caf\xC3\xA9\tx\ty\n"}};
     for (const auto& f : files) {
         // How long one undisturbed read takes, to spread the cuts over it.
         const auto file = dir.write(f.name, f.text);
