@@ -49,6 +49,8 @@ public:
         std::printf("message: %s: %s\n", qPrintable(title), qPrintable(text));
     }
     bool openExternally(const QString&) override { return false; }
+    // The edits of a benchmark are not kept when its window closes.
+    SaveAnswer askToSave(QWidget*, const QString&) override { return SaveAnswer::DontSave; }
     // Save ALE's question about a log with errors: saved anyway.
     int choose(QWidget*, const QString&, const QString& text, const QStringList&) override {
         std::printf("question: %s\n", qPrintable(text));
