@@ -137,10 +137,8 @@ int applyCommand(const std::vector<std::string>& args) {
     }
     const std::vector<Step>& steps = std::get<std::vector<Step>>(gathered);
     StandardInput standardInput;
-    if (std::string why; isStdio(plan.in) && !standardInput.open(why)) {
-        error(why);
+    if (!openStandardInput(plan.in, standardInput))
         return kFailed;
-    }
     // Operations that go row by row run on the log a stretch at a time;
     // the check and a recipe saved need the whole log.
     if (!plan.check && plan.saveRecipe.empty()) {
@@ -150,15 +148,9 @@ int applyCommand(const std::vector<std::string>& args) {
             operations.push_back(step.op);
             labels.push_back(step.label);
         }
-        switch (convertStreamed(plan.in, plan.input, &standardInput, plan.out, plan.output,
-                                operations, labels)) {
-        case Streamed::Done:
-            return 0;
-        case Streamed::Failed:
-            return kFailed;
-        case Streamed::Whole:
-            break;
-        }
+        if (const auto status = exitStatusOf(convertStreamed(
+                plan.in, plan.input, &standardInput, plan.out, plan.output, operations, labels)))
+            return *status;
     }
     auto ale = loadLog(plan.in, plan.input, &standardInput);
     if (!ale)

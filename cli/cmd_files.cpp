@@ -121,18 +121,10 @@ int dumpCommand(const std::vector<std::string>& args) {
         return kBadArguments;
     const std::string& in = parsed->files[0];
     StandardInput standardInput;
-    if (std::string why; isStdio(in) && !standardInput.open(why)) {
-        error(why);
+    if (!openStandardInput(in, standardInput))
         return kFailed;
-    }
-    switch (dumpStreamed(in, *input, &standardInput)) {
-    case Streamed::Done:
-        return 0;
-    case Streamed::Failed:
-        return kFailed;
-    case Streamed::Whole:
-        break;
-    }
+    if (const auto status = exitStatusOf(dumpStreamed(in, *input, &standardInput)))
+        return *status;
     const auto ale = loadLog(in, *input, &standardInput);
     if (!ale)
         return kFailed;
@@ -188,21 +180,14 @@ int convertCommand(const std::vector<std::string>& args) {
         return kBadArguments;
     const std::string& in = parsed->files[0];
     StandardInput standardInput;
-    if (std::string why; isStdio(in) && !standardInput.open(why)) {
-        error(why);
+    if (!openStandardInput(in, standardInput))
         return kFailed;
-    }
     // The check looks at the whole log before a byte is written.
     const bool check = parsed->options.contains("check");
     if (!check)
-        switch (convertStreamed(in, *input, &standardInput, out, options, {}, {})) {
-        case Streamed::Done:
-            return 0;
-        case Streamed::Failed:
-            return kFailed;
-        case Streamed::Whole:
-            break;
-        }
+        if (const auto status =
+                exitStatusOf(convertStreamed(in, *input, &standardInput, out, options, {}, {})))
+            return *status;
     const auto ale = loadLog(in, *input, &standardInput);
     if (!ale)
         return kFailed;

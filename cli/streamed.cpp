@@ -26,6 +26,26 @@
 
 namespace rowmend::cli {
 
+bool openStandardInput(const std::string& in, StandardInput& input) {
+    std::string why;
+    if (!isStdio(in) || input.open(why))
+        return true;
+    error(why);
+    return false;
+}
+
+std::optional<int> exitStatusOf(Streamed streamed) {
+    switch (streamed) {
+    case Streamed::Done:
+        return 0;
+    case Streamed::Failed:
+        return kFailed;
+    case Streamed::Whole:
+        break;
+    }
+    return std::nullopt;
+}
+
 bool goesRowByRow(const Operation& operation) {
     return std::visit(
         [](const auto& op) {
@@ -170,6 +190,21 @@ struct Source {
     }
 };
 
+// Opens the log as a stream: nothing when its rows follow, else what the
+// run comes to (a file changed while it was opened fails; anything else a
+// stream does not read goes the whole way).
+std::optional<Streamed> openSource(Source& source, const std::string& in, const InputOptions& input,
+                                   StandardInput* stdinput) {
+    const LogStream::Step step = source.open(in, input, stdinput);
+    if (step == LogStream::Step::Changed) {
+        source.reportChanged();
+        return Streamed::Failed;
+    }
+    if (step != LogStream::Step::Rows)
+        return Streamed::Whole;
+    return std::nullopt;
+}
+
 // The operations of one run on every stretch, with what a run on the whole
 // log would say of them.
 class RowOperations {
@@ -277,13 +312,9 @@ Streamed convertStreamed(const std::string& in, const InputOptions& input, Stand
         if (!goesRowByRow(op))
             return Streamed::Whole;
     Source source(*stretch);
-    LogStream::Step step = source.open(in, input, stdinput);
-    if (step == LogStream::Step::Changed) {
-        source.reportChanged();
-        return Streamed::Failed;
-    }
-    if (step != LogStream::Step::Rows)
-        return Streamed::Whole;
+    if (const auto ended = openSource(source, in, input, stdinput))
+        return *ended;
+    LogStream::Step step = LogStream::Step::Rows;
     Ale rows;
     RowOperations ops(operations, labels);
     if (!ops.settleRates(source.stream, rows))
@@ -418,13 +449,9 @@ Streamed dumpStreamed(const std::string& in, const InputOptions& input, Standard
     if (!stretch)
         return Streamed::Whole;
     Source source(*stretch);
-    LogStream::Step step = source.open(in, input, stdinput);
-    if (step == LogStream::Step::Changed) {
-        source.reportChanged();
-        return Streamed::Failed;
-    }
-    if (step != LogStream::Step::Rows)
-        return Streamed::Whole;
+    if (const auto ended = openSource(source, in, input, stdinput))
+        return *ended;
+    LogStream::Step step = LogStream::Step::Rows;
     // Each column's cells go to the spool a stretch at a time; the text is
     // put together from there once every row is read, a column's pieces in
     // their order, the mirror members copying them again.

@@ -4,6 +4,7 @@
 #include "commands/operation.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,14 @@ class StandardInput;
 // decode, a stretch past the budget, ...), so that it says it; and of a
 // temporary folder without room for what is kept there.
 enum class Streamed { Done, Failed, Whole };
+
+// Standard input made a file the stream and the readers can open, when `in`
+// names it ("-"); false, the reason said, when it cannot be.
+bool openStandardInput(const std::string& in, StandardInput& input);
+
+// The exit status of a run that streamed (Done: 0, Failed: 1), or nothing
+// when the caller is to read the log whole (Whole).
+std::optional<int> exitStatusOf(Streamed streamed);
 
 // Whether the operation changes each row from that row alone, so that it can
 // run on the rows a stretch at a time: the column commands, the join and the
