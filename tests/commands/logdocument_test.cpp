@@ -273,6 +273,11 @@ std::vector<Applied> appliedCases() {
     TimecodeRequest add;
     add.operation = TimecodeOperation::Add;
     add.amount = "00:00:01:00";
+    // Either merge brings Scene across for the one row whose partner it finds.
+    std::vector<Texts> merged = rows;
+    merged[0].push_back("");
+    merged[1].push_back("12");
+    merged[2].push_back("");
     MergeOptions onTc;
     onTc.columnstocopy = {"Scene"};
     MergeOptions onText;
@@ -375,25 +380,13 @@ std::vector<Applied> appliedCases() {
          MergeOp{"sound.csv", onTc},
          "Merge on TC with sound.csv",
          {"Name", "Tape", "Start", "End", "Tracks", "Source File", "Scene"},
-         [&] {
-             std::vector<Texts> out = rows;
-             out[0].push_back("");
-             out[1].push_back("12");
-             out[2].push_back("");
-             return out;
-         }(),
+         merged,
          "Merged on TC with sound.csv: 1 of 3 rows found a match; 2 did not."},
         {"MergeOnText",
          MergeOp{"sound.csv", onText},
          "Merge on Text with sound.csv",
          {"Name", "Tape", "Start", "End", "Tracks", "Source File", "Scene"},
-         [&] {
-             std::vector<Texts> out = rows;
-             out[0].push_back("");
-             out[1].push_back("12");
-             out[2].push_back("");
-             return out;
-         }(),
+         merged,
          "Merged on Text with sound.csv: 1 of 3 rows found a match; 2 did not."},
     };
 }
